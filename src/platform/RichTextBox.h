@@ -1,0 +1,163 @@
+#pragma once
+// The document control: one interface over two editors. Rich text (RTF) documents are edited
+// in a QTextEdit over a QTextDocument; plain-text documents in QScintilla. The window picks
+// the kind with setKind(); the control keeps its signals across a change of kind.
+//
+// Positions are 0-based offsets in UTF-16 code units, and every line break counts as the two
+// characters CR LF, as the text read through text()/selText() shows it. Files keep their own
+// line endings and encoding (plain text) when saved.
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPrinter;
+class QTextDocument;
+
+namespace richtext {
+
+enum class Kind { Rich = 0, Plain = 1 }; // the type codes of LoadFile/SaveFile
+
+enum class Tri { False, True, Mixed };
+
+// Paragraph alignment codes of selAlignment.
+enum Alignment { AlignLeft = 0, AlignRight = 1, AlignCenter = 2, AlignJustify = 3 };
+
+// Find options, summed.
+enum FindOption { WholeWord = 2, MatchCase = 4 };
+
+// Outcome of LoadFile / SaveFile. errorCode follows the classic numbering the callers test:
+// 53 the file does not exist, 75 it exists but cannot be read or written (or is a folder).
+struct FileResult {
+    bool ok = true;
+    int errorCode = 0;
+    QString description; // the system's description of the error
+};
+
+class Backend; // one of the two editors
+
+class RichTextBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit RichTextBox(QWidget* parent = nullptr);
+    ~RichTextBox() override;
+
+    Kind kind() const;
+    void setKind(Kind kind); // empties the control when the kind changes
+
+    // Whole text.
+    QString text() const;
+    void setText(const QString& text);
+    QByteArray textRTF() const; // plain documents give their text as one RTF paragraph run
+    void setTextRTF(const QByteArray& rtf);
+
+    // Selection.
+    int selStart() const;
+    void setSelStart(int pos); // empties the selection
+    int selLength() const;
+    void setSelLength(int length);
+    QString selText() const;
+    void setSelText(const QString& text); // caret after the new text
+    QByteArray selRTF() const;
+    void setSelRTF(const QByteArray& rtfOrText); // plain text when it is not RTF
+
+    // Character format of the selection; writing applies to the selection or to what is
+    // typed next. Plain documents report False/nullopt and ignore writes.
+    Tri selBold() const;
+    void setSelBold(bool on);
+    Tri selItalic() const;
+    void setSelItalic(bool on);
+    Tri selUnderline() const;
+    void setSelUnderline(bool on);
+    Tri selStrikeThru() const;
+    void setSelStrikeThru(bool on);
+    Tri selProtected() const;
+    void setSelProtected(bool on);
+    std::optional<QString> selFontName() const; // nullopt = mixed
+    void setSelFontName(const QString& name);
+    std::optional<double> selFontSize() const; // points
+    void setSelFontSize(double points);
+    std::optional<int> selColor() const; // red + 256*green + 65536*blue
+    void setSelColor(int color);
+    std::optional<int> selCharOffset() const; // twips, positive raises
+    void setSelCharOffset(int twips);
+
+    // Paragraph format of the selection (lengths in twips).
+    std::optional<int> selAlignment() const;
+    void setSelAlignment(int alignment);
+    Tri selBullet() const;
+    void setSelBullet(bool on);
+    std::optional<int> selIndent() const;
+    void setSelIndent(int twips);
+    std::optional<int> selHangingIndent() const;
+    void setSelHangingIndent(int twips);
+    std::optional<int> selRightIndent() const;
+    void setSelRightIndent(int twips);
+    int bulletIndent() const;
+    void setBulletIndent(int twips);
+    int selTabCount() const;
+    void setSelTabCount(int count);
+    int selTabs(int index) const; // twips
+    void setSelTabs(int index, int twips);
+
+    // Appearance.
+    int backColor() const; // settings colour value
+    void setBackColor(int color);
+    QFont documentFont() const;
+    void setDocumentFont(const QString& name, double points);
+
+    // Files. Plain text keeps the file's encoding and line endings; writes are atomic.
+    FileResult loadFile(const QString& path, Kind kind);
+    FileResult saveFile(const QString& path, Kind kind);
+
+    // Prints the selection, or everything when nothing is selected, onto an open print job.
+    void selPrint(QPrinter* printer);
+
+    // From the caret, extends the selection backward (forward = false) or forward over the
+    // characters of set, or with negate = true up to the nearest character of set.
+    void span(const QString& set, bool forward, bool negate);
+
+    // Finds text from start; selects the match and returns its position, or -1.
+    int find(const QString& text, int start, int options);
+
+    // Editing keys.
+    void undo();
+    void cut();
+    void copy();
+    void paste();
+    void del();
+    void selectAll();
+    bool isUndoAvailable() const;
+    bool overwriteMode() const;
+
+    // Embeds the file at the caret (a picture as an image, anything else as an icon).
+    bool insertObject(const QString& path);
+
+    // A typed character passes through this filter first; returning true swallows it.
+    void setKeyPressFilter(std::function<bool(QChar)> filter);
+
+    // Caret rectangle in this widget's coordinates (for drop-downs at the caret).
+    QRect caretRect() const;
+
+    // The editing widget inside (for focus, event filters and tests typing into it).
+    QWidget* editorWidget() const;
+    // The rich text document (rich kind only; nullptr for plain documents).
+    QTextDocument* richDocument() const;
+
+signals:
+    void changed();          // any edit of the text
+    void selectionChanged(); // caret, selection or its format moved
+    void clicked();
+    void focusGained();
+    void overwriteModeChanged(bool on);
+
+private:
+    void rebuild(Kind kind);
+    std::unique_ptr<Backend> backend;
+    std::function<bool(QChar)> keyFilter;
+};
+
+} // namespace richtext

@@ -1,0 +1,31 @@
+#pragma once
+// Reading and writing RTF into and out of a QTextDocument, without any widget.
+
+#include <QByteArray>
+#include <QTextFormat>
+
+class QTextCursor;
+class QTextDocument;
+
+namespace rtf {
+
+// Character property that marks protected text (\protect); the editor refuses edits in it.
+constexpr int ProtectedProperty = QTextFormat::UserProperty + 1;
+
+// True when the data starts (after blanks) with "{\rtf".
+bool looksLikeRtf(const QByteArray& data);
+
+// Replaces the document's content with the RTF. Never fails: malformed input gives what
+// could be read.
+void read(const QByteArray& data, QTextDocument& document);
+
+// Inserts the RTF at the cursor, replacing its selection.
+void insert(const QByteArray& data, QTextCursor& cursor);
+
+// The whole document as RTF.
+QByteArray write(const QTextDocument& document);
+
+// The range [start, end) of the document (QTextDocument positions) as RTF.
+QByteArray write(const QTextDocument& document, int start, int end);
+
+} // namespace rtf

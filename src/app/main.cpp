@@ -1,6 +1,52 @@
+#include "app/frmMyMDI.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QTimer>
+
+namespace {
+
+// For the start-up benchmark: quit once the window has painted and the event queue is empty.
+class IdleQuitter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !armed) {
+            armed = true;
+            QTimer::singleShot(0, qApp, [] {
+                QCoreApplication::processEvents();
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            });
+        }
+        return false;
+    }
+    bool armed = false;
+};
+
+void quitWhenIdle(QWidget& window) {
+    static IdleQuitter quitter;
+    window.installEventFilter(&quitter);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("scrivlet"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Veltrix Text and HTML Scrivlet"));
+
+    // The whole command line is one path; the shell has already split it at blanks.
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    QString path = args.join(' ');
+    path.remove('"');
+    // A relative path is taken from where the program started: the current directory moves
+    // later, and saving must not land elsewhere.
+    if (!path.isEmpty() && QFileInfo(path).isRelative()) path = QDir::current().absoluteFilePath(path);
+
+    frmMyMDI window({path, true});
+    window.show();
+    if (qEnvironmentVariableIsSet("SCRIVLET_EXIT_WHEN_IDLE")) quitWhenIdle(window);
+    return QApplication::exec();
 }

@@ -1,0 +1,130 @@
+// Opening large HTML files through the main window's open-path operation, until the document
+// window is shown, painted and the event queue is idle; then typing and moving to the end.
+// Prints medians of three runs and the peak memory.
+// Usage: bench_openpath [megabytes...]   (default: 10 100)
+
+#include "app/frmMyMDI.h"
+#include "editor/frmText.h"
+#include "platform/RichTextBox.h"
+#include "platform/AppPaths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+QString makeHtml(const QString& folder, qint64 megabytes) {
+    const QString path = QStringLiteral("%1/big-%2.html").arg(folder).arg(megabytes);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    // About 77 bytes a line: 100 MB is 1.3 million lines.
+    const QByteArray lines[] = {
+        "<div class=\"row\"><span id=\"a\">Lorem ipsum dolor sit amet</span> elit</div>\n",
+        "<p>Sed do eiusmod tempor incididunt ut labore et <b>dolore</b> magna.</p>\n",
+        "<li><a href=\"https://example.org/page\">Ut enim ad minim veniam</a></li>\n",
+    };
+    f.write("<!DOCTYPE html>\n<html><head><style>p { color: red; }</style></head><body>\n");
+    qint64 written = 0;
+    for (int i = 0; written < megabytes * 1'000'000; ++i) {
+        const QByteArray& line = lines[i % 3];
+        f.write(line);
+        written += line.size();
+    }
+    f.write("</body></html>\n");
+    return path;
+}
+
+void waitIdle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+long peakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+void key(QWidget* w, int k, Qt::KeyboardModifiers mods, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, k, mods, text);
+    QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
+    QApplication app(argc, argv);
+
+    std::vector<qint64> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(QString::fromLocal8Bit(argv[i]).toLongLong());
+    if (sizes.empty()) sizes = {10, 100};
+
+    QDir().mkpath(AppPaths::userDataDir());
+    QFile marker(AppPaths::firstRunRecord());
+    marker.open(QIODevice::WriteOnly); // not a first run
+
+    frmMyMDI main({QString(), false});
+    main.show();
+    main.Form_Activate();
+    waitIdle();
+    const long baseMb = peakRssMb();
+
+    for (qint64 mb : sizes) {
+        const QString path = makeHtml(home.path(), mb);
+        const qint64 bytes = QFileInfo(path).size();
+        std::vector<double> open, typing, toEnd;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer t;
+            t.start();
+            QString p = path;
+            main.OpenPath(p);
+            frmText* doc = main.activeDocument();
+            doc->repaint();
+            waitIdle();
+            open.push_back(seconds(t));
+
+            QWidget* editor = doc->RichTextBox1->editorWidget();
+            t.restart();
+            key(editor, Qt::Key_X, Qt::NoModifier, "x");
+            editor->repaint();
+            waitIdle();
+            typing.push_back(seconds(t));
+
+            t.restart();
+            key(editor, Qt::Key_End, Qt::ControlModifier);
+            editor->repaint();
+            waitIdle();
+            toEnd.push_back(seconds(t));
+
+            main.docWindows()[doc->slot()].Changed = false;
+            doc->mnuClose_Click();
+            waitIdle();
+        }
+        std::printf("%lld MB (%lld bytes): open %.3f s, type %.1f ms, to end %.1f ms; "
+                    "peak memory %ld MB (%.2fx the file, %ld MB before)\n",
+                    mb, bytes, median(open), median(typing) * 1000, median(toEnd) * 1000,
+                    peakRssMb(), double(peakRssMb() - baseMb) * 1048576.0 / double(bytes), baseMb);
+        QFile::remove(path);
+    }
+    return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// What the main window holds in memory between reading the settings at start-up and writing
+// the remembered state at shut-down.
+
+#include "app/SettingsCatalogue.h"
+
+#include <QString>
+#include <QVector>
+
+struct AppState {
+    // Documents.
+    QString extensions;
+    QString fontName = QStringLiteral("Courier New");
+    double fontSize = 10;
+    QString tabsText;
+    QVector<int> TabStops;
+    int backColor = settings::SystemWindowColor;
+
+    // Preferences.
+    bool autoCopy = false;
+    bool saveWindowState = false;
+    bool treeDelMethod = false;
+    bool treeSync = false;
+    bool autoCompleteAtStartup = true;
+    bool autoLoadProject = false;
+    QString emailApp = QStringLiteral("mailto:");
+    QString newsApp = QStringLiteral("news://");
+    QString snewsApp = QStringLiteral("snews://");
+    QString ftpApp = QStringLiteral("FTP://");
+    QString autoTagFile, textBlocksFile, quoteFile, notesFile;
+
+    // Remembered window state.
+    qint16 SaveArrange = -1;
+    qint16 QuotesState = -1;
+    qint16 TextState = -1;
+    qint16 TextBlocksState = -1;
+    qint16 MyPadState = -1;
+    settings::PadSize myPadSize;
+    qint16 ToolBarStyle = 1;
+    double listFontSize = 10;
+    int plusImage = 14;
+    int mostRecent = 0;
+
+    // Start-up.
+    bool FirstActivationDone = false;
+    bool FirstRun = false;
+    bool anotherInstance = false;
+    QString HelpFilePath;
+    QString ProgramFolder;
+    QString commandLine;
+
+    // Window menu.
+    qint16 MinimizeAllState = 0;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// Per-user settings: string values addressed by application, section and key, kept in one
+// INI file. Keys keep the order in which they were first created (QSettings would sort them),
+// and nothing is ever deleted. Every write goes to disk at once through QSaveFile.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+class SettingsStore {
+public:
+    // The store in the user's configuration folder ($XDG_CONFIG_HOME/scrivlet/settings.ini).
+    SettingsStore();
+    // A store over an explicit file (tests, tools).
+    explicit SettingsStore(const QString& filePath);
+
+    QString filePath() const { return path; }
+
+    // The stored text, or the default converted to text when the key is absent.
+    QString GetSetting(const QString& application, const QString& section, const QString& key,
+                       const QVariant& defaultValue = QString()) const;
+    void SaveSetting(const QString& application, const QString& section, const QString& key,
+                     const QString& value);
+    QList<QPair<QString, QString>> GetAllSettings(const QString& application,
+                                                  const QString& section) const;
+
+    // The one opaque application-level value: "<title> Toolbar1".
+    QString toolbarLayout(const QString& application) const;
+    void setToolbarLayout(const QString& application, const QString& layout);
+
+    bool contains(const QString& application, const QString& section, const QString& key) const;
+    // Rereads the file (for tests that edit it by hand).
+    void reload();
+    // True when the last write reached the disk.
+    bool lastWriteOk() const { return writeOk; }
+
+    static QString defaultFilePath();
+
+private:
+    struct Entry {
+        QString key;
+        QString value;
+    };
+    struct Section {
+        QString name;
+        QList<Entry> entries;
+    };
+    static QString sectionName(const QString& application, const QString& section);
+    const Entry* find(const QString& section, const QString& key) const;
+    void set(const QString& section, const QString& key, const QString& value);
+    void load();
+    void write();
+
+    QString path;
+    QList<Section> sections;
+    bool writeOk = true;
+};

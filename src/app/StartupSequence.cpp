@@ -1,0 +1,195 @@
+#include "app/StartupSequence.h"
+
+#include "app/MainLayout.h"
+#include "app/MainToolbar.h"
+#include "app/SettingsCatalogue.h"
+#include "app/frmMyMDI.h"
+#include "platform/AppPaths.h"
+#include "project/ProjectFile.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+using namespace settings;
+
+namespace {
+void yield() { QCoreApplication::processEvents(); }
+} // namespace
+
+void StartupSequence::load() {
+    AppState& s = main.state();
+    SettingsStore& store = main.store();
+    const Reader read(store);
+
+    s.ProgramFolder = AppPaths::userDataDir();
+    s.HelpFilePath = s.ProgramFolder + QStringLiteral("/UM.chm");
+    s.FirstRun = firstRunSetup();
+
+    s.extensions = read.text(QStringLiteral("Extensions"));
+    main.BuildDocumentTypes();
+
+    const FontSetting font = parseFont(read.text(QStringLiteral("Font"), QStringLiteral("Courier New,10")));
+    s.fontName = font.name;
+    s.fontSize = font.size;
+
+    main.ResetDocWindows();
+
+    s.tabsText = read.text(QStringLiteral("Tabs"));
+    s.backColor = read.integer(QStringLiteral("rtbBackColor"), SystemWindowColor);
+    main.CreateTabStops();
+
+    s.autoCopy = read.boolean(QStringLiteral("AutoCopy"), false);
+    s.saveWindowState = read.boolean(QStringLiteral("SaveWindowState"), false);
+    readWindowState();
+
+    s.treeDelMethod = read.boolean(QStringLiteral("TreeDelMethod"), false);
+
+    s.ToolBarStyle = read.int16(QStringLiteral("ToolBarStyle"), 1);
+    s.listFontSize = read.single(QStringLiteral("ListFontSize"), 10);
+    if (s.listFontSize <= 0 || s.listFontSize > 200) s.listFontSize = 10;
+    main.Picture1()->setListFontSize(s.listFontSize);
+
+    s.emailApp = read.text(QStringLiteral("EmailApp"), QStringLiteral("mailto:"));
+    s.newsApp = read.text(QStringLiteral("NewsApp"), QStringLiteral("news://"));
+    s.snewsApp = read.text(QStringLiteral("SNewsApp"), QStringLiteral("snews://"));
+    s.ftpApp = read.text(QStringLiteral("FTPApp"), QStringLiteral("FTP://"));
+
+    yield();
+    // The toolbar layout is restored once, as soon as the event queue is served.
+    main.Timer3->start();
+}
+
+void StartupSequence::readWindowState() {
+    AppState& s = main.state();
+    const Reader read(main.store());
+    if (s.saveWindowState) {
+        const QString size = read.text(QStringLiteral("WindowSize"));
+        if (!size.isEmpty()) {
+            const qint16 state = read.int16(QStringLiteral("WindowSize"), 0);
+            if (state == 2) main.setWindowState(Qt::WindowMaximized);
+            else if (state == 1) main.setWindowState(Qt::WindowMinimized);
+        }
+        s.SaveArrange = read.int16(QStringLiteral("SaveArrange"), -1);
+        s.QuotesState = read.int16(QStringLiteral("QuotesState"), -1);
+        s.TextState = read.int16(QStringLiteral("TextState"), -1);
+        s.TextBlocksState = read.int16(QStringLiteral("TextBlocksState"), -1);
+        s.MyPadState = read.int16(QStringLiteral("MyPadState"), -1);
+        s.myPadSize = parsePadSize(read.text(QStringLiteral("MyPadSize"), QStringLiteral("6780,4230")));
+    } else {
+        s.SaveArrange = s.QuotesState = s.TextState = s.TextBlocksState = s.MyPadState = -1;
+        s.myPadSize = parsePadSize(QStringLiteral("6780,4230"));
+    }
+    main.textStateRef() = s.TextState;
+}
+
+bool StartupSequence::firstRunSetup() {
+    const QString record = AppPaths::firstRunRecord();
+    if (QFileInfo::exists(record)) return false;
+    AppState& s = main.state();
+    QDir().mkpath(s.ProgramFolder);
+    AppPaths::copyShippedFiles(AppPaths::shippedDataDir(), s.ProgramFolder);
+    {
+        QFile marker(record);
+        if (marker.open(QIODevice::WriteOnly)) marker.write("1\n");
+    }
+
+    const QString remembered = QDir::currentPath();
+    QString folder = s.ProgramFolder;
+    if (QDir::setCurrent(folder)) folder = QDir::currentPath();
+    // Failures below are ignored: a missing or write-protected folder just leaves files out.
+    ProjectFile::write(folder + QStringLiteral("/Welcome.prj"),
+                       {folder + '/', folder + QStringLiteral("/Templates/"),
+                        folder + QStringLiteral("/Veltrix Text & HTML Scrivlet on the Web!.url.lnk"),
+                        folder + QStringLiteral("/Veltrix Text and HTML Scrivlet readme.txt"),
+                        folder + QStringLiteral("/Welcome.rtf")});
+    if (QDir::setCurrent(folder + QStringLiteral("/Templates"))) folder = QDir::currentPath();
+    ProjectFile::write(folder + QStringLiteral("/Templates.prj"),
+                       {folder + '/', folder + QStringLiteral("/HTMTemplate.htm"),
+                        folder + QStringLiteral("/LetterTemplate.rtf")});
+
+    s.quoteFile = folder + QStringLiteral("/Quotes.txt");
+    s.notesFile = folder + QStringLiteral("/Notes.txt");
+    s.textBlocksFile = folder + QStringLiteral("/Often Used Text Blocks.txt");
+    s.autoTagFile = folder + QStringLiteral("/AutoComplete.txt");
+    SettingsStore& store = main.store();
+    write(store, QStringLiteral("QuoteFile"), s.quoteFile);
+    write(store, QStringLiteral("NotesFile"), s.notesFile);
+    write(store, QStringLiteral("TextBlocks"), s.textBlocksFile);
+    write(store, QStringLiteral("AutoTagFile"), s.autoTagFile);
+
+    QDir::setCurrent(remembered);
+    return true;
+}
+
+void StartupSequence::firstActivation() {
+    AppState& s = main.state();
+    if (s.FirstActivationDone) return;
+    s.FirstActivationDone = true;
+    const Reader read(main.store());
+
+    if (s.ToolBarStyle != 0) main.mnuToolbarButtonFlat_Click();
+    else main.mnuToolbarButtonRaised_Click();
+    if (QAction* left = main.Toolbar1()->buttonAction(QStringLiteral("Align left")))
+        left->setChecked(true);
+
+    s.plusImage = read.integer(QStringLiteral("PlusImage"), 14);
+    s.autoTagFile = read.text(QStringLiteral("AutoTagFile"));
+    yield();
+    s.autoCompleteAtStartup = read.boolean(QStringLiteral("AutoCompleteAtStartup"), true);
+
+    s.treeSync = read.boolean(QStringLiteral("TreeSync"), false);
+    s.textBlocksFile = read.text(QStringLiteral("TextBlocks"));
+    s.quoteFile = read.text(QStringLiteral("QuoteFile"));
+    s.notesFile = read.text(QStringLiteral("NotesFile"));
+
+    if (s.saveWindowState && s.SaveArrange >= 0) main.arrangeWindows(s.SaveArrange);
+
+    if (!s.anotherInstance) {
+        // The side windows record states they did not restore as "not open".
+        s.QuotesState = s.TextBlocksState = s.MyPadState = -1;
+        yield();
+    }
+
+    s.autoLoadProject = read.boolean(QStringLiteral("AutoLoadProject"), false);
+    s.mostRecent = read.integer(QStringLiteral("Most Recent"), 0);
+
+    QString commandLine = s.commandLine;
+    if (!commandLine.isEmpty()) {
+        yield();
+        commandLine.remove('"');
+        main.OpenPath(commandLine);
+    } else if (s.FirstRun) {
+        // The welcome project's readme and welcome document open on the first run.
+        const ProjectFile::ReadResult welcome =
+            ProjectFile::read(s.ProgramFolder + QStringLiteral("/Welcome.prj"));
+        for (int i = 3; i < welcome.entries.size() && i < 5; ++i) {
+            QString path = welcome.entries.at(i);
+            main.OpenPath(path);
+        }
+    }
+    yield();
+    if (s.treeSync) main.syncTreeWithCurrentDirectory();
+    yield();
+    if (s.commandLine.isEmpty()) main.activateWindow();
+}
+
+void StartupSequence::writeRememberedState() {
+    if (main.AnyDocumentOpen()) return;
+    AppState& s = main.state();
+    SettingsStore& store = main.store();
+    if (!main.isMinimized())
+        write(store, QStringLiteral("WindowSize"), main.isMaximized() ? QStringLiteral("2") : QStringLiteral("0"));
+    write(store, QStringLiteral("SaveArrange"), QString::number(s.SaveArrange));
+    write(store, QStringLiteral("QuotesState"), QString::number(s.QuotesState));
+    write(store, QStringLiteral("TextState"), QString::number(main.textStateRef()));
+    write(store, QStringLiteral("TextBlocksState"), QString::number(s.TextBlocksState));
+    write(store, QStringLiteral("MyPadState"), QString::number(s.MyPadState));
+    write(store, QStringLiteral("ToolBarStyle"), QString::number(s.ToolBarStyle));
+    write(store, QStringLiteral("ListFontSize"), numberText(s.listFontSize));
+    write(store, QStringLiteral("PlusImage"), QString::number(s.plusImage));
+    write(store, QStringLiteral("MyPadSize"), formatPadSize(s.myPadSize));
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The order of the work done when the main window loads, the one-time work of its first
+// activation, the first-run setup, and the state written at shut-down.
+
+class frmMyMDI;
+
+class StartupSequence {
+public:
+    explicit StartupSequence(frmMyMDI& window) : main(window) {}
+
+    void load();
+    void firstActivation();
+    // Creates the welcome and template projects once per user; returns true when it ran.
+    bool firstRunSetup();
+    // Writes the remembered state (only when no document is still open).
+    void writeRememberedState();
+
+private:
+    void readWindowState();
+    frmMyMDI& main;
+};

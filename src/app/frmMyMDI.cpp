@@ -1,0 +1,644 @@
+#include "app/frmMyMDI.h"
+
+#include "app/MainLayout.h"
+#include "app/MainToolbar.h"
+#include "app/MenuTables.h"
+#include "app/SettingsCatalogue.h"
+#include "app/StartupSequence.h"
+#include "app/StatusBar.h"
+#include "app/WindowArranger.h"
+#include "editor/frmText.h"
+#include "launch/DocumentLaunch.h"
+#include "options/TabStops.h"
+#include "platform/Dialogs.h"
+#include "platform/RichTextBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLockFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+frmMyMDI* theMainWindow = nullptr;
+
+void yield() { QCoreApplication::processEvents(); }
+
+// Where a toolbar button's command lives.
+struct ButtonRoute {
+    const char* key;
+    bool onDocument; // the active document's operation, else the main window's
+    const char* operation;
+};
+
+const ButtonRoute buttonRoutes[] = {
+    {"Print", true, "mnuPrint_Click"},
+    {"View", true, "mnuViewFile_Click"},
+    {"Find", false, "mnuFind_Click"},
+    {"Cut", true, "mnuCut_Click"},
+    {"Copy", true, "mnuCopy_Click"},
+    {"Paste", true, "mnuPaste_Click"},
+    {"Clear", true, "mnuDelete_Click"},
+    {"Font", true, "mnuFont_Click"},
+    {"Align left", true, "mnuAlignLeft_Click"},
+    {"Align center", true, "mnuAlignCenter_Click"},
+    {"Align right", true, "mnuAlignRight_Click"},
+    {"Bold", true, "mnuBold_Click"},
+    {"Italics", true, "mnuItalic_Click"},
+    {"Underline", true, "mnuUnderline_Click"},
+    {"Strikethru", true, "mnuStrikeThru_Click"},
+    {"Bullet", true, "mnuBullet_Click"},
+    {"Protected", true, "mnuProtect_Click"},
+    {"Auto", false, "mnuAutoCompleteToggle_Click"},
+};
+
+struct ItemRoute {
+    const char* button;
+    const char* item;
+    bool onDocument;
+    const char* operation;
+};
+
+const ItemRoute itemRoutes[] = {
+    {"New", "Project", false, "mnuNewProject_Click"},
+    {"New", "Document", false, "mnuNew_Click"},
+    {"Open", "Project", false, "mnuopen_Click"},
+    {"Open", "Document", false, "mnuOpenFile_Click"},
+    {"Save", "Project", false, "mnuSaveProject_click"},
+    {"Save", "Document", true, "mnuSaveFile_Click"},
+    {"Strip", "CRLF", true, "mnuStrip_Click"},
+    {"Strip", "Blanks", true, "mnuStripBlanks_Click"},
+    {"Strip", "ASCII", true, "mnuStripASCII_Click"},
+    {"Quotes", "Load", false, "mnuLoadQuotes_Click"},
+    {"Quotes", "Find", false, "mnuFindQuote_Click"},
+    {"Quotes", "Next", false, "mnuFindNextQuote_Click"},
+    {"Quotes", "Random", false, "mnuRandom_Click"},
+    {"Quotes", "Copy", false, "mnuCopyQuote_Click"},
+};
+
+// Whether a command is built at all: document commands are checked on the document class.
+bool commandExists(const frmMyMDI* main, bool onDocument, const char* operation) {
+    const QByteArray sig = QByteArray(operation) + "()";
+    const QMetaObject& meta = onDocument ? frmText::staticMetaObject : *main->metaObject();
+    return meta.indexOfMethod(sig.constData()) >= 0;
+}
+
+} // namespace
+
+frmMyMDI* frmMyMDI::MainWindow() { return theMainWindow; }
+
+frmMyMDI::frmMyMDI(const Options& options) : startup(std::make_unique<StartupSequence>(*this)) {
+    theMainWindow = this;
+    setObjectName(QStringLiteral("frmMyMDI"));
+    setWindowTitle(Dialogs::applicationTitle());
+    appState.commandLine = options.commandLine;
+    if (options.detectInstance) {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        QDir().mkpath(runtime);
+        instanceLock = std::make_unique<QLockFile>(runtime + QStringLiteral("/scrivlet.lock"));
+        instanceLock->setStaleLockTime(0);
+        appState.anotherInstance = !instanceLock->tryLock(0);
+    }
+    buildWindow();
+    loadOrder.append(this);
+    startup->load();
+}
+
+frmMyMDI::~frmMyMDI() {
+    // Document windows are children of the MDI area; their menu bars are ours.
+    if (theMainWindow == this) theMainWindow = nullptr;
+}
+
+void frmMyMDI::buildWindow() {
+    resize(1100, 760);
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(1);
+    Timer3->setSingleShot(true);
+    connect(Timer3, &QTimer::timeout, this, [this] {
+        Timer3->stop();
+        RestoreToolbarLayout();
+    });
+
+    buildMenus();
+
+    toolbar = new MainToolbar(this);
+    addToolBar(Qt::TopToolBarArea, toolbar);
+    wireToolbar();
+
+    status = new StatusBar(this);
+    setStatusBar(status);
+
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    pane = new LeftPane(central);
+    mdi = new QMdiArea(central);
+    mdi->setObjectName(QStringLiteral("MDIClient"));
+    mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi->viewport()->setMouseTracking(true);
+    mdi->viewport()->installEventFilter(this);
+    row->addWidget(pane);
+    row->addWidget(mdi, 1);
+    setCentralWidget(central);
+    connect(mdi, &QMdiArea::subWindowActivated, this, &frmMyMDI::activeChildChanged);
+
+    ToolbarToggle(false);
+}
+
+void frmMyMDI::buildMenus() {
+    menuHost = new QWidget(this);
+    menuHostLayout = new QVBoxLayout(menuHost);
+    menuHostLayout->setContentsMargins(0, 0, 0, 0);
+    menuHostLayout->setSpacing(0);
+    ownBar = new QMenuBar(menuHost);
+    ownBar->setObjectName(QStringLiteral("frmMyMDIMenuBar"));
+    menuHostLayout->addWidget(ownBar);
+    setMenuWidget(menuHost);
+    actions = menus::build(ownBar, menus::mainMenus());
+    menus::wire(actions, nullptr, this, nullptr);
+    adoptMenuBar(ownBar);
+    ownBar->show();
+}
+
+void frmMyMDI::adoptMenuBar(QMenuBar* bar) {
+    if (bar != ownBar) {
+        bar->setParent(menuHost);
+        menuHostLayout->addWidget(bar);
+        bar->hide();
+    }
+    // Each Window menu ends with the list of open child windows.
+    for (QMenu* menu : bar->findChildren<QMenu*>(QStringLiteral("mnuWindow"))) {
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillWindowList(menu); });
+    }
+}
+
+QMenuBar* frmMyMDI::shownMenuBar() const {
+    for (QMenuBar* bar : menuHost->findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!bar->isHidden()) return bar;
+    return ownBar;
+}
+
+void frmMyMDI::fillWindowList(QMenu* menu) {
+    for (QAction* a : menu->actions())
+        if (a->property("windowListEntry").toBool()) {
+            menu->removeAction(a);
+            a->deleteLater();
+        }
+    const QList<QMdiSubWindow*> windows = mdi->subWindowList(QMdiArea::CreationOrder);
+    int number = 0;
+    for (QMdiSubWindow* w : windows) {
+        if (w->isHidden()) continue;
+        if (number == 0) menu->addSeparator()->setProperty("windowListEntry", true);
+        ++number;
+        QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(number).arg(w->windowTitle()));
+        a->setProperty("windowListEntry", true);
+        a->setCheckable(true);
+        a->setChecked(w == mdi->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] {
+            if (w->isMinimized()) w->showNormal();
+            mdi->setActiveSubWindow(w);
+        });
+    }
+}
+
+void frmMyMDI::activeChildChanged(QMdiSubWindow*) {
+    frmText* doc = activeDocument();
+    QMenuBar* wanted = doc ? doc->documentMenuBar() : ownBar;
+    for (QMenuBar* bar : menuHost->findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+        bar->setVisible(bar == wanted);
+}
+
+frmText* frmMyMDI::activeDocument() const {
+    QMdiSubWindow* sub = mdi ? mdi->activeSubWindow() : nullptr;
+    if (!sub) return nullptr;
+    auto* doc = qobject_cast<frmText*>(sub->widget());
+    return doc && doc->isLoaded() ? doc : nullptr;
+}
+
+QList<frmText*> frmMyMDI::loadedDocuments() const {
+    QList<frmText*> list;
+    for (const QPointer<QWidget>& w : loadOrder)
+        if (auto* doc = qobject_cast<frmText*>(w.data()); doc && doc->isLoaded()) list << doc;
+    return list;
+}
+
+frmText* frmMyMDI::documentInSlot(int slot) const {
+    return docs.valid(slot) ? docs[slot].window.data() : nullptr;
+}
+
+void frmMyMDI::windowLoaded(QWidget* window) {
+    loadOrder.removeAll(window);
+    loadOrder.append(window);
+}
+
+void frmMyMDI::documentUnloaded(frmText* window) {
+    loadOrder.removeAll(window);
+    if (!AnyDocumentOpen()) {
+        ToolbarToggle(false);
+        status->setFontText(QString());
+    }
+    activeChildChanged(mdi->activeSubWindow());
+}
+
+// ---- document window registry ------------------------------------------------------------
+
+frmText* frmMyMDI::newDocumentWindow(int slot) {
+    frmText* window = docs[slot].window;
+    if (!window) {
+        window = new frmText(this);
+        docs[slot].window = window;
+    } else {
+        window->reload();
+    }
+    window->Tag = QString::number(slot);
+    return window;
+}
+
+void frmMyMDI::NewDocument() {
+    const int slot = FindFreeSlot();
+    frmText* window = newDocumentWindow(slot);
+    window->RichTextBox1->setKind(richtext::Kind::Plain);
+    window->setCaption(QStringLiteral("Untitled:") + QString::number(slot));
+    window->MyShow();
+    window->RichTextBox1->setDocumentFont(appState.fontName, appState.fontSize);
+    InitDocProperties(slot);
+    docs[slot].Changed = true;
+}
+
+void frmMyMDI::mnuNew_Click() {
+    NewDocument();
+    ToolbarToggle(true);
+}
+
+void frmMyMDI::OpenPath(QString& path) {
+    FindPathInList(path);
+    yield();
+
+    for (frmText* doc : loadedDocuments()) {
+        if (doc->caption().compare(path, Qt::CaseInsensitive) == 0) {
+            if (doc->subWindow()->isMinimized()) doc->subWindow()->showNormal();
+            mdi->setActiveSubWindow(doc->subWindow());
+            doc->RichTextBox1->editorWidget()->setFocus();
+            return;
+        }
+    }
+
+    if (path.right(3).compare(QLatin1String("LNK"), Qt::CaseInsensitive) == 0) {
+        DocumentLaunch::openReadOnlyShortcut(this, path);
+        return;
+    }
+
+    const richtext::Kind kind =
+        DocumentTypes::isRichTextPath(path) ? richtext::Kind::Rich : richtext::Kind::Plain;
+    const int slot = FindFreeSlot();
+    frmText* window = newDocumentWindow(slot);
+    window->RichTextBox1->setKind(kind);
+    window->setCaption(path);
+    if (kind == richtext::Kind::Plain)
+        window->RichTextBox1->setDocumentFont(appState.fontName, appState.fontSize);
+    InitDocProperties(slot);
+    ToolbarToggle(true);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const richtext::FileResult result = window->RichTextBox1->loadFile(path, kind);
+    QApplication::restoreOverrideCursor();
+    yield();
+    docs[slot].Changed = false;
+    if (!result.ok) {
+        if (result.errorCode == 53 || result.errorCode == 75) {
+            // Saving the empty window creates the file.
+            docs[slot].Changed = true;
+        } else {
+            Dialogs::fileError(this, QStringLiteral("Error: "), path, result.description);
+            window->unload();
+            window->subWindow()->hide();
+            return;
+        }
+    }
+    const bool changed = docs[slot].Changed;
+    yield();
+    window->MyShow();
+    docs[slot].Changed = changed;
+}
+
+void frmMyMDI::mnuOpenFile_Click() {
+    const DocumentTypes::Lookup type = types.lookup(QString());
+    Dialogs::FileRequest request;
+    request.title = QStringLiteral("Select a document to open");
+    request.filter = types.filter();
+    request.filterIndex = type.filterIndex;
+    request.defaultExtension = type.defaultExtension;
+    request.flags = Dialogs::CreatePrompt | Dialogs::HideReadOnly;
+    QString name = Dialogs::openFile(this, request);
+    if (name.isEmpty()) return;
+    OpenPath(name);
+    yield();
+    if (appState.treeSync) {
+        syncTreeWithCurrentDirectory();
+        yield();
+    }
+}
+
+void frmMyMDI::mnuSaveAll_Click() {
+    const QList<QPointer<QWidget>> windows = loadOrder;
+    for (int i = windows.size() - 1; i >= 0; --i) {
+        if (auto* doc = qobject_cast<frmText*>(windows.at(i).data()); doc && doc->isLoaded())
+            doc->mnuSaveFile_Click();
+        yield();
+    }
+    menus::invoke(this, QStringLiteral("mnuSaveProject_click"));
+}
+
+void frmMyMDI::mnuCloseAll_Click() {
+    const QList<QPointer<QWidget>> windows = loadOrder;
+    for (int i = windows.size() - 1; i >= 0; --i) {
+        if (auto* doc = qobject_cast<frmText*>(windows.at(i).data()); doc && doc->isLoaded()) {
+            doc->subWindow()->close();
+            yield();
+        }
+    }
+}
+
+void frmMyMDI::InitDocProperties(int slot) {
+    if (!docs.valid(slot)) return;
+    frmText* doc = docs[slot].window;
+    if (!doc) doc = newDocumentWindow(slot);
+    auto copyCheck = [&](const char* name) {
+        QAction* mine = actions.value(QString::fromLatin1(name));
+        QAction* theirs = doc->action(QString::fromLatin1(name));
+        if (mine && theirs) theirs->setChecked(mine->isChecked());
+    };
+    auto copyEnabled = [&](const char* name) {
+        QAction* mine = actions.value(QString::fromLatin1(name));
+        QAction* theirs = doc->action(QString::fromLatin1(name));
+        if (mine && theirs) theirs->setEnabled(mine->isEnabled());
+    };
+    copyCheck("mnuToolbarButtonRaised");
+    copyCheck("mnuToolbarButtonFlat");
+    for (const char* name : {"mnuFindQuote", "mnuFindNextQuote", "mnuRandom", "mnuCopyQuote"})
+        copyEnabled(name);
+    copyEnabled("mnuNotesSave");
+    if (QAction* sep = actions.value(QStringLiteral("mnuRecentFile0")); sep && sep->isVisible()) {
+        if (QAction* theirs = doc->action(QStringLiteral("mnuRecentFile0"))) theirs->setVisible(true);
+        for (int k = 1; k <= menus::RecentCount; ++k) {
+            const QString name = QStringLiteral("mnuRecentFile%1").arg(k);
+            QAction* mine = actions.value(name);
+            QAction* theirs = doc->action(name);
+            if (!mine || !theirs) continue;
+            theirs->setText(mine->text());
+            theirs->setVisible(mine->isVisible());
+        }
+    }
+    const bool changed = docs[slot].Changed;
+    doc->RichTextBox1->setBackColor(appState.backColor);
+    doc->RichTextBox1->setSelTabCount(int(appState.TabStops.size()));
+    for (int t = 0; t < appState.TabStops.size(); ++t)
+        doc->RichTextBox1->setSelTabs(t, appState.TabStops.at(t));
+    docs[slot].Changed = changed;
+    copyCheck("mnuAutoCompleteToggle");
+}
+
+void frmMyMDI::RefreshAllDocProperties() {
+    for (int slot = 1; slot <= docs.last(); ++slot) {
+        if (docs[slot].Free || !docs[slot].window) continue;
+        InitDocProperties(slot);
+        yield();
+    }
+}
+
+void frmMyMDI::BuildDocumentTypes() { types.build(appState.extensions); }
+
+void frmMyMDI::CreateTabStops() { appState.TabStops = TabStops::CreateTabStops(appState.tabsText); }
+
+void frmMyMDI::FindPathInList(const QString&) {
+    // The project list selects the path's line once projects are loaded into it.
+}
+
+void frmMyMDI::forwardRecentFile(int) {}
+
+void frmMyMDI::viewInExternalApplication(QWidget* owner, const QString& path) {
+    DocumentLaunch::viewInExternalApplication(owner, path);
+}
+
+void frmMyMDI::syncTreeWithCurrentDirectory() {
+    // The disk tree follows the current directory once it is built.
+}
+
+// ---- toolbar -----------------------------------------------------------------------------
+
+void frmMyMDI::wireToolbar() {
+    connect(toolbar, &MainToolbar::buttonClicked, this, &frmMyMDI::toolbarButtonClicked);
+    connect(toolbar, &MainToolbar::itemClicked, this, &frmMyMDI::toolbarItemClicked);
+    connect(toolbar, &MainToolbar::layoutChanged, this, &frmMyMDI::SaveToolbarLayout);
+    connect(toolbar, &MainToolbar::rightClicked, this, [this] {
+        if (toolbar->isFlatLook()) mnuToolbarButtonRaised_Click();
+        else mnuToolbarButtonFlat_Click();
+        pane->setToolbarsFlat(toolbar->isFlatLook());
+    });
+    connect(toolbar, &MainToolbar::hoverDescription, this, [this](const QString& description) {
+        if (description.isEmpty()) status->showDate();
+        else status->showDescription(description);
+    });
+}
+
+void frmMyMDI::toolbarButtonClicked(const QString& key) {
+    for (const ButtonRoute& route : buttonRoutes) {
+        if (key.compare(QLatin1String(route.key), Qt::CaseInsensitive) != 0) continue;
+        const QString op = QString::fromLatin1(route.operation);
+        if (!route.onDocument) {
+            // Find needs a document; Auto works with or without one.
+            if (key.compare(QLatin1String("Find"), Qt::CaseInsensitive) == 0 && !activeDocument()) {
+                NoDocumentMessage();
+                return;
+            }
+            menus::invoke(this, op);
+            return;
+        }
+        if (frmText* doc = activeDocument()) menus::invoke(doc, op);
+        else NoDocumentMessage();
+        return;
+    }
+}
+
+void frmMyMDI::toolbarItemClicked(const QString& buttonKey, const QString& itemKey) {
+    for (const ItemRoute& route : itemRoutes) {
+        if (buttonKey.compare(QLatin1String(route.button), Qt::CaseInsensitive) != 0 ||
+            itemKey.compare(QLatin1String(route.item), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString op = QString::fromLatin1(route.operation);
+        if (!route.onDocument) {
+            menus::invoke(this, op);
+        } else if (frmText* doc = activeDocument()) {
+            menus::invoke(doc, op);
+        } else {
+            NoDocumentMessage();
+        }
+        return;
+    }
+}
+
+void frmMyMDI::ToolbarToggle(bool enable) {
+    toolbar->setDocumentButtonsEnabled(enable);
+    // Buttons whose command is not built yet stay disabled.
+    for (const ButtonRoute& route : buttonRoutes)
+        if (!commandExists(this, route.onDocument, route.operation))
+            if (QAction* a = toolbar->buttonAction(QString::fromLatin1(route.key))) a->setEnabled(false);
+    for (const ItemRoute& route : itemRoutes)
+        if (!commandExists(this, route.onDocument, route.operation))
+            if (QAction* a = toolbar->itemAction(QString::fromLatin1(route.button),
+                                                 QString::fromLatin1(route.item)))
+                a->setEnabled(false);
+}
+
+void frmMyMDI::NoDocumentMessage() {
+    Dialogs::message(this,
+                     QStringLiteral("Error: No document has been selected.  Please select a "
+                                    "document, and then try again."),
+                     Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+}
+
+void frmMyMDI::mnuToolbarButtonFlat_Click() {
+    appState.ToolBarStyle = 1;
+    ApplyToolbarStyle();
+}
+
+void frmMyMDI::mnuToolbarButtonRaised_Click() {
+    appState.ToolBarStyle = 0;
+    ApplyToolbarStyle();
+}
+
+void frmMyMDI::ApplyToolbarStyle() {
+    const bool flat = appState.ToolBarStyle == 1;
+    toolbar->setFlatLook(flat);
+    actions.value(QStringLiteral("mnuToolbarButtonFlat"))->setChecked(flat);
+    actions.value(QStringLiteral("mnuToolbarButtonRaised"))->setChecked(!flat);
+    RefreshAllDocProperties();
+}
+
+void frmMyMDI::mnuToolBarCustomize_Click() { toolbar->customize(this); }
+
+void frmMyMDI::SaveToolbarLayout() {
+    settingsStore.setToolbarLayout(Dialogs::applicationTitle(), toolbar->saveLayout());
+}
+
+void frmMyMDI::RestoreToolbarLayout() {
+    const QString layout = settingsStore.toolbarLayout(Dialogs::applicationTitle());
+    if (!layout.isEmpty()) toolbar->restoreLayout(layout);
+}
+
+// ---- Window menu ---------------------------------------------------------------------------
+
+void frmMyMDI::arrangeWindows(int code) { WindowArranger::arrange(mdi, code); }
+
+void frmMyMDI::mnuWindowCascade_Click() {
+    arrangeWindows(0);
+    appState.SaveArrange = 0;
+}
+
+void frmMyMDI::mnuWindowTileHoriz_Click() {
+    arrangeWindows(1);
+    appState.SaveArrange = 1;
+}
+
+void frmMyMDI::mnuWindowTileVertical_Click() {
+    arrangeWindows(2);
+    appState.SaveArrange = 2;
+}
+
+void frmMyMDI::mnuWindowArrange_Click() { arrangeWindows(3); }
+
+void frmMyMDI::mnuNextPane_Click() { mdi->activateNextSubWindow(); }
+
+void frmMyMDI::mnuMinRest_Click() {
+    appState.MinimizeAllState = appState.MinimizeAllState != 1 ? 1 : 0;
+    const QList<QPointer<QWidget>> windows = loadOrder;
+    for (int i = windows.size() - 1; i >= 1; --i) {
+        QWidget* w = windows.at(i);
+        if (!w) continue;
+        if (auto* doc = qobject_cast<frmText*>(w)) doc->setWindowStateCode(appState.MinimizeAllState);
+        else if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            appState.MinimizeAllState == 1 ? sub->showMinimized() : sub->showNormal();
+        yield();
+    }
+}
+
+void frmMyMDI::mnuWindowSendBack_Click() {
+    if (QMdiSubWindow* active = mdi->activeSubWindow()) WindowArranger::sendToBack(mdi, active);
+}
+
+// ---- start-up and shut-down -----------------------------------------------------------------
+
+void frmMyMDI::Form_Activate() { startup->firstActivation(); }
+
+bool frmMyMDI::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && !appState.FirstActivationDone) {
+        const bool result = QMainWindow::event(e);
+        // Run after the activation has been handled, like a deferred activation event.
+        QTimer::singleShot(0, this, [this] { Form_Activate(); });
+        return result;
+    }
+    if (e->type() == QEvent::Show && !appState.FirstActivationDone) {
+        // Platforms without window activation (offscreen) still get their first activation.
+        QTimer::singleShot(50, this, [this] { Form_Activate(); });
+    }
+    return QMainWindow::event(e);
+}
+
+bool frmMyMDI::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == mdi->viewport() && e->type() == QEvent::MouseMove) status->showDate();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void frmMyMDI::mnuExit_Click() { close(); }
+
+bool frmMyMDI::confirmProject() {
+    // A changed project asks before the program ends, once projects can be changed.
+    return true;
+}
+
+void frmMyMDI::closeEvent(QCloseEvent* e) {
+    if (unloaded) {
+        e->accept();
+        return;
+    }
+    if (!confirmProject()) {
+        e->ignore();
+        return;
+    }
+    // Every document may ask about its changes; one Cancel keeps the program running.
+    const QList<frmText*> documents = loadedDocuments();
+    for (int i = documents.size() - 1; i >= 0; --i) {
+        if (!documents.at(i)->queryUnload()) {
+            e->ignore();
+            return;
+        }
+    }
+    shuttingDown = true;
+    for (int i = documents.size() - 1; i >= 0; --i) documents.at(i)->subWindow()->close();
+    shuttingDown = false;
+    startup->writeRememberedState();
+    unloadAll();
+    unloaded = true;
+    e->accept();
+}
+
+void frmMyMDI::unloadAll() {
+    const QList<QPointer<QWidget>> windows = loadOrder;
+    for (int i = windows.size() - 1; i >= 1; --i)
+        if (QWidget* w = windows.at(i)) w->hide();
+    loadOrder.clear();
+}

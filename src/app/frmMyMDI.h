@@ -1,0 +1,164 @@
+#pragma once
+// The main window: owns the shared state (settings in memory, document windows, document
+// types) and offers the public operations every other window calls. The work of each
+// subsystem lives in its own class; the handlers here delegate to it.
+
+#include "app/AppState.h"
+#include "app/DocWindows.h"
+#include "app/SettingsStore.h"
+#include "editor/DocumentTypes.h"
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+class QAction;
+class QLockFile;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class QVBoxLayout;
+class MainToolbar;
+class StatusBar;
+class LeftPane;
+class StartupSequence;
+class frmText;
+
+class frmMyMDI : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Options {
+        QString commandLine;        // the whole command line, one path
+        bool detectInstance = true; // look for another running instance
+    };
+    frmMyMDI() : frmMyMDI(Options()) {}
+    explicit frmMyMDI(const Options& options);
+    ~frmMyMDI() override;
+
+    // The program's main window while one exists.
+    static frmMyMDI* MainWindow();
+    bool InIDE() const { return false; }
+
+    // Shared state.
+    AppState& state() { return appState; }
+    const AppState& state() const { return appState; }
+    SettingsStore& store() { return settingsStore; }
+    DocWindows& docWindows() { return docs; }
+    const DocWindows& docWindows() const { return docs; }
+    const DocumentTypes& documentTypes() const { return types; }
+    int& textStateRef() { return textState; }
+    bool treeSyncOn() const { return appState.treeSync; }
+
+    // Widgets.
+    QMdiArea* mdiArea() const { return mdi; }
+    MainToolbar* Toolbar1() const { return toolbar; }
+    StatusBar* StatusBar1() const { return status; }
+    LeftPane* Picture1() const { return pane; }
+    QAction* mainAction(const QString& name) const { return actions.value(name); }
+    QMenuBar* mainMenuBar() const { return ownBar; }
+    QMenuBar* shownMenuBar() const;
+
+    // The active document: the active child window when it is a document window.
+    frmText* activeDocument() const;
+    // Document windows currently loaded, in load order.
+    QList<frmText*> loadedDocuments() const;
+    frmText* documentInSlot(int slot) const;
+
+    // Called by the document windows.
+    void windowLoaded(QWidget* window);
+    void documentUnloaded(frmText* window);
+    void adoptMenuBar(QMenuBar* bar);
+    bool isShuttingDown() const { return shuttingDown; }
+    void forwardRecentFile(int index);
+    bool hasRecentFileCommand() const { return false; }
+    void viewInExternalApplication(QWidget* owner, const QString& path);
+    void syncTreeWithCurrentDirectory();
+
+    // Document window registry.
+    void ResetDocWindows() { docs.ResetDocWindows(); }
+    int FindFreeSlot() { return docs.FindFreeSlot(); }
+    bool AnyDocumentOpen() const { return docs.AnyDocumentOpen(); }
+    void NewDocument();
+    // Opens path as a document, activates its window, or launches a read-only shortcut. A
+    // shortcut that only opens without its ".LNK" suffix shortens the caller's path.
+    void OpenPath(QString& path);
+    void InitDocProperties(int slot);
+    void RefreshAllDocProperties();
+    void BuildDocumentTypes();
+    void CreateTabStops();
+    void FindPathInList(const QString& path);
+
+    // Toolbar.
+    void ToolbarToggle(bool enable);
+    void NoDocumentMessage();
+    void ApplyToolbarStyle();
+    void RestoreToolbarLayout();
+    void SaveToolbarLayout();
+    void toolbarButtonClicked(const QString& key);
+    void toolbarItemClicked(const QString& buttonKey, const QString& itemKey);
+
+    // Window arrangement by code: 0 cascade, 1 stacked, 2 side by side, 3 icons.
+    void arrangeWindows(int code);
+
+    // Runs the first activation now if it has not run yet (it normally follows the first
+    // activation of the window).
+    void Form_Activate();
+
+public slots:
+    void mnuNew_Click();
+    void mnuOpenFile_Click();
+    void mnuSaveAll_Click();
+    void mnuCloseAll_Click();
+    void mnuExit_Click();
+    void mnuToolbarButtonFlat_Click();
+    void mnuToolbarButtonRaised_Click();
+    void mnuToolBarCustomize_Click();
+    void mnuWindowCascade_Click();
+    void mnuWindowTileHoriz_Click();
+    void mnuWindowTileVertical_Click();
+    void mnuWindowArrange_Click();
+    void mnuNextPane_Click();
+    void mnuMinRest_Click();
+    void mnuWindowSendBack_Click();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class StartupSequence;
+    void buildWindow();
+    void buildMenus();
+    void wireToolbar();
+    void activeChildChanged(QMdiSubWindow* window);
+    void fillWindowList(QMenu* menu);
+    frmText* newDocumentWindow(int slot);
+    bool confirmProject();
+    void unloadAll();
+
+    AppState appState;
+    SettingsStore settingsStore;
+    DocWindows docs;
+    DocumentTypes types;
+    int textState = -1;
+
+    QMdiArea* mdi = nullptr;
+    MainToolbar* toolbar = nullptr;
+    StatusBar* status = nullptr;
+    LeftPane* pane = nullptr;
+    QWidget* menuHost = nullptr;
+    QVBoxLayout* menuHostLayout = nullptr;
+    QMenuBar* ownBar = nullptr;
+    QHash<QString, QAction*> actions;
+    QTimer* Timer3 = nullptr;
+    QList<QPointer<QWidget>> loadOrder; // loaded windows, oldest first (the main window first)
+    std::unique_ptr<StartupSequence> startup;
+    std::unique_ptr<QLockFile> instanceLock;
+    bool shuttingDown = false;
+    bool unloaded = false;
+};

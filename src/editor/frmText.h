@@ -1,0 +1,89 @@
+#pragma once
+// A document window: one document in its text control, its identity in its caption, its
+// slot number in its tag. The window object lives on after it closes and is reused when its
+// slot is reused.
+
+#include "platform/RichTextBox.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QMdiSubWindow;
+class QMenuBar;
+class frmMyMDI;
+
+class frmText : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmText(frmMyMDI* main);
+    ~frmText() override;
+
+    richtext::RichTextBox* RichTextBox1 = nullptr;
+    QComboBox* Combo1 = nullptr; // the auto-complete drop-down, filled from the main window
+
+    // The slot number as decimal text.
+    QString Tag;
+    int slot() const { return Tag.toInt(); }
+
+    QString caption() const;
+    void setCaption(const QString& caption);
+
+    QMdiSubWindow* subWindow() const { return sub; }
+    QMenuBar* documentMenuBar() const { return bar; }
+    QAction* action(const QString& name) const { return actions.value(name); }
+
+    // 0 normal, 1 minimized, 2 maximized.
+    int windowStateCode() const;
+    void setWindowStateCode(int state);
+
+    // True between the window's load and its unload.
+    bool isLoaded() const { return loaded; }
+    // Makes a closed window usable again for its reused slot.
+    void reload();
+    // Asks about unsaved changes; false keeps the window open.
+    bool queryUnload();
+    // Closes the window after queryUnload agreed.
+    void unload();
+
+    bool isModified() const;
+    void setModified(bool changed);
+
+    // Window fields kept for the document's commands.
+    QPointer<QWidget> LastFocusControl;
+    bool FirstShowDone = false;
+    float BulletIndentCm = 0, HangIndentCm = 0, LeftIndentCm = 0, RightIndentCm = 0;
+    QString StripCodeText;
+    QString LastFontName;
+    float LastFontSize = 0;
+    bool DragOutActive = false;
+
+public slots:
+    void MyShow();
+    void mnuSaveFile_Click();
+    void mnuSaveFileAs_Click();
+    void mnuClose_Click();
+    void mnuCopyPath_Click();
+    void mnuViewFile_Click();
+    void mnuExit_Click();
+    void mnuUndoItem_Click();
+    void mnuCut_Click();
+    void mnuCopy_Click();
+    void mnuPaste_Click();
+    void mnuDelete_Click();
+    void mnuSelAll_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setUpMenus();
+    frmMyMDI* main;
+    QMdiSubWindow* sub = nullptr;
+    QMenuBar* bar = nullptr;
+    QHash<QString, QAction*> actions;
+    bool loaded = false;
+    bool unloading = false;
+};

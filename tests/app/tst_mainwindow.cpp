@@ -1,0 +1,400 @@
+// The main window end to end: start-up, document windows, saving, closing and shut-down,
+// driven through the real windows with scripted answers.
+
+#include "TestEnv.h"
+#include "app/MainToolbar.h"
+#include "app/SettingsStore.h"
+#include "app/StatusBar.h"
+#include "app/frmMyMDI.h"
+#include "editor/frmText.h"
+#include "platform/AppPaths.h"
+#include "platform/Dialogs.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QtTest>
+
+namespace {
+
+QString setting(const QString& key) {
+    SettingsStore store;
+    return store.GetSetting(Dialogs::applicationTitle(), "General", key, "<absent>");
+}
+
+void setSetting(const QString& key, const QString& value) {
+    SettingsStore store;
+    store.SaveSetting(Dialogs::applicationTitle(), "General", key, value);
+}
+
+void type(frmText* doc, const QString& text) {
+    QWidget* editor = doc->RichTextBox1->editorWidget();
+    editor->setFocus();
+    QTest::keyClicks(editor, text);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void untitledSlotsAreReused() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        main->mnuNew_Click();
+        main->mnuNew_Click();
+        main->mnuNew_Click();
+        QCOMPARE(main->documentInSlot(1)->caption(), QString("Untitled:1"));
+        QCOMPARE(main->documentInSlot(3)->caption(), QString("Untitled:3"));
+        frmText* second = main->documentInSlot(2);
+        ask.answerMessage(Dialogs::No); // a new document counts as changed
+        second->mnuClose_Click();
+        QCOMPARE(ask.messages().last(),
+                 QString("The text in [Untitled:2] has changed.\r\nDo you want to save the changes?"));
+        QVERIFY(main->docWindows()[2].Free);
+        main->mnuNew_Click();
+        QCOMPARE(main->documentInSlot(2), second);
+        QCOMPARE(second->caption(), QString("Untitled:2"));
+        QCOMPARE(main->docWindows().last(), 3);
+        QCOMPARE(ask.unanswered, 0);
+    }
+
+    void openActivatesAnOpenDocumentInAnyCase() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        const QString path = env.work() + "/Index.htm";
+        TestEnv::writeFile(path, "<p>hi</p>\n");
+        auto main = env.start();
+        QString p = path;
+        main->OpenPath(p);
+        frmText* doc = main->activeDocument();
+        QVERIFY(doc);
+        QCOMPARE(doc->RichTextBox1->text(), QString("<p>hi</p>\r\n"));
+        QCOMPARE(doc->RichTextBox1->kind(), richtext::Kind::Plain);
+        QVERIFY(!doc->isModified());
+        doc->subWindow()->showMinimized();
+        main->mnuNew_Click();
+        QString other = env.work() + "/INDEX.HTM";
+        main->OpenPath(other);
+        QCOMPARE(main->activeDocument(), doc);
+        QVERIFY(!doc->subWindow()->isMinimized());
+        QCOMPARE(main->loadedDocuments().size(), 2);
+    }
+
+    void missingFileOpensEmptyAndSaveCreatesIt() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        const QString path = env.work() + "/new page.htm";
+        auto main = env.start(path);
+        frmText* doc = main->activeDocument();
+        QVERIFY(doc);
+        QCOMPARE(doc->caption(), path);
+        QVERIFY(doc->isModified());
+        type(doc, "abc");
+        QTest::keyClick(doc->RichTextBox1->editorWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(TestEnv::readFile(path), QByteArray("abc"));
+        QVERIFY(!doc->isModified());
+        QCOMPARE(ask.unanswered, 0);
+    }
+
+    void plainTextKeepsEncodingAndLineEnds() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        const QString path = env.work() + "/page.txt";
+        TestEnv::writeFile(path, "\xEF\xBB\xBFline \xC3\xA9\r\nsecond\r\n");
+        auto main = env.start();
+        QString p = path;
+        main->OpenPath(p);
+        frmText* doc = main->activeDocument();
+        doc->RichTextBox1->setSelStart(0);
+        type(doc, "X");
+        QVERIFY(doc->isModified());
+        doc->mnuSaveFile_Click();
+        QCOMPARE(TestEnv::readFile(path), QByteArray("\xEF\xBB\xBFXline \xC3\xA9\r\nsecond\r\n"));
+    }
+
+    void rtfOpensAsRichText() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        const QString path = env.work() + "/Letter.Rtf";
+        TestEnv::writeFile(path, "{\\rtf1\\ansi Hello}");
+        auto main = env.start();
+        QString p = path;
+        main->OpenPath(p);
+        QCOMPARE(main->activeDocument()->RichTextBox1->kind(), richtext::Kind::Rich);
+        QVERIFY(main->activeDocument()->RichTextBox1->text().contains("Hello"));
+    }
+
+    void saveQuestions() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+
+        // First save of an untitled document goes through Save As; cancelling keeps the caption.
+        main->mnuNew_Click();
+        frmText* doc = main->activeDocument();
+        ask.answerFile("");
+        doc->mnuSaveFile_Click();
+        QCOMPARE(ask.asks.last().kind, Dialogs::Ask::SaveFile);
+        QCOMPARE(ask.asks.last().file.fileName, QString("Untitled.txt"));
+        QCOMPARE(ask.asks.last().file.defaultExtension, QString(".txt"));
+        QCOMPARE(doc->caption(), QString("Untitled.txt"));
+        const QString saved = env.work() + "/first.txt";
+        ask.answerFile(saved);
+        type(doc, "one");
+        doc->mnuSaveFile_Click();
+        QCOMPARE(doc->caption(), saved);
+        QCOMPARE(TestEnv::readFile(saved), QByteArray("one"));
+
+        // Leaving .rtf warns; No changes nothing.
+        const QString rtf = env.work() + "/b.rtf";
+        TestEnv::writeFile(rtf, "{\\rtf1\\ansi B}");
+        QString p = rtf;
+        main->OpenPath(p);
+        doc = main->activeDocument();
+        ask.answerFile(env.work() + "/b.htm");
+        ask.answerMessage(Dialogs::No);
+        doc->mnuSaveFileAs_Click();
+        QCOMPARE(ask.messages().last(),
+                 "File: " + env.work() + "/b.htm\r\nWarning: If you change the extension from "
+                 ".RTF, the saved file will lose any special formatting.\r\nShall I continue?");
+        QCOMPARE(doc->caption(), rtf);
+        QVERIFY(!QFile::exists(env.work() + "/b.htm"));
+        ask.answerFile(env.work() + "/c.RTF");
+        doc->mnuSaveFileAs_Click();
+        QCOMPARE(doc->caption(), env.work() + "/c.RTF");
+        QVERIFY(TestEnv::readFile(env.work() + "/c.RTF").startsWith("{\\rtf"));
+        QCOMPARE(ask.unanswered, 0);
+    }
+
+    void readOnlyAndFolderTargets() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        const QString path = env.work() + "/ro.txt";
+        TestEnv::writeFile(path, "old");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
+        auto main = env.start();
+        QString p = path;
+        main->OpenPath(p);
+        frmText* doc = main->activeDocument();
+        type(doc, "new ");
+
+        ask.answerMessage(Dialogs::No);
+        ask.answerFile(""); // No leads to Save As, cancelled
+        doc->mnuSaveFile_Click();
+        QVERIFY(ask.messages().last().endsWith("is a Read-only file.  Its Read-only attribute must "
+                                               "be removed before it can be replaced.  Do you want "
+                                               "to remove it?"));
+        QCOMPARE(ask.asks.last().kind, Dialogs::Ask::SaveFile);
+        QCOMPARE(TestEnv::readFile(path), QByteArray("old"));
+
+        ask.answerMessage(Dialogs::Yes);
+        doc->mnuSaveFile_Click();
+        QCOMPARE(TestEnv::readFile(path), QByteArray("new old"));
+        QVERIFY(QFile::permissions(path) & QFile::WriteOwner);
+        QVERIFY(QFile::permissions(path) & QFile::ReadGroup);
+
+        // Saving onto a folder fails with the directory note and keeps the document changed.
+        const QString folder = env.work() + "/folder.txt";
+        QDir().mkpath(folder);
+        doc->setCaption(folder);
+        doc->setModified(true);
+        doc->mnuSaveFile_Click();
+        QVERIFY(ask.messages().last().startsWith("File: " + folder + "\r\n"));
+        QVERIFY(ask.messages().last().endsWith("\r\nitem is a directory"));
+        QVERIFY(doc->isModified());
+        QCOMPARE(ask.unanswered, 0);
+    }
+
+    void closeQuestionAndShutDownCancel() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        main->mnuNew_Click();
+        frmText* doc = main->activeDocument();
+        type(doc, "keep me");
+        ask.answerMessage(Dialogs::Cancel);
+        doc->mnuClose_Click();
+        QVERIFY(doc->isLoaded());
+        QCOMPARE(doc->RichTextBox1->text(), QString("keep me"));
+
+        ask.answerMessage(Dialogs::Cancel);
+        QVERIFY(!main->close());
+        QVERIFY(main->isVisible());
+        QVERIFY(doc->isLoaded());
+
+        // Yes with a cancelled Save As must not lose the text either.
+        ask.answerMessage(Dialogs::Yes);
+        ask.answerFile("");
+        doc->mnuClose_Click();
+        QVERIFY(doc->isLoaded());
+
+        ask.answerMessage(Dialogs::No);
+        QVERIFY(main->close());
+        QCOMPARE(ask.unanswered, 0);
+        QCOMPARE(setting("ToolBarStyle"), QString("1"));
+        QCOMPARE(setting("WindowSize"), QString("0"));
+    }
+
+    void firstRunCreatesProjectsAndOpensWelcome() {
+        TestEnv env;
+        ScriptedDialogs ask;
+        auto main = env.start();
+        const QString folder = AppPaths::userDataDir();
+        QCOMPARE(main->state().ProgramFolder, folder);
+        QVERIFY(main->state().FirstRun);
+        const QByteArray welcome = TestEnv::readFile(folder + "/Welcome.prj");
+        QCOMPARE(welcome, (folder + "/\r\n" + folder + "/Templates/\r\n" + folder +
+                           "/Veltrix Text & HTML Scrivlet on the Web!.url.lnk\r\n" + folder +
+                           "/Veltrix Text and HTML Scrivlet readme.txt\r\n" + folder +
+                           "/Welcome.rtf\r\n")
+                              .toUtf8());
+        const QString templates = folder + "/Templates";
+        QCOMPARE(TestEnv::readFile(templates + "/Templates.prj"),
+                 (templates + "/\r\n" + templates + "/HTMTemplate.htm\r\n" + templates +
+                  "/LetterTemplate.rtf\r\n")
+                     .toUtf8());
+        QCOMPARE(setting("QuoteFile"), templates + "/Quotes.txt");
+        QCOMPARE(setting("AutoTagFile"), templates + "/AutoComplete.txt");
+        QStringList captions;
+        for (frmText* doc : main->loadedDocuments()) captions << doc->caption();
+        QCOMPARE(captions, QStringList({folder + "/Veltrix Text and HTML Scrivlet readme.txt",
+                                        folder + "/Welcome.rtf"}));
+        main->close();
+
+        // The second start is not a first run.
+        auto again = env.start();
+        QVERIFY(!again->state().FirstRun);
+        QVERIFY(again->loadedDocuments().isEmpty());
+    }
+
+    void rememberedStateAndBadValues() {
+        TestEnv env;
+        env.skipFirstRun();
+        setSetting("SaveWindowState", "False");
+        setSetting("TextState", "2");
+        setSetting("SaveArrange", "1");
+        setSetting("ListFontSize", "not a number");
+        setSetting("Font", "Arial,10.5");
+        setSetting("ToolBarStyle", "0");
+        ScriptedDialogs ask;
+        auto main = env.start();
+        QCOMPARE(main->state().fontName, QString("Arial"));
+        QCOMPARE(main->state().fontSize, 10.5);
+        QCOMPARE(main->state().listFontSize, 10.0);
+        QCOMPARE(main->textStateRef(), -1); // ignored without SaveWindowState
+        QVERIFY(!main->Toolbar1()->isFlatLook());
+        QVERIFY(main->mainAction("mnuToolbarButtonRaised")->isChecked());
+        main->showMinimized();
+        QVERIFY(main->close());
+        QCOMPARE(setting("WindowSize"), QString("<absent>")); // minimized: left alone
+        QCOMPARE(setting("SaveArrange"), QString("-1"));
+        QCOMPARE(setting("ToolBarStyle"), QString("0"));
+        QCOMPARE(setting("ListFontSize"), QString("10"));
+    }
+
+    void textStateAppliesToFirstDocumentShown() {
+        TestEnv env;
+        env.skipFirstRun();
+        setSetting("SaveWindowState", "True");
+        setSetting("TextState", "2");
+        ScriptedDialogs ask;
+        auto main = env.start();
+        main->mnuNew_Click();
+        QVERIFY(main->activeDocument()->subWindow()->isMaximized());
+        main->mnuNew_Click();
+        QCOMPARE(main->textStateRef(), -1);
+    }
+
+    void toolbarRouting() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        const QString noDoc = "Error: No document has been selected.  Please select a document, "
+                              "and then try again.";
+        main->toolbarButtonClicked("Cut");
+        QCOMPARE(ask.messages().value(0), noDoc);
+        main->toolbarItemClicked("Save", "Document");
+        QCOMPARE(ask.messages().size(), 2);
+        main->toolbarButtonClicked("New"); // the face does nothing
+        QCOMPARE(ask.asks.size(), 2);
+        QVERIFY(!main->Toolbar1()->buttonAction("Cut")->isEnabled());
+        QVERIFY(main->Toolbar1()->itemAction("New", "Document")->isEnabled());
+
+        main->toolbarItemClicked("New", "Document");
+        frmText* doc = main->activeDocument();
+        QVERIFY(doc);
+        QVERIFY(main->Toolbar1()->buttonAction("Cut")->isEnabled());
+        QVERIFY(main->Toolbar1()->itemAction("Save", "Document")->isEnabled());
+        type(doc, "hello");
+        doc->RichTextBox1->selectAll();
+        main->toolbarButtonClicked("cut");
+        QCOMPARE(doc->RichTextBox1->text(), QString());
+        main->toolbarButtonClicked("Paste");
+        QCOMPARE(doc->RichTextBox1->text(), QString("hello"));
+
+        ask.answerMessage(Dialogs::No);
+        doc->mnuClose_Click();
+        QVERIFY(!main->Toolbar1()->buttonAction("Cut")->isEnabled());
+        QCOMPARE(main->StatusBar1()->panelText("stsFont"), QString());
+    }
+
+    void menusShowTheirCommands() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        QCOMPARE(main->mainAction("mnuExit")->text(), QString("E&xit\tAlt+F4"));
+        QCOMPARE(main->mainAction("mnuNotesSave")->shortcut(), QKeySequence("Ctrl+S"));
+        QVERIFY(main->mainAction("mnuSaveAll")->isEnabled());
+        QVERIFY(!main->mainAction("mnuTreeOpen")->isEnabled()); // not built yet
+        QVERIFY(!main->mainAction("mnuVeltrixFTP")->isVisible());
+        QCOMPARE(main->shownMenuBar(), main->mainMenuBar());
+        main->mnuNew_Click();
+        frmText* doc = main->activeDocument();
+        QCOMPARE(main->shownMenuBar(), doc->documentMenuBar());
+        QCOMPARE(doc->action("mnuSaveFile")->shortcut(), QKeySequence("Ctrl+S"));
+        QCOMPARE(doc->action("mnuIntNews")->text(), QString("Read &news"));
+        QVERIFY(doc->action("mnuSaveFile")->isEnabled());
+        // A forwarded item reaches the main window's operation.
+        doc->action("mnuNew")->trigger();
+        QCOMPARE(main->activeDocument()->caption(), QString("Untitled:2"));
+        QCOMPARE(main->loadedDocuments().size(), 2);
+    }
+
+    void windowMenu() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        main->mnuNew_Click();
+        main->mnuNew_Click();
+        main->mnuWindowTileHoriz_Click();
+        QCOMPARE(main->state().SaveArrange, qint16(1));
+        main->mnuWindowArrange_Click();
+        QCOMPARE(main->state().SaveArrange, qint16(1));
+        main->mnuMinRest_Click();
+        for (frmText* doc : main->loadedDocuments()) QVERIFY(doc->subWindow()->isMinimized());
+        main->mnuMinRest_Click();
+        for (frmText* doc : main->loadedDocuments()) QVERIFY(!doc->subWindow()->isMinimized());
+        frmText* active = main->activeDocument();
+        main->mnuNextPane_Click();
+        QVERIFY(main->activeDocument() != active);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

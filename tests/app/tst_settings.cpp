@@ -1,0 +1,83 @@
+#include "app/SettingsCatalogue.h"
+#include "app/SettingsStore.h"
+#include "platform/Dialogs.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace settings;
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void storeKeepsCreationOrderAndSurvivesReload() {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/s/settings.ini";
+        const QString app = Dialogs::applicationTitle();
+        {
+            SettingsStore store(path);
+            QCOMPARE(store.GetSetting(app, General, "Font", "Courier New,10"), QString("Courier New,10"));
+            QCOMPARE(store.GetSetting(app, General, "AutoCopy", false), QString("False"));
+            store.SaveSetting(app, RecentFiles, "RecentFile2", "/b.prj");
+            store.SaveSetting(app, RecentFiles, "RecentFile1", "/a.prj");
+            store.SaveSetting(app, General, "Tabs", "line1\nline2\\x=y");
+            store.SaveSetting(app, RecentFiles, "RecentFile2", "/c.prj"); // overwrite keeps place
+            store.setToolbarLayout(app, "New|Open");
+        }
+        SettingsStore again(path);
+        const auto recent = again.GetAllSettings(app, RecentFiles);
+        QCOMPARE(recent.size(), 2);
+        QCOMPARE(recent[0], qMakePair(QString("RecentFile2"), QString("/c.prj")));
+        QCOMPARE(recent[1], qMakePair(QString("RecentFile1"), QString("/a.prj")));
+        QCOMPARE(again.GetSetting(app, General, "Tabs"), QString("line1\nline2\\x=y"));
+        QCOMPARE(again.toolbarLayout(app), QString("New|Open"));
+        QVERIFY(again.GetAllSettings(app, "Nothing").isEmpty());
+        const QByteArray text = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        QVERIFY(text.startsWith("Veltrix Text and HTML Scrivlet Toolbar1=New|Open\n"));
+        QVERIFY(text.contains("[General]\nTabs=line1\\nline2\\\\x=y\n"));
+    }
+
+    void readerFallsBackOnBadValues_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("boolean");
+        QTest::addColumn<int>("integer");
+        QTest::addColumn<double>("single");
+        QTest::newRow("true any case") << "tRUE" << true << 7 << 1.5;
+        QTest::newRow("False") << "False" << false << 7 << 1.5;
+        QTest::newRow("number") << "12" << true << 12 << 12.0;
+        QTest::newRow("fraction") << "10.5" << true << 10 << 10.5;
+        QTest::newRow("garbage") << "abc" << true << 7 << 1.5;
+        QTest::newRow("empty") << "" << true << 7 << 1.5;
+    }
+    void readerFallsBackOnBadValues() {
+        QFETCH(QString, stored);
+        QFETCH(bool, boolean);
+        QFETCH(int, integer);
+        QFETCH(double, single);
+        QTemporaryDir dir;
+        SettingsStore store(dir.path() + "/settings.ini");
+        write(store, "K", stored);
+        const Reader read(store);
+        QCOMPARE(read.boolean("K", true), boolean);
+        QCOMPARE(read.integer("K", 7), integer);
+        QCOMPARE(read.single("K", 1.5), single);
+        QCOMPARE(read.int16("Absent", -1), qint16(-1));
+    }
+
+    void compositeValues() {
+        const FontSetting f = parseFont("Arial,10.5");
+        QCOMPARE(f.name, QString("Arial"));
+        QCOMPARE(f.size, 10.5);
+        QCOMPARE(parseFont("Arial").name, QString("Courier New"));
+        QCOMPARE(parseFont("Arial,big").size, 10.0);
+        QCOMPARE(formatFont("Arial", 10), QString("Arial,10"));
+        QCOMPARE(formatFont("Arial", 10.5), QString("Arial,10.5"));
+        const PadSize p = parsePadSize("100,200");
+        QCOMPARE(p.height, 100);
+        QCOMPARE(p.width, 200);
+        QCOMPARE(formatPadSize(parsePadSize("x,1")), QString("6780,4230"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"

@@ -1,0 +1,47 @@
+#include "TestEnv.h"
+
+#include "app/SettingsStore.h"
+#include "app/frmMyMDI.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+TestEnv::TestEnv() {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path() + "/runtime"));
+    QDir().mkpath(configHome());
+    QDir().mkpath(dataHome());
+    QDir().mkpath(work());
+    QDir().mkpath(dir.path() + "/runtime");
+    QFile::setPermissions(dir.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TestEnv::~TestEnv() = default;
+
+QString TestEnv::settingsFile() const { return SettingsStore::defaultFilePath(); }
+
+void TestEnv::skipFirstRun() { writeFile(AppPaths::firstRunRecord(), "1\n"); }
+
+std::unique_ptr<frmMyMDI> TestEnv::start(const QString& commandLine) {
+    auto window = std::make_unique<frmMyMDI>(frmMyMDI::Options{commandLine, true});
+    window->show();
+    window->Form_Activate();
+    QTest::qWait(10);
+    return window;
+}
+
+void TestEnv::writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    f.write(bytes);
+}
+
+QByteArray TestEnv::readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Test helpers: a private home for settings and per-user files, and a main window started
+// the way the program starts it.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class frmMyMDI;
+
+class TestEnv {
+public:
+    // Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR into a fresh temporary folder.
+    TestEnv();
+    ~TestEnv();
+
+    QString root() const { return dir.path(); }
+    QString configHome() const { return dir.path() + "/config"; }
+    QString dataHome() const { return dir.path() + "/data"; }
+    QString settingsFile() const;
+    QString work() const { return dir.path() + "/work"; } // a folder for the test's own files
+
+    // Creates the main window, shows it and runs its first activation.
+    std::unique_ptr<frmMyMDI> start(const QString& commandLine = QString());
+
+    // Marks the first run as done so start() behaves like a later start.
+    void skipFirstRun();
+
+    static void writeFile(const QString& path, const QByteArray& bytes);
+    static QByteArray readFile(const QString& path);
+
+private:
+    QTemporaryDir dir;
+};

@@ -1,0 +1,118 @@
+#include "launch/Launcher.h"
+
+#include "launch/frmNoExtApp.h"
+#include "platform/Dialogs.h"
+#include "platform/SystemLauncher.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QStandardPaths>
+
+namespace Launcher {
+
+CommandSplit splitCommand(const QString& command) {
+    CommandSplit split;
+    const int percent = command.indexOf(QLatin1Char('%'));
+    if (percent < 0) return split;
+    split.hasPercent = true;
+    // The blank before the "%" and the "%1 " itself are dropped; the pattern is never filled.
+    if (percent >= 2) split.program = command.left(percent - 1);
+    split.parameters = command.mid(percent + 3);
+    return split;
+}
+
+bool LaunchCommand(QWidget* owner, const QString& command) {
+    bool started = SystemLauncher::launch(command);
+    if (!started) {
+        const CommandSplit split = splitCommand(command);
+        if (split.hasPercent) started = SystemLauncher::launch(split.program, split.parameters);
+    }
+    if (!started)
+        Dialogs::message(owner, QStringLiteral("Error: There was a problem starting ") + command,
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+    return started;
+}
+
+QString siblingProgram(const QString& programFolder, SiblingTool tool) {
+    return programFolder + (tool == SiblingTool::DiskSearchReplace ? QStringLiteral("/Rummager")
+                                                                   : QStringLiteral("/VeltrixFTP"));
+}
+
+QString siblingParameters(const QString& currentDirectory) {
+    // Quoted only when needed; the tool still receives "," and the folder as one argument.
+    return SystemLauncher::quoteArgument(QStringLiteral(",") + currentDirectory);
+}
+
+bool startSiblingTool(QWidget* owner, const QString& programFolder, SiblingTool tool) {
+    const bool started =
+        !programFolder.isEmpty() &&
+        SystemLauncher::launch(siblingProgram(programFolder, tool),
+                               siblingParameters(QDir::currentPath()), QStringLiteral("open"));
+    if (!started)
+        Dialogs::message(
+            owner,
+            tool == SiblingTool::DiskSearchReplace
+                ? QStringLiteral(
+                      "Error: There was a problem running the Disk Search & Replace utility")
+                : QStringLiteral("Error: There was a problem running Veltrix FTP"),
+            Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+    return started;
+}
+
+QStringList proposalCandidates(const QString& path, const QString& desktop) {
+    if (path.right(3).toUpper() == QLatin1String("RTF"))
+        return {QStringLiteral("lowriter"), QStringLiteral("libreoffice"),
+                QStringLiteral("abiword")};
+
+    struct DesktopEditors {
+        const char* desktop;
+        QStringList editors;
+    };
+    static const DesktopEditors known[] = {
+        {"GNOME", {"gnome-text-editor", "gedit"}},
+        {"Unity", {"gedit"}},
+        {"KDE", {"kate", "kwrite"}},
+        {"XFCE", {"mousepad"}},
+        {"LXQt", {"featherpad"}},
+        {"LXDE", {"mousepad", "leafpad"}},
+        {"MATE", {"pluma"}},
+        {"X-Cinnamon", {"xed"}},
+    };
+    QStringList list;
+    // XDG_CURRENT_DESKTOP is a colon-separated list, most specific first.
+    for (const QString& name : desktop.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        for (const DesktopEditors& d : known)
+            if (name.compare(QLatin1String(d.desktop), Qt::CaseInsensitive) == 0) list << d.editors;
+    list << QStringLiteral("gedit") << QStringLiteral("kate") << QStringLiteral("mousepad")
+         << QStringLiteral("featherpad");
+    list.removeDuplicates();
+    return list;
+}
+
+QString proposedApplication(const QString& path) {
+    const QStringList candidates =
+        proposalCandidates(path, qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+    for (const QString& name : candidates)
+        if (!QStandardPaths::findExecutable(name).isEmpty()) return name;
+    return candidates.constFirst();
+}
+
+void runFallback(QWidget* owner, const QString& documentPath) {
+    Q_UNUSED(owner); // the dialog is application-modal; launches need no owner here
+    frmNoExtApp& dialog = frmNoExtApp::instance();
+    dialog.Text2->setText(proposedApplication(documentPath));
+    // The path goes whole to the application; a quote inside it is tripled to stay literal.
+    QString quoted = documentPath;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\"\""));
+    quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
+    do {
+        dialog.tag = QStringLiteral("A");
+        Dialogs::exec(&dialog);
+        const QString application = dialog.Text2->text();
+        // Whether it started is not examined: the dialog comes back either way.
+        if (dialog.tag == QLatin1String("0") && !application.isEmpty())
+            SystemLauncher::launch(application, quoted);
+    } while (dialog.tag == QLatin1String("0"));
+}
+
+} // namespace Launcher

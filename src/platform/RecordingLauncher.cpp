@@ -1,0 +1,29 @@
+#include "platform/RecordingLauncher.h"
+
+RecordingLauncher::RecordingLauncher() {
+    SystemLauncher::setProvider(this);
+}
+RecordingLauncher::~RecordingLauncher() {
+    SystemLauncher::setProvider(nullptr);
+}
+
+QStringList RecordingLauncher::targets() const {
+    QStringList list;
+    for (const Call& c : calls)
+        list << c.target;
+    return list;
+}
+
+void RecordingLauncher::clear() {
+    calls.clear();
+    script.clear();
+}
+
+bool RecordingLauncher::launch(const QString& target, const QString& parameters,
+                               const QString& verb) {
+    calls.push_back({target, parameters, verb});
+    if (script.empty()) return defaultAnswer;
+    const bool started = script.front();
+    script.pop_front();
+    return started;
+}

@@ -1,0 +1,151 @@
+#include "platform/SystemLauncher.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace SystemLauncher {
+
+namespace {
+
+// Without parameters an executable file is only run when it is a program: files on FAT or
+// NTFS mounts carry the execute bit on every document, and a page.htm must open, not run.
+bool isProgram(const QFileInfo& info) {
+    if (info.suffix().isEmpty()) return true;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    for (const char* name : {"application/x-executable", "application/x-sharedlib",
+                             "application/x-pie-executable", "application/vnd.appimage"})
+        if (type.inherits(QLatin1String(name))) return true;
+    return false;
+}
+
+// A bare name is looked up on PATH; "Notepad.exe" from a Windows habit is also tried as
+// "Notepad" and "notepad".
+QString findOnPath(const QString& name) {
+    if (name.contains('/')) return QString();
+    QString found = QStandardPaths::findExecutable(name);
+    if (found.isEmpty() && name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) {
+        const QString base = name.left(name.size() - 4);
+        found = QStandardPaths::findExecutable(base);
+        if (found.isEmpty()) found = QStandardPaths::findExecutable(base.toLower());
+    }
+    return found;
+}
+
+class InteractiveProvider : public Provider {
+public:
+    bool launch(const QString& target, const QString& parameters, const QString&) override {
+        const Plan p = plan(target, parameters);
+        switch (p.kind) {
+        case Plan::OpenUrl:
+            return QDesktopServices::openUrl(p.url);
+        case Plan::StartProgram:
+            return QProcess::startDetached(p.program, p.arguments);
+        case Plan::Nothing:
+            break;
+        }
+        return false;
+    }
+};
+
+InteractiveProvider& interactive() {
+    static InteractiveProvider instance;
+    return instance;
+}
+
+Provider* current = nullptr;
+
+} // namespace
+
+Provider& provider() {
+    return current ? *current : interactive();
+}
+void setProvider(Provider* p) {
+    current = p;
+}
+
+bool launch(const QString& target, const QString& parameters, const QString& verb) {
+    return provider().launch(target, parameters, verb);
+}
+
+bool hasUrlScheme(const QString& target) {
+    // Two letters at least, so that a drive letter "C:" is no scheme.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]+:"));
+    return scheme.match(target).hasMatch();
+}
+
+QString internetShortcutUrl(const QString& path) {
+    const QString lower = path.toLower();
+    if (!lower.endsWith(QLatin1String(".url")) && !lower.endsWith(QLatin1String(".lnk")))
+        return QString();
+    QFile file(path);
+    if (file.size() > 65536 || !file.open(QIODevice::ReadOnly)) return QString();
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    bool inSection = false;
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.startsWith('[')) {
+            inSection = line.compare(QLatin1String("[InternetShortcut]"), Qt::CaseInsensitive) == 0;
+        } else if (inSection && line.startsWith(QLatin1String("URL="), Qt::CaseInsensitive)) {
+            return line.mid(4).trimmed();
+        }
+    }
+    return QString();
+}
+
+QString quoteArgument(const QString& argument) {
+    if (!argument.isEmpty() && !argument.contains('"') &&
+        !argument.contains(QRegularExpression(QStringLiteral("\\s"))))
+        return argument;
+    QString quoted = argument;
+    // Three quotes in a row stand for one literal quote.
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+Plan plan(const QString& target, const QString& parameters) {
+    Plan p;
+    if (target.trimmed().isEmpty()) return p;
+    if (hasUrlScheme(target)) {
+        const QUrl url(target, QUrl::TolerantMode);
+        if (url.isValid()) {
+            p.kind = Plan::OpenUrl;
+            p.url = url;
+        }
+        return p;
+    }
+    const QFileInfo info(target);
+    if (info.exists()) {
+        if (info.isFile()) {
+            const QString link = internetShortcutUrl(target);
+            if (!link.isEmpty()) {
+                p.kind = Plan::OpenUrl;
+                p.url = QUrl(link, QUrl::TolerantMode);
+                return p;
+            }
+            if (info.isExecutable() && (!parameters.trimmed().isEmpty() || isProgram(info))) {
+                p.kind = Plan::StartProgram;
+                p.program = info.absoluteFilePath();
+                p.arguments = QProcess::splitCommand(parameters);
+                return p;
+            }
+        }
+        // A document or folder opens in its application; parameters mean nothing to it.
+        p.kind = Plan::OpenUrl;
+        p.url = QUrl::fromLocalFile(info.absoluteFilePath());
+        return p;
+    }
+    const QString program = findOnPath(target);
+    if (!program.isEmpty()) {
+        p.kind = Plan::StartProgram;
+        p.program = program;
+        p.arguments = QProcess::splitCommand(parameters);
+    }
+    return p;
+}
+
+} // namespace SystemLauncher

@@ -1,0 +1,112 @@
+#include "platform/SystemLauncher.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using SystemLauncher::Plan;
+
+class TestSystemLauncher : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    void make(const QString& name, const QByteArray& content, bool executable) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner;
+        if (executable) p |= QFile::ExeOwner;
+        QVERIFY(f.setPermissions(p));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        make("tool", "#!/bin/sh\n", true);
+        make("page.htm", "<p>hi</p>\n", true); // execute bit as on a FAT mount
+        make("notes.txt", "notes\n", false);
+        make("site.url", "[InternetShortcut]\r\nURL=https://example.org/scrivlet\r\n", false);
+        make("Web!.url.lnk",
+             "[DEFAULT]\r\nBASEURL=x\r\n[InternetShortcut]\r\nURL=https://example.org/w\r\n",
+             false);
+    }
+
+    void plans_data() {
+        QTest::addColumn<QString>("target"); // "@" stands for the test folder
+        QTest::addColumn<QString>("parameters");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("what"); // the URL, or the program's file name
+        QTest::addColumn<QStringList>("arguments");
+        const int url = Plan::OpenUrl, run = Plan::StartProgram, none = Plan::Nothing;
+        QTest::newRow("mail handler") << "mailto:"
+                                      << "" << url << "mailto:" << QStringList();
+        QTest::newRow("news handler") << "news://"
+                                      << "" << url << "news://" << QStringList();
+        QTest::newRow("web page") << "http://example.org/a"
+                                  << "" << url << "http://example.org/a" << QStringList();
+        QTest::newRow("drive letter is no scheme") << R"(C:\Tools\news.exe %1 /new)"
+                                                   << "" << none << "" << QStringList();
+        QTest::newRow("empty") << ""
+                               << "" << none << "" << QStringList();
+        QTest::newRow("missing program") << "no-such-program-here"
+                                         << "" << none << "" << QStringList();
+        QTest::newRow("program file") << "@/tool"
+                                      << "" << run << "tool" << QStringList();
+        QTest::newRow("program with quoted argument")
+            << "@/tool"
+            << R"(,"/a b/c")" << run << "tool" << QStringList{",/a b/c"};
+        QTest::newRow("executable document opens")
+            << "@/page.htm"
+            << "" << url << "file://@/page.htm" << QStringList();
+        QTest::newRow("document") << "@/notes.txt"
+                                  << "" << url << "file://@/notes.txt" << QStringList();
+        QTest::newRow("folder") << "@"
+                                << "" << url << "file://@" << QStringList();
+        QTest::newRow("internet shortcut")
+            << "@/site.url"
+            << "" << url << "https://example.org/scrivlet" << QStringList();
+        QTest::newRow("internet shortcut as .lnk")
+            << "@/Web!.url.lnk"
+            << "" << url << "https://example.org/w" << QStringList();
+        QTest::newRow("program on PATH")
+            << "sh"
+            << "-c \"echo a b\"" << run << "sh" << QStringList{"-c", "echo a b"};
+        QTest::newRow("Windows name") << "SH.EXE"
+                                      << "" << run << "sh" << QStringList();
+    }
+    void plans() {
+        QFETCH(QString, target);
+        QFETCH(QString, what);
+        target.replace('@', dir.path());
+        what.replace('@', dir.path());
+        QFETCH(QString, parameters);
+        const Plan p = SystemLauncher::plan(target, parameters);
+        QTEST(int(p.kind), "kind");
+        if (p.kind == Plan::OpenUrl) QCOMPARE(p.url.toString(), what);
+        if (p.kind == Plan::StartProgram) {
+            QCOMPARE(QFileInfo(p.program).fileName(), what);
+            QVERIFY(QFileInfo(p.program).isAbsolute());
+            QTEST(p.arguments, "arguments");
+        }
+    }
+
+    void quotingKeepsOneArgument_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<bool>("quoted");
+        QTest::newRow("plain") << ",/home/ann/site" << false;
+        QTest::newRow("blanks") << ",/home/ann/My Site" << true;
+        QTest::newRow("quote") << R"(,/x/say "hi")" << true;
+    }
+    void quotingKeepsOneArgument() {
+        QFETCH(QString, argument);
+        QFETCH(bool, quoted);
+        const QString text = SystemLauncher::quoteArgument(argument);
+        QCOMPARE(text != argument, quoted);
+        QCOMPARE(QProcess::splitCommand(text), QStringList{argument});
+    }
+};
+
+QTEST_MAIN(TestSystemLauncher)
+#include "tst_systemlauncher.moc"

@@ -111,7 +111,7 @@ QList<Item> optionsMenu(bool main) {
           << item("mnuIntNews", main ? "Read &News" : "Read &news")
           << item("mnuIntSnews", "Read &Secure news") << item("mnuIntFTP", "Start &FTP program")
           << hiddenItem("mnuVeltrixFTP", "Start Veltrix &FTP")
-          << checkItem("mnuSAR", "&Disk Search && Replace");
+          << item("mnuSAR", "&Disk Search && Replace");
     return items;
 }
 

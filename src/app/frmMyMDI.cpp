@@ -9,6 +9,7 @@
 #include "app/WindowArranger.h"
 #include "editor/frmText.h"
 #include "launch/DocumentLaunch.h"
+#include "launch/Launcher.h"
 #include "options/TabStops.h"
 #include "platform/Dialogs.h"
 #include "platform/RichTextBox.h"
@@ -578,6 +579,24 @@ void frmMyMDI::mnuMinRest_Click() {
 
 void frmMyMDI::mnuWindowSendBack_Click() {
     if (QMdiSubWindow* active = mdi->activeSubWindow()) WindowArranger::sendToBack(mdi, active);
+}
+
+// ---- external programs ---------------------------------------------------------------------
+
+void frmMyMDI::mnuIntEmail_Click() { Launcher::LaunchCommand(this, appState.emailApp); }
+void frmMyMDI::mnuIntNews_Click() { Launcher::LaunchCommand(this, appState.newsApp); }
+void frmMyMDI::mnuIntSnews_Click() { Launcher::LaunchCommand(this, appState.snewsApp); }
+void frmMyMDI::mnuIntFTP_Click() { Launcher::LaunchCommand(this, appState.ftpApp); }
+
+// The sibling tools are installed beside the program, not in the user's copy of the data.
+void frmMyMDI::mnuSAR_Click() {
+    Launcher::startSiblingTool(this, QCoreApplication::applicationDirPath(),
+                               Launcher::SiblingTool::DiskSearchReplace);
+}
+
+void frmMyMDI::mnuVeltrixFTP_Click() {
+    Launcher::startSiblingTool(this, QCoreApplication::applicationDirPath(),
+                               Launcher::SiblingTool::VeltrixFtp);
 }
 
 // ---- start-up and shut-down -----------------------------------------------------------------

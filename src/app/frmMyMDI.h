@@ -124,6 +124,12 @@ public slots:
     void mnuNextPane_Click();
     void mnuMinRest_Click();
     void mnuWindowSendBack_Click();
+    void mnuIntEmail_Click();
+    void mnuIntNews_Click();
+    void mnuIntSnews_Click();
+    void mnuIntFTP_Click();
+    void mnuSAR_Click();
+    void mnuVeltrixFTP_Click();
 
 protected:
     bool event(QEvent* event) override;

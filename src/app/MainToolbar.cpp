@@ -1,0 +1,399 @@
+#include "app/MainToolbar.h"
+
+#include "app/ToolbarCustomizeDialog.h"
+#include "platform/Dialogs.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSet>
+#include <QToolButton>
+
+namespace {
+
+using Style = MainToolbar::Style;
+
+QList<MainToolbar::ButtonSpec> makeTable() {
+    const bool bar = true;
+    const bool none = false;
+    return {
+        {none,
+         "New",
+         "Create a new project or document",
+         "New",
+         1,
+         Style::DropDown,
+         {{"&Project", "Project"}, {"&Document", "Document"}}},
+        {none,
+         "Open",
+         "Open a project or document...",
+         "Open",
+         4,
+         Style::DropDown,
+         {{"&Project...", "Project"}, {"&Document...", "Document"}}},
+        {none,
+         "Save",
+         "Save project or document...",
+         "Save",
+         5,
+         Style::DropDown,
+         {{"&Project", "Project"}, {"&Document", "Document"}}},
+        {bar, "Print", "Print document...", "Print", 11, Style::Plain, {}},
+        {none, "View", "View in external application", "View", 6, Style::Plain, {}},
+        {bar, "Find", "Find...", "Find", 14, Style::Plain, {}},
+        {bar, "Cut", "Cut selected text", "Cut", 12, Style::Plain, {}},
+        {none, "Copy", "Copy to clipboard", "Copy", 2, Style::Plain, {}},
+        {none, "Paste", "Paste from clipboard", "Paste", 3, Style::Plain, {}},
+        {none, "Clear", "Clear selected text", "Clear", 13, Style::Plain, {}},
+        {bar, "Bold", "Bold", "Bold", 15, Style::Check, {}},
+        {none, "Italics", "Italics", "Italics", 16, Style::Check, {}},
+        {none, "Underline", "Underline", "Underline", 17, Style::Check, {}},
+        {none, "Strikethru", "Strikethru", "Strikethru", 21, Style::Check, {}},
+        {none, "Font", "Change font...", "Font", 7, Style::Plain, {}},
+        {bar, "Align left", "Align left", "Left", 8, Style::Group, {}},
+        {none, "Align center", "Align center", "Center", 9, Style::Group, {}},
+        {none, "Align right", "Align right", "Right", 10, Style::Group, {}},
+        {bar, "Bullet", "Bullet...", "Bullet", 22, Style::Check, {}},
+        {bar, "Protected", "Protected", "Protected", 25, Style::Check, {}},
+        {bar, "Auto", "Enable/disable Auto-Complete", "Auto-Complete", 24, Style::Check, {}},
+        {bar,
+         "Strip",
+         "Strip characters...",
+         "Strip",
+         19,
+         Style::DropDown,
+         {{"&CRLF's", "CRLF"}, {"Excess &blanks", "Blanks"}, {"&ASCII character...", "ASCII"}}},
+        {bar,
+         "Quotes",
+         "Quotes",
+         "Quotes",
+         20,
+         Style::DropDown,
+         {{"&Load a quotes file...", "Load"},
+          {"&Find a quote...", "Find"},
+          {"Find &next quote", "Next"},
+          {"&Pick random quote", "Random"},
+          {"&Copy quote", "Copy"}}},
+    };
+}
+
+const char* imageFile(int image) {
+    switch (image) {
+    case 1:
+        return "new";
+    case 2:
+        return "copy";
+    case 3:
+        return "paste";
+    case 4:
+        return "open";
+    case 5:
+        return "save";
+    case 6:
+        return "view";
+    case 7:
+        return "font";
+    case 8:
+        return "align-left";
+    case 9:
+        return "align-center";
+    case 10:
+        return "align-right";
+    case 11:
+        return "print";
+    case 12:
+        return "cut";
+    case 13:
+        return "clear";
+    case 14:
+        return "find";
+    case 15:
+        return "bold";
+    case 16:
+        return "italic";
+    case 17:
+        return "underline";
+    case 19:
+        return "strip";
+    case 20:
+        return "quotes";
+    case 21:
+        return "strikethrough";
+    case 22:
+        return "bullet";
+    case 24:
+        return "auto-complete";
+    case 25:
+        return "protected";
+    default:
+        return nullptr;
+    }
+}
+
+// Half-tone picture over a dotted ground: the state differs across the selection.
+QIcon mixedIcon(const QIcon& icon, const QSize& size) {
+    QIcon result;
+    for (qreal scale : {1.0, 2.0}) {
+        QPixmap pixmap(size * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.fillRect(QRect(QPoint(), size), QBrush(QColor(120, 120, 120, 110), Qt::Dense6Pattern));
+        p.setOpacity(0.5);
+        icon.paint(&p, QRect(QPoint(), size));
+        p.end();
+        result.addPixmap(pixmap);
+    }
+    return result;
+}
+
+} // namespace
+
+const QList<MainToolbar::ButtonSpec>& MainToolbar::buttonTable() {
+    static const QList<ButtonSpec> table = makeTable();
+    return table;
+}
+
+QStringList MainToolbar::defaultKeys() {
+    QStringList keys;
+    for (const ButtonSpec& spec : buttonTable())
+        keys << spec.key;
+    return keys;
+}
+
+// The pictures live in the static library; nothing else would pull them into a program.
+static void loadToolbarImages() {
+    Q_INIT_RESOURCE(icons);
+}
+
+QIcon MainToolbar::imageIcon(int image) {
+    static const bool loaded = (loadToolbarImages(), true);
+    Q_UNUSED(loaded);
+    const char* name = imageFile(image);
+    if (!name) return QIcon();
+    return QIcon(QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(name)));
+}
+
+MainToolbar::MainToolbar(QWidget* parent) : QToolBar(parent) {
+    setObjectName("Toolbar1");
+    setWindowTitle(tr("Toolbar"));
+    setMovable(false);
+    setFloatable(false);
+    setIconSize(QSize(24, 24));
+    // The right button switches the look; no toolbar context menu of the main window.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setAttribute(Qt::WA_Hover);
+    installEventFilter(this);
+
+    alignGroup = new QActionGroup(this);
+    alignGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+
+    for (const ButtonSpec& spec : buttonTable()) {
+        auto* b = new Button;
+        b->spec = &spec;
+        b->command = new QAction(imageIcon(spec.image), spec.description, this);
+        b->command->setObjectName(spec.key);
+        b->command->setToolTip(spec.tooltip);
+        b->command->setStatusTip(QString()); // the description goes to the status bar by hover
+        b->command->setCheckable(spec.style == Style::Check || spec.style == Style::Group);
+        if (spec.style == Style::Group) alignGroup->addAction(b->command);
+        const QString key = spec.key;
+        connect(b->command, &QAction::triggered, this, [this, key] { emit buttonClicked(key); });
+
+        b->widget = new QToolButton(this);
+        b->widget->setObjectName(spec.key);
+        b->widget->setDefaultAction(b->command);
+        b->widget->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->widget->setIconSize(iconSize());
+        b->widget->installEventFilter(this);
+        if (spec.style == Style::DropDown) {
+            b->menu = new QMenu(b->widget);
+            for (const ItemSpec& item : spec.items) {
+                QAction* a = b->menu->addAction(item.caption);
+                a->setObjectName(item.key);
+                b->items.insert(item.key.toLower(), a);
+                const QString itemKey = item.key;
+                connect(a, &QAction::triggered, this,
+                        [this, key, itemKey] { emit itemClicked(key, itemKey); });
+            }
+            b->widget->setMenu(b->menu);
+            b->widget->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        b->separator = new QAction(this);
+        b->separator->setSeparator(true);
+
+        buttons << b;
+        byKey.insert(spec.key.toLower(), b);
+    }
+    applyShownKeys(defaultKeys());
+    // Pressed at start.
+    buttonAction("Align left")->setChecked(true);
+    setFlatLook(true);
+}
+
+MainToolbar::~MainToolbar() {
+    qDeleteAll(buttons);
+}
+
+MainToolbar::Button* MainToolbar::find(const QString& key) const {
+    return byKey.value(key.toLower(), nullptr);
+}
+
+QAction* MainToolbar::buttonAction(const QString& key) const {
+    Button* b = find(key);
+    return b ? b->command : nullptr;
+}
+
+QAction* MainToolbar::itemAction(const QString& buttonKey, const QString& itemKey) const {
+    Button* b = find(buttonKey);
+    return b ? b->items.value(itemKey.toLower(), nullptr) : nullptr;
+}
+
+QToolButton* MainToolbar::toolButton(const QString& key) const {
+    Button* b = find(key);
+    return b ? b->widget : nullptr;
+}
+
+const MainToolbar::ButtonSpec* MainToolbar::buttonSpec(const QString& key) const {
+    Button* b = find(key);
+    return b ? b->spec : nullptr;
+}
+
+QString MainToolbar::descriptionAt(const QPoint& pos) const {
+    for (const Button* b : shown) {
+        if (!b->widget->isVisible()) continue; // pushed into the overflow menu
+        const QRect r = b->widget->geometry();
+        if (r.left() < pos.x() && pos.x() < r.left() + r.width() && r.top() < pos.y() &&
+            pos.y() < r.top() + r.height())
+            return b->spec->description;
+    }
+    return QString();
+}
+
+void MainToolbar::setMixed(const QString& key, bool mixed) {
+    Button* b = find(key);
+    if (!b || !b->command->isCheckable() || b->mixed == mixed) return;
+    b->mixed = mixed;
+    updateButtonLook(*b);
+}
+
+bool MainToolbar::isMixed(const QString& key) const {
+    Button* b = find(key);
+    return b && b->mixed;
+}
+
+void MainToolbar::setDocumentButtonsEnabled(bool enable) {
+    static const QStringList documentKeys = {
+        "Print",     "View",       "Find",         "Cut",         "Copy",     "Paste", "Clear",
+        "Font",      "Align left", "Align center", "Align right", "Strip",    "Bold",  "Italics",
+        "Underline", "Bullet",     "Strikethru",   "Auto",        "Protected"};
+    for (const QString& key : documentKeys)
+        find(key)->command->setEnabled(enable);
+    itemAction("Save", "Document")->setEnabled(enable);
+}
+
+void MainToolbar::setFlatLook(bool isFlat) {
+    flat = isFlat;
+    for (Button* b : buttons)
+        updateButtonLook(*b);
+}
+
+void MainToolbar::updateButtonLook(Button& b) {
+    b.widget->setAutoRaise(flat);
+    // A check button's mixed state shows over its own picture; the action keeps the plain one.
+    const QIcon plain = imageIcon(b.spec->image);
+    b.widget->setIcon(b.mixed ? mixedIcon(plain, iconSize()) : plain);
+    b.widget->setProperty("mixed", b.mixed);
+}
+
+QStringList MainToolbar::shownKeys() const {
+    QStringList keys;
+    for (const Button* b : shown)
+        keys << b->spec->key;
+    return keys;
+}
+
+void MainToolbar::applyShownKeys(const QStringList& keys) {
+    QList<Button*> order;
+    QSet<Button*> seen;
+    for (const QString& key : keys) {
+        Button* b = find(key.trimmed());
+        if (b && !seen.contains(b)) {
+            order << b;
+            seen.insert(b);
+        }
+    }
+    for (Button* b : shown) {
+        removeAction(b->separator);
+        removeAction(b->placement);
+    }
+    shown = order;
+    for (Button* b : shown) {
+        // Separators go with their buttons, but never lead the toolbar.
+        if (b->spec->separatorBefore && b != shown.first()) addAction(b->separator);
+        if (!b->placement)
+            b->placement = addWidget(b->widget);
+        else
+            addAction(b->placement);
+        b->widget->show();
+    }
+    for (Button* b : buttons)
+        if (!seen.contains(b)) b->widget->hide();
+}
+
+QString MainToolbar::saveLayout() const {
+    return shownKeys().join('|');
+}
+
+bool MainToolbar::restoreLayout(const QString& value) {
+    const QStringList keys = value.split('|', Qt::SkipEmptyParts);
+    bool any = false;
+    for (const QString& key : keys)
+        any = any || find(key.trimmed());
+    if (!any) return false;
+    applyShownKeys(keys);
+    return true;
+}
+
+void MainToolbar::customize(QWidget* owner) {
+    QList<ToolbarCustomizeDialog::Entry> entries;
+    for (const ButtonSpec& spec : buttonTable())
+        entries << ToolbarCustomizeDialog::Entry{spec.key, spec.description, imageIcon(spec.image)};
+    ToolbarCustomizeDialog dialog(entries, shownKeys(), owner ? owner : this);
+    if (Dialogs::exec(&dialog) != QDialog::Accepted) return;
+    const QStringList chosen = dialog.shownKeys();
+    if (chosen == shownKeys()) return;
+    applyShownKeys(chosen);
+    emit layoutChanged();
+}
+
+bool MainToolbar::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || (w != this && w->parentWidget() != this))
+        return QToolBar::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::HoverMove:
+        // The toolbar hears every move over itself and its buttons, enabled or not.
+        if (w == this)
+            emit hoverDescription(
+                descriptionAt(static_cast<QHoverEvent*>(event)->position().toPoint()));
+        break;
+    case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::RightButton) {
+            emit rightClicked();
+            return true;
+        }
+        break;
+    }
+    case QEvent::HoverLeave:
+        if (w == this) emit hoverDescription(QString());
+        break;
+    default:
+        break;
+    }
+    return QToolBar::eventFilter(watched, event);
+}

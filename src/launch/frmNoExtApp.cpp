@@ -118,6 +118,7 @@ void frmNoExtApp::showEvent(QShowEvent* e) {
 void frmNoExtApp::closeEvent(QCloseEvent* e) {
     // The close box cancels; the window only hides, so the instance lives on.
     if (isVisible()) Command1_Click(CancelButton);
+    if (isVisible()) hide();
     e->ignore();
 }
 

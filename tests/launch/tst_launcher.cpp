@@ -207,7 +207,8 @@ private slots:
     }
 
     void fallbackComesBackUntilCancel() {
-        EnvGuard path("PATH", QByteArray());
+        QTemporaryDir emptyBin;
+        EnvGuard path("PATH", emptyBin.path().toLocal8Bit());
         EnvGuard desktop("XDG_CURRENT_DESKTOP", QByteArray());
         RecordingLauncher launcher;
         ScriptedDialogs dialogs;

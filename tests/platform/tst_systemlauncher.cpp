@@ -56,7 +56,7 @@ private slots:
                                       << "" << run << "tool" << QStringList();
         QTest::newRow("program with quoted argument")
             << "@/tool"
-            << R"(,"/a b/c")" << run << "tool" << QStringList{",/a b/c"};
+            << ",\"/a b/c\"" << run << "tool" << QStringList{",/a b/c"};
         QTest::newRow("executable document opens")
             << "@/page.htm"
             << "" << url << "file://@/page.htm" << QStringList();
@@ -97,7 +97,7 @@ private slots:
         QTest::addColumn<bool>("quoted");
         QTest::newRow("plain") << ",/home/ann/site" << false;
         QTest::newRow("blanks") << ",/home/ann/My Site" << true;
-        QTest::newRow("quote") << R"(,/x/say "hi")" << true;
+        QTest::newRow("quote") << ",/x/say \"hi\"" << true;
     }
     void quotingKeepsOneArgument() {
         QFETCH(QString, argument);

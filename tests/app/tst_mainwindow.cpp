@@ -10,6 +10,8 @@
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/RecordingLauncher.h"
+#include "launch/frmNoExtApp.h"
 
 #include <QAction>
 #include <QFile>
@@ -373,6 +375,36 @@ private slots:
         doc->action("mnuNew")->trigger();
         QCOMPARE(main->activeDocument()->caption(), QString("Untitled:2"));
         QCOMPARE(main->loadedDocuments().size(), 2);
+    }
+
+    void readOnlyShortcutsLaunch() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        RecordingLauncher launcher;
+        auto main = env.start();
+        // Neither the shortcut nor its target open: the "Open with" dialog comes, is cancelled.
+        QString path = env.work() + "/Report.rtf.lnk";
+        QString proposed;
+        ask.answerModal([&](QDialog* d) {
+            auto* dialog = static_cast<frmNoExtApp*>(d);
+            proposed = dialog->Text2->text();
+            dialog->Command1_Click(frmNoExtApp::CancelButton);
+            return int(QDialog::Rejected);
+        });
+        main->OpenPath(path);
+        QCOMPARE(path, env.work() + "/Report.rtf");
+        QCOMPARE(launcher.targets(), QStringList({env.work() + "/Report.rtf.lnk", env.work() + "/Report.rtf"}));
+        QVERIFY(!proposed.isEmpty());
+        QVERIFY(main->loadedDocuments().isEmpty());
+        // The shortcut itself opens: nothing else is tried.
+        launcher.clear();
+        launcher.answer(true);
+        QString again = env.work() + "/Notes.txt.LNK";
+        main->OpenPath(again);
+        QCOMPARE(launcher.calls.size(), 1);
+        QCOMPARE(again, env.work() + "/Notes.txt.LNK");
+        QCOMPARE(ask.unanswered, 0);
     }
 
     void windowMenu() {

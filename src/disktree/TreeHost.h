@@ -1,0 +1,36 @@
+#pragma once
+// What the disk tree needs from the main window. The main window implements it and forwards
+// its "&Tree view" menu items to the DiskTree slots of the same names.
+
+#include <QString>
+
+class QWidget;
+
+class TreeHost {
+public:
+    virtual ~TreeHost() = default;
+
+    // The window that owns the tree's messages and shows the busy pointer.
+    virtual QWidget* window() = 0;
+    // The open-path operation: opens a document or activates its window.
+    virtual void OpenPath(QString& path) = 0;
+    // Asks about a changed project (fncconfirm "Project"); when allowed, makes `path` the
+    // project path and loads it.
+    virtual void openProject(const QString& path) = 0;
+    // Adds a path to the project list; folders come with a trailing "/".
+    virtual void AddNewDocOrLink(const QString& path) = 0;
+    // The yes/no/cancel question with "&Apply this choice to all selected": 6, 7 or 2.
+    // resetYesNoAll shows the check box cleared for a new run of questions.
+    virtual void resetYesNoAll() = 0;
+    virtual int fncYesNoAll(const QString& text) = 0;
+    // "TreeDelMethod": deletions never go to the trash.
+    virtual bool deletePermanently() = 0;
+    // "TreeSync": the tree follows the current directory. The tree turns it off (for this
+    // run) when following fails.
+    virtual bool treeSync() = 0;
+    virtual void setTreeSync(bool on) = 0;
+    // The last right press on the tree, in the main window's twips (PopupX, PopupY).
+    virtual void setPopupPosition(int x, int y) = 0;
+    // The drag and drop help popup (number 50) at PopupX, PopupY.
+    virtual void showDragDropHelp() = 0;
+};

@@ -75,6 +75,12 @@ public:
             o.state |= QStyle::State_Selected;
         QStyledItemDelegate::paint(painter, o, index);
     }
+    // What the user typed stays while the item changes under the editor.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (editor->property("labelStarted").toBool()) return;
+        editor->setProperty("labelStarted", true);
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
     // The tree renames on disk first; the label changes when the folder is read again.
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
@@ -129,6 +135,8 @@ const QString DiskTree::LimitWarning =
 DiskTree::DiskTree(TreeHost& host, QComboBox* drive1, QTreeWidget* treeView1, QToolBar* toolbar3,
                    QObject* parent)
     : QObject(parent), Drive1(drive1), TreeView1(treeView1), Toolbar3(toolbar3), host(host) {
+    // The pictures live in the static library; bring them in before the first use.
+    Q_INIT_RESOURCE(disktree);
     for (int i = 0; i < 4; ++i)
         icons[i] =
             QIcon(QStringLiteral(":/disktree/icons/%1.svg").arg(QLatin1String(ImageKeys[i])));

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -39,13 +40,14 @@ enum Image { Root, Closed, Open, Leaf };
 // reach it by that name.
 constexpr int UndecodableRole = Qt::UserRole + 10;
 
+// Names in the order the tree keeps them: without regard to case, then by case.
 bool lessName(const QString& a, const QString& b) {
-    const int c = a.compare(b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
+    const QString fa = a.toCaseFolded(), fb = b.toCaseFolded();
+    return fa != fb ? fa < fb : a < b;
 }
 
 int imageIndex(const QTreeWidgetItem* item) {
-    return item ? item->data(0, DiskTree::ImageRole).toInt() : -1;
+    return item ? int(item->data(0, DiskTree::StateRole).toULongLong() & 3) : -1;
 }
 
 class BusyPointer {
@@ -63,9 +65,17 @@ int twipsPerPixel(const QWidget* widget) {
 class LabelDelegate : public QStyledItemDelegate {
 public:
     LabelDelegate(QObject* parent, std::function<QTreeWidgetItem*()> highlight, QString* pending,
-                  bool* hasPending)
+                  bool* hasPending, const QIcon* icons)
         : QStyledItemDelegate(parent), highlight(std::move(highlight)), pending(pending),
-          hasPending(hasPending) {}
+          hasPending(hasPending), icons(icons) {}
+
+    // The picture follows the node's kind; the items do not carry one each.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->icon = icons[index.data(DiskTree::StateRole).toULongLong() & 3];
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->decorationSize = QSize(16, 16);
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -93,6 +103,7 @@ private:
     std::function<QTreeWidgetItem*()> highlight;
     QString* pending;
     bool* hasPending;
+    const QIcon* icons;
 };
 
 // The file list of a drag from the tree, made when a receiver first asks for it.
@@ -152,7 +163,7 @@ DiskTree::DiskTree(TreeHost& host, QComboBox* drive1, QTreeWidget* treeView1, QT
     TreeView1->setAcceptDrops(true);
     TreeView1->viewport()->setAcceptDrops(true);
     auto* delegate = new LabelDelegate(
-        TreeView1, [this] { return highlight; }, &pendingText, &hasPendingText);
+        TreeView1, [this] { return highlight; }, &pendingText, &hasPendingText, icons);
     TreeView1->setItemDelegate(delegate);
     connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] {
         const bool committed = hasPendingText;
@@ -325,8 +336,8 @@ QTreeWidgetItem* DiskTree::findNode(const QString& key) const {
     QTreeWidgetItem* first = nullptr;
     for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
         if (it.key().compare(key, Qt::CaseInsensitive) == 0 &&
-            (!first || it.value()->data(0, SerialRole).toULongLong() <
-                           first->data(0, SerialRole).toULongLong()))
+            (!first || it.value()->data(0, StateRole).toULongLong() <
+                           first->data(0, StateRole).toULongLong()))
             first = it.value();
     return first;
 }
@@ -334,7 +345,7 @@ QTreeWidgetItem* DiskTree::findNode(const QString& key) const {
 QList<QTreeWidgetItem*> DiskTree::nodesInOrder() const {
     QList<QTreeWidgetItem*> all = byKey.values();
     std::sort(all.begin(), all.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        return a->data(0, SerialRole).toULongLong() < b->data(0, SerialRole).toULongLong();
+        return a->data(0, StateRole).toULongLong() < b->data(0, StateRole).toULongLong();
     });
     return all;
 }
@@ -361,7 +372,7 @@ QTreeWidgetItem* DiskTree::newNode(const QString& key, const QString& text, cons
     auto* item = new QTreeWidgetItem;
     item->setText(0, text);
     item->setData(0, KeyRole, key);
-    item->setData(0, SerialRole, ++serial);
+    item->setData(0, StateRole, qulonglong(++serial) << 2);
     item->setCheckState(0, Qt::Unchecked);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
     if (image != QLatin1String("root")) flags |= Qt::ItemIsEditable;
@@ -375,8 +386,8 @@ void DiskTree::setImage(QTreeWidgetItem* item, const QString& image) {
     int i = 0;
     while (i < 3 && image.compare(QLatin1String(ImageKeys[i]), Qt::CaseInsensitive) != 0)
         ++i;
-    item->setData(0, ImageRole, i);
-    item->setIcon(0, icons[i]);
+    const qulonglong order = item->data(0, StateRole).toULongLong() & ~qulonglong(3);
+    item->setData(0, StateRole, order | qulonglong(i));
     item->setChildIndicatorPolicy(i == Closed ? QTreeWidgetItem::ShowIndicator
                                   : i == Leaf ? QTreeWidgetItem::DontShowIndicator
                                               : QTreeWidgetItem::DontShowIndicatorWhenChildless);
@@ -487,8 +498,15 @@ void DiskTree::AddTreeNodes(const QString& parentKey) {
     QTreeWidgetItem* parent = node(parentKey);
     if (!parent) return;
     const Qt::CheckState checked = parent->checkState(0);
-    QList<QTreeWidgetItem*> children;
-    children.reserve(n);
+    // Sorted once, on names folded in advance: asking the items for their text in every
+    // comparison costs more than reading the folder.
+    struct Child {
+        QString folded;
+        const QString* name;
+        QTreeWidgetItem* item;
+    };
+    std::vector<Child> children;
+    children.reserve(size_t(n));
     QTreeWidgetItem* last = nullptr;
     for (int i = 0; i < n; ++i) {
         const QString& name = folderListing.names.at(i);
@@ -500,17 +518,21 @@ void DiskTree::AddTreeNodes(const QString& parentKey) {
             newNode(key, name, folder ? QStringLiteral("closed") : QStringLiteral("leaf"));
         if (!folder) item->setCheckState(0, checked);
         if (attributes & FolderListing::Undecodable) item->setData(0, UndecodableRole, true);
-        children << item;
+        children.push_back({name.toCaseFolded(), &name, item});
         last = item;
     }
     if (parent->childCount() == 0) {
-        std::sort(children.begin(), children.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-            return lessName(a->text(0), b->text(0));
+        std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) {
+            return a.folded != b.folded ? a.folded < b.folded : *a.name < *b.name;
         });
-        parent->addChildren(children);
+        QList<QTreeWidgetItem*> items;
+        items.reserve(n);
+        for (const Child& c : children)
+            items << c.item;
+        parent->addChildren(items);
     } else {
-        for (QTreeWidgetItem* child : children)
-            insertSorted(parent, child);
+        for (const Child& c : children)
+            insertSorted(parent, c.item);
     }
     makeVisible(last);
     if (n > 32767) warnLimit();

@@ -28,8 +28,9 @@ class TreeHost;
 class DiskTree : public QObject {
     Q_OBJECT
 public:
-    // Item data roles besides the key.
-    enum Role { KeyRole = Qt::UserRole, ImageRole, SerialRole };
+    // Item data: the key, and the order of addition times 4 plus the picture (the four kinds
+    // root, closed, open, leaf), packed so that large folders stay small.
+    enum Role { KeyRole = Qt::UserRole, StateRole };
 
     DiskTree(TreeHost& host, QComboBox* drive1, QTreeWidget* treeView1, QToolBar* toolbar3,
              QObject* parent = nullptr);

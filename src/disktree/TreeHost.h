@@ -25,10 +25,8 @@ public:
     virtual int fncYesNoAll(const QString& text) = 0;
     // "TreeDelMethod": deletions never go to the trash.
     virtual bool deletePermanently() = 0;
-    // "TreeSync": the tree follows the current directory. The tree turns it off (for this
-    // run) when following fails.
+    // "TreeSync": loading a drive also follows the current directory.
     virtual bool treeSync() = 0;
-    virtual void setTreeSync(bool on) = 0;
     // The last right press on the tree, in the main window's twips (PopupX, PopupY).
     virtual void setPopupPosition(int x, int y) = 0;
     // The drag and drop help popup (number 50) at PopupX, PopupY.

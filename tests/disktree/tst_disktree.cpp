@@ -43,7 +43,6 @@ public:
     }
     bool deletePermanently() override { return permanent; }
     bool treeSync() override { return sync; }
-    void setTreeSync(bool on) override { sync = on; }
     void setPopupPosition(int x, int y) override { popup = {x, y}; }
     void showDragDropHelp() override { ++helpShown; }
 };

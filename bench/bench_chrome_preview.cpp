@@ -68,5 +68,7 @@ int main(int argc, char** argv) {
     window.show();
     if (mode == "customize")
         QTimer::singleShot(0, toolbar, [toolbar] { toolbar->customize(nullptr); });
+    // Never outstays a screenshot, even when something runs every bench program.
+    QTimer::singleShot(30000, &app, &QApplication::quit);
     return app.exec();
 }

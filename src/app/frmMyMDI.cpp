@@ -117,7 +117,9 @@ frmMyMDI::frmMyMDI(const Options& options) : startup(std::make_unique<StartupSeq
 }
 
 frmMyMDI::~frmMyMDI() {
-    // Document windows are children of the MDI area; their menu bars are ours.
+    // Document windows go first: they take their menu bars out of our menu host.
+    delete mdi;
+    mdi = nullptr;
     if (theMainWindow == this) theMainWindow = nullptr;
 }
 

@@ -44,7 +44,7 @@ frmText::frmText(frmMyMDI* mainWindow) : main(mainWindow) {
     main->windowLoaded(this);
 }
 
-frmText::~frmText() { delete bar; }
+frmText::~frmText() { delete bar.data(); }
 
 void frmText::setUpMenus() {
     bar = new QMenuBar(nullptr);

@@ -14,6 +14,7 @@
 #include "launch/frmNoExtApp.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>

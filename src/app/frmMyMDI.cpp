@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -138,6 +139,9 @@ void frmMyMDI::buildWindow() {
 
     toolbar = new MainToolbar(this);
     addToolBar(Qt::TopToolBarArea, toolbar);
+    // The dialogs and document windows take the program's icon.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/toolbar/scrivlet.svg")));
+    setWindowIcon(QApplication::windowIcon());
     wireToolbar();
 
     status = new StatusBar(this);
@@ -223,6 +227,7 @@ void frmMyMDI::activeChildChanged(QMdiSubWindow*) {
     QMenuBar* wanted = doc ? doc->documentMenuBar() : ownBar;
     for (QMenuBar* bar : menuHost->findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
         bar->setVisible(bar == wanted);
+    status->setInsertMode(doc && doc->RichTextBox1->overwriteMode());
 }
 
 frmText* frmMyMDI::activeDocument() const {

@@ -74,9 +74,7 @@ private slots:
         const QString path = env.work() + "/Index.htm";
         TestEnv::writeFile(path, "<p>hi</p>\n");
         auto main = env.start();
-        QString p = path;
-        main->OpenPath(p);
-        frmText* doc = main->activeDocument();
+        frmText* doc = TestEnv::open(*main, path);
         QVERIFY(doc);
         QCOMPARE(doc->RichTextBox1->text(), QString("<p>hi</p>\r\n"));
         QCOMPARE(doc->RichTextBox1->kind(), richtext::Kind::Plain);
@@ -114,9 +112,7 @@ private slots:
         const QString path = env.work() + "/page.txt";
         TestEnv::writeFile(path, "\xEF\xBB\xBFline \xC3\xA9\r\nsecond\r\n");
         auto main = env.start();
-        QString p = path;
-        main->OpenPath(p);
-        frmText* doc = main->activeDocument();
+        frmText* doc = TestEnv::open(*main, path);
         doc->RichTextBox1->setSelStart(0);
         type(doc, "X");
         QVERIFY(doc->isModified());
@@ -131,8 +127,7 @@ private slots:
         const QString path = env.work() + "/Letter.Rtf";
         TestEnv::writeFile(path, "{\\rtf1\\ansi Hello}");
         auto main = env.start();
-        QString p = path;
-        main->OpenPath(p);
+        TestEnv::open(*main, path);
         QCOMPARE(main->activeDocument()->RichTextBox1->kind(), richtext::Kind::Rich);
         QVERIFY(main->activeDocument()->RichTextBox1->text().contains("Hello"));
     }
@@ -162,9 +157,7 @@ private slots:
         // Leaving .rtf warns; No changes nothing.
         const QString rtf = env.work() + "/b.rtf";
         TestEnv::writeFile(rtf, "{\\rtf1\\ansi B}");
-        QString p = rtf;
-        main->OpenPath(p);
-        doc = main->activeDocument();
+        doc = TestEnv::open(*main, rtf);
         ask.answerFile(env.work() + "/b.htm");
         ask.answerMessage(Dialogs::No);
         doc->mnuSaveFileAs_Click();
@@ -188,9 +181,7 @@ private slots:
         TestEnv::writeFile(path, "old");
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
         auto main = env.start();
-        QString p = path;
-        main->OpenPath(p);
-        frmText* doc = main->activeDocument();
+        frmText* doc = TestEnv::open(*main, path);
         type(doc, "new ");
 
         ask.answerMessage(Dialogs::No);

@@ -618,8 +618,8 @@ bool frmMyMDI::event(QEvent* e) {
         return result;
     }
     if (e->type() == QEvent::Show && !appState.FirstActivationDone) {
-        // Platforms without window activation (offscreen) still get their first activation.
-        QTimer::singleShot(50, this, [this] { Form_Activate(); });
+        // Without a window manager (or offscreen) no activation may come: do not wait for it.
+        QTimer::singleShot(0, this, [this] { Form_Activate(); });
     }
     return QMainWindow::event(e);
 }

@@ -2,6 +2,7 @@
 // driven through the real windows with scripted answers.
 
 #include "TestEnv.h"
+#include "app/MainLayout.h"
 #include "app/MainToolbar.h"
 #include "app/SettingsStore.h"
 #include "app/StatusBar.h"
@@ -344,6 +345,35 @@ private slots:
         doc->mnuClose_Click();
         QVERIFY(!main->Toolbar1()->buttonAction("Cut")->isEnabled());
         QCOMPARE(main->StatusBar1()->panelText("stsFont"), QString());
+    }
+
+    void toolbarLookAndLayoutPersist() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        {
+            auto main = env.start();
+            MainToolbar* bar = main->Toolbar1();
+            QVERIFY(bar->isFlatLook());
+            emit bar->rightClicked();
+            QVERIFY(!bar->isFlatLook());
+            QVERIFY(!main->Picture1()->toolbarsFlat());
+            QVERIFY(main->mainAction("mnuToolbarButtonRaised")->isChecked());
+            emit bar->hoverDescription("Center");
+            QCOMPARE(main->StatusBar1()->panelText("stsDate"), QString("Center"));
+            emit bar->hoverDescription(QString());
+            QVERIFY(main->StatusBar1()->isShowingDate());
+            bar->applyShownKeys({"Save", "New", "Bold"});
+            emit bar->layoutChanged();
+            QVERIFY(main->close());
+        }
+        QCOMPARE(setting("ToolBarStyle"), QString("0"));
+        auto again = env.start();
+        QTRY_COMPARE(again->Toolbar1()->shownKeys(), QStringList({"Save", "New", "Bold"}));
+        QVERIFY(!again->Toolbar1()->isFlatLook());
+        emit again->Toolbar1()->rightClicked();
+        QVERIFY(again->Toolbar1()->isFlatLook());
+        QVERIFY(again->Picture1()->toolbarsFlat());
     }
 
     void menusShowTheirCommands() {

@@ -714,6 +714,7 @@ void Reader::closeGroup() {
     }
     State closing = std::move(stack_.back());
     stack_.pop_back();
+    if (stack_.size() == 1) done_ = true; // the outermost group closed
     State& parent = stack_.back();
     switch (closing.dest) {
     case Dest::Pict:
@@ -957,7 +958,7 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
     case Dest::ListLevel:
         switch (w) {
         case W_list:
-            if (lists_.size() < 4096) lists_.emplace_back();
+            if (s.dest == Dest::ListTable && lists_.size() < 4096) lists_.emplace_back();
             break;
         case W_listid:
             if (!lists_.empty()) lists_.back().id = param;
@@ -972,10 +973,12 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
             break;
         case W_levelnfc:
         case W_levelnfcn:
-            if (s.dest == Dest::ListLevel) lists_.back().levels.back().nfc = param;
+            if (s.dest == Dest::ListLevel && !lists_.empty() && !lists_.back().levels.empty())
+                lists_.back().levels.back().nfc = param;
             break;
         case W_levelstartat:
-            if (s.dest == Dest::ListLevel) lists_.back().levels.back().start = param;
+            if (s.dest == Dest::ListLevel && !lists_.empty() && !lists_.back().levels.empty())
+                lists_.back().levels.back().start = param;
             break;
         case W_leveltext:
             if (s.dest == Dest::ListLevel) {

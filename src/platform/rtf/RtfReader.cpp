@@ -2,8 +2,10 @@
 #include "platform/rtf/RtfCodePage.h"
 
 #include <QAtomicInt>
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -1462,7 +1464,6 @@ void Reader::text(const char* p, int n) {
         curText_.clear();
         curFormat_ = f;
     }
-    curText_.reserve(curText_.size() + (n - i));
     for (; i < n; ++i) {
         const uchar b = uchar(p[i]);
         if (b == '\t')
@@ -1654,29 +1655,43 @@ QByteArray bmpFromDib(const QByteArray& dib) {
     return bmp + dib;
 }
 
-void Reader::finishPict(const Pict& p) {
-    QImage image;
-    QByteArray stored; // what the document keeps as the picture's resource
-    bool placeholder = false;
-    if (p.kind == "pngblip" || p.kind == "jpegblip") {
-        // Decoding only reads the header here; the document decodes when it draws.
-        image.loadFromData(p.data, p.kind == "pngblip" ? "PNG" : "JPEG");
-        if (image.isNull()) image.loadFromData(p.data);
-        if (!image.isNull()) stored = p.data;
-    } else if (p.kind.startsWith("dibitmap")) {
-        const QByteArray bmp = bmpFromDib(p.data);
-        if (image.loadFromData(bmp, "BMP")) stored = bmp;
+// The pixel size of encoded image data, read from its header without decoding it
+// (pictures may be large, or claim to be).
+QSize encodedSize(const QByteArray& data, const char* format) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    if (!reader.canRead()) {
+        buffer.seek(0);
+        reader.setFormat(QByteArray());
+        reader.setAutoDetectImageFormat(true);
+        if (!reader.canRead()) return QSize();
     }
-    if (image.isNull()) placeholder = true;
+    const QSize size = reader.size();
+    return size.isValid() && !size.isEmpty() ? size : QSize();
+}
+
+void Reader::finishPict(const Pict& p) {
+    QSize pixels;
+    QByteArray stored; // what the document keeps as the picture's resource
+    if (p.kind == "pngblip" || p.kind == "jpegblip") {
+        pixels = encodedSize(p.data, p.kind == "pngblip" ? "png" : "jpeg");
+        stored = p.data;
+    } else if (p.kind.startsWith("dibitmap")) {
+        stored = bmpFromDib(p.data);
+        pixels = encodedSize(stored, "bmp");
+    }
+    const bool placeholder = !pixels.isValid();
 
     // Size shown: the goal size in twips (1 px = 15 twips at 96 dpi), scaled.
     qreal w = 0, h = 0;
     if (p.goalw > 0 && p.goalh > 0) {
         w = p.goalw / 15.0;
         h = p.goalh / 15.0;
-    } else if (!image.isNull()) {
-        w = image.width();
-        h = image.height();
+    } else if (!placeholder) {
+        w = pixels.width();
+        h = pixels.height();
     } else if (p.picw > 0 && p.pich > 0) {
         // metafiles give their extent in hundredths of a millimetre
         const bool meta = p.kind.startsWith("wmetafile") || p.kind == "emfblip";
@@ -1698,16 +1713,20 @@ void Reader::finishPict(const Pict& p) {
     fmt.setWidth(w);
     fmt.setHeight(h);
     if (placeholder) {
-        const int pw = int(qBound(8.0, w, 512.0)), ph = int(qBound(8.0, h, 512.0));
-        QImage box(pw, ph, QImage::Format_RGB32);
-        box.fill(QColor(0xE0, 0xE0, 0xE0));
-        QPainter painter(&box);
-        painter.setPen(QColor(0x80, 0x80, 0x80));
-        painter.drawRect(0, 0, pw - 1, ph - 1);
-        painter.drawLine(0, 0, pw - 1, ph - 1);
-        painter.drawLine(pw - 1, 0, 0, ph - 1);
-        painter.end();
-        doc_->addResource(QTextDocument::ImageResource, QUrl(name), box);
+        // One grey box serves every picture we cannot show; the format keeps the data.
+        const QUrl boxName(QStringLiteral("rtfpict:placeholder"));
+        if (doc_->resource(QTextDocument::ImageResource, boxName).isNull()) {
+            QImage box(32, 32, QImage::Format_RGB32);
+            box.fill(QColor(0xE0, 0xE0, 0xE0));
+            QPainter painter(&box);
+            painter.setPen(QColor(0x80, 0x80, 0x80));
+            painter.drawRect(0, 0, 31, 31);
+            painter.drawLine(0, 0, 31, 31);
+            painter.drawLine(31, 0, 0, 31);
+            painter.end();
+            doc_->addResource(QTextDocument::ImageResource, boxName, box);
+        }
+        fmt.setName(boxName.toString());
         QByteArray header = "\\" + (p.kind.isEmpty() ? QByteArray("wmetafile8") : p.kind);
         header += "\\picw" + QByteArray::number(p.picw) + "\\pich" + QByteArray::number(p.pich);
         fmt.setProperty(PictHeaderProperty, header);

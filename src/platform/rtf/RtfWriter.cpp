@@ -306,7 +306,6 @@ void Writer::picture(const QTextImageFormat& f) {
     out_ += "\r\n";
     const char* p = data.constData();
     const int n = int(data.size());
-    out_.reserve(out_.size() + n * 2 + n / 32 + 8);
     for (int i = 0; i < n; ++i) {
         const uchar b = uchar(p[i]);
         out_ += kHex[b >> 4];

@@ -163,6 +163,10 @@ enum Word : int {
     W_cbpat,
     W_rtlpar,
     W_ltrpar,
+    W_loch,
+    W_hich,
+    W_dbch,
+    W_af,
     // old-style numbering
     W_pnlvlblt,
     W_pnlvlbody,
@@ -358,6 +362,10 @@ const std::unordered_map<std::string_view, int>& wordTable() {
         {"cbpat", W_cbpat},
         {"rtlpar", W_rtlpar},
         {"ltrpar", W_ltrpar},
+        {"loch", W_loch},
+        {"hich", W_hich},
+        {"dbch", W_dbch},
+        {"af", W_af},
         {"pnlvlblt", W_pnlvlblt},
         {"pnlvlbody", W_pnlvlbody},
         {"pnlvl", W_pnlvl},
@@ -393,6 +401,10 @@ struct CharProps {
     int link = -1;
     bool bold = false, italic = false, underline = false, strike = false;
     bool hidden = false, protect = false, caps = false, scaps = false;
+    // \dbch text: the associated font (\af) of double-byte characters. Not part of the
+    // format's identity: putChar resolves it per character.
+    bool dbch = false;
+    int dbFont = -1;
     unsigned char script = 0; // 1 superscript, 2 subscript
 
     bool operator==(const CharProps& o) const {
@@ -516,6 +528,7 @@ private:
     void flushBytes();
     void updateCodePage();
     int formatIndex();
+    int formatIndex(const CharProps& c);
     void endParagraph();
     void emitParagraph(const ParaProps& para, bool terminated);
     void finish();
@@ -572,6 +585,7 @@ private:
     std::unordered_map<CharProps, int, CharPropsHash> formatIds_;
     std::vector<QTextImageFormat> images_;
     int paragraphs_ = 0;
+    bool lastWide_ = false;
     bool pendingPageBreak_ = false;
     bool lastWasPar_ = false;
     bool pnNew_ = false;
@@ -1242,6 +1256,16 @@ void Reader::charWord(int w, bool hasParam, int param, State& s) {
     case W_f:
         c.font = param;
         break;
+    case W_loch:
+    case W_hich:
+        c.dbch = false;
+        break;
+    case W_dbch:
+        c.dbch = true;
+        break;
+    case W_af:
+        if (c.dbch) c.dbFont = param;
+        break;
     case W_fs:
         c.size = hasParam && param > 0 ? qMin(param, 3276) : 24;
         break;
@@ -1458,6 +1482,15 @@ void Reader::text(const char* p, int n) {
         return;
     }
     flushBytes();
+    if (s.chr.dbch && s.chr.dbFont >= 0) {
+        // text among double-byte characters: let putChar choose the font per character
+        for (; i < n; ++i) {
+            const uchar b = uchar(p[i]);
+            if (b == '\t' || b >= 0x20) putChar(b < 0x80 ? char16_t(b) : cp_->map(b));
+        }
+        return;
+    }
+    lastWide_ = false;
     const int f = formatIndex();
     if (f != curFormat_) {
         if (!curText_.isEmpty()) runs_.push_back({std::move(curText_), curFormat_, -1});
@@ -1585,7 +1618,21 @@ void Reader::flushBytes() {
 void Reader::putChar(char16_t c) {
     if (!pendingBytes_.isEmpty()) flushBytes();
     if (st().chr.hidden) return;
-    const int f = formatIndex();
+    const CharProps& props = st().chr;
+    int f;
+    // Spaces and punctuation between wide characters belong to them.
+    const bool weak =
+        c < 0x80 && !((c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'));
+    const bool wide = c >= 0x2E80 || (c >= 0xD800 && c < 0xE000) || (weak && lastWide_);
+    lastWide_ = wide;
+    if (props.dbch && props.dbFont >= 0 && wide && fonts_.count(props.dbFont)) {
+        // CJK and other wide characters in a \dbch run take its associated font
+        CharProps wide = props;
+        wide.font = props.dbFont;
+        f = formatIndex(wide);
+    } else {
+        f = formatIndex();
+    }
     if (f != curFormat_) {
         if (!curText_.isEmpty()) runs_.push_back({std::move(curText_), curFormat_, -1});
         curText_.clear();
@@ -1595,7 +1642,10 @@ void Reader::putChar(char16_t c) {
 }
 
 int Reader::formatIndex() {
-    const CharProps& c = st().chr;
+    return formatIndex(st().chr);
+}
+
+int Reader::formatIndex(const CharProps& c) {
     auto it = formatIds_.find(c);
     if (it != formatIds_.end()) return it->second;
     QTextCharFormat f;

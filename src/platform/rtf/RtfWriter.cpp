@@ -20,6 +20,7 @@ struct CharState {
     int size = 24; // half-points
     int fg = 0, bg = 0;
     int offset = 0; // half-points
+    int af = -1;    // associated font of double-byte text, as last written
     bool bold = false, italic = false, underline = false, strike = false;
     bool protect = false, caps = false, scaps = false;
     unsigned char script = 0;
@@ -171,8 +172,10 @@ void Writer::charDelta(const CharState& n) {
     if (n.offset != c.offset) n.offset >= 0 ? word("up", n.offset) : word("dn", -n.offset);
     if (n.protect != c.protect) n.protect ? word("protect") : word("protect", 0);
     const QString link = c.link;
+    const int af = c.af;
     c = n;
     c.link = link;
+    c.af = af;
 }
 
 void Writer::setLink(const QString& href) {
@@ -398,6 +401,18 @@ void Writer::block(const QTextBlock& b) {
                 picture(cf.toImageFormat());
         } else {
             const QString t = frag.text();
+            if (cur_.af != st.font) {
+                for (int i = from - fs; i < to - fs; ++i) {
+                    if (t[i].unicode() >= 0x2E80) {
+                        // Readers pick the font of CJK text from \dbch\af, not \f.
+                        word("dbch");
+                        word("af", st.font);
+                        word("loch");
+                        cur_.af = st.font;
+                        break;
+                    }
+                }
+            }
             text(t, from - fs, to - fs);
         }
         wroteText = true;
@@ -492,6 +507,8 @@ QByteArray Writer::run() {
         }
         out_ += "}\r\n";
     }
+    // Naming the producer also tells LibreOffice to take runs of spaces as they are.
+    out_ += "{\\*\\generator Scrivlet;}";
     out_ += "\\viewkind4\\f0\\fs" + QByteArray::number(defaultSize_) + "\r\n";
     out_ += body;
     out_ += "}\r\n";

@@ -130,6 +130,7 @@ bool hasWideScript(const QString& s) {
 
 struct Tally {
     int runs = 0, agree = 0, referenceLimits = 0;
+    int smallRuns = 0, smallAgree = 0; // without the large.* files, which weigh most
     QStringList disagreements, limits;
 };
 
@@ -222,9 +223,12 @@ void compareRun(QJsonObject run, const QString& tag, const QJsonObject& css, con
         return;
     }
     ++t.runs;
-    if (diffs.isEmpty())
+    const bool small = !file.startsWith(QLatin1String("large."));
+    t.smallRuns += small;
+    if (diffs.isEmpty()) {
         ++t.agree;
-    else
+        t.smallAgree += small;
+    } else
         t.disagreements << QStringLiteral("%1 \"%2\": %3")
                                .arg(file, runText.left(40), diffs.join(QLatin1String(", ")));
 }
@@ -378,6 +382,10 @@ void TestRtfCorpus::agreement() {
                              .arg(total.runs)
                              .arg(pct, 0, 'f', 2)
                              .arg(total.referenceLimits);
+    qInfo().noquote() << QStringLiteral("  without the large files: %1 of %2 (%3%)")
+                             .arg(total.smallAgree)
+                             .arg(total.smallRuns)
+                             .arg(100.0 * total.smallAgree / qMax(1, total.smallRuns), 0, 'f', 2);
     const int show = qEnvironmentVariableIsSet("RTF_CORPUS_VERBOSE") ? 100000 : 20;
     for (const QString& d : total.disagreements.mid(0, show))
         qInfo().noquote() << "  differs:" << d;

@@ -588,7 +588,6 @@ private:
     bool lastWide_ = false;
     bool pendingPageBreak_ = false;
     bool lastWasPar_ = false;
-    bool pnNew_ = false;
     QTextList* pnList_ = nullptr;
     unsigned char pnListKind_ = PnNone;
     int pnListLevel_ = -1;
@@ -744,7 +743,6 @@ void Reader::closeGroup() {
             parent.para.pnKind = closing.para.pnKind;
             parent.para.pnStart = closing.para.pnStart;
             parent.para.pnLevel = closing.para.pnLevel;
-            pnNew_ = true;
         }
         break;
     case Dest::FontTable:
@@ -1938,7 +1936,7 @@ void Reader::emitParagraph(const ParaProps& para, bool terminated) {
                 lsLists_[key] = cursor_.createList(listFormat(para));
             pnList_ = nullptr;
         } else {
-            if (pnList_ && !pnNew_ && lastInList_ && pnListKind_ == para.pnKind &&
+            if (pnList_ && lastInList_ && pnListKind_ == para.pnKind &&
                 pnListLevel_ == para.pnLevel) {
                 pnList_->add(cursor_.block());
             } else {
@@ -1951,7 +1949,6 @@ void Reader::emitParagraph(const ParaProps& para, bool terminated) {
         pnList_ = nullptr;
     }
     lastInList_ = inList;
-    pnNew_ = false;
 
     for (Run& r : runs_) {
         if (r.image >= 0)

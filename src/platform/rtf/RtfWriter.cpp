@@ -356,6 +356,25 @@ bool isBullet(QTextListFormat::Style s) {
            s == QTextListFormat::ListSquare;
 }
 
+// An item's number as the list style shows it.
+QString numberText(QTextListFormat::Style style, int n) {
+    if (n <= 0 || n > 3999 || style == QTextListFormat::ListDecimal) return QString::number(n);
+    if (style == QTextListFormat::ListLowerAlpha || style == QTextListFormat::ListUpperAlpha) {
+        QString s;
+        for (int v = n; v > 0; v = (v - 1) / 26)
+            s.prepend(QChar('a' + (v - 1) % 26));
+        return style == QTextListFormat::ListUpperAlpha ? s.toUpper() : s;
+    }
+    static const char* const numerals[] = {"m",  "cm", "d",  "cd", "c",  "xc", "l",
+                                           "xl", "x",  "ix", "v",  "iv", "i"};
+    static const int values[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
+    QString s;
+    for (int i = 0, v = n; i < 13; ++i)
+        for (; v >= values[i]; v -= values[i])
+            s += QLatin1String(numerals[i]);
+    return style == QTextListFormat::ListUpperRoman ? s.toUpper() : s;
+}
+
 void Writer::listText(const QTextBlock& b, QTextList* list) {
     int id = listIds_.value(list, 0);
     if (!id) {
@@ -373,11 +392,28 @@ void Writer::listText(const QTextBlock& b, QTextList* list) {
                                                                  : QChar(0x2022)),
              0, 1);
     } else {
-        const QString marker = list->itemText(b);
+        const int start = lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1;
+        const QString marker = numberText(lf.style(), start + list->itemNumber(b)) + '.';
         text(marker, 0, int(marker.size()));
     }
     word("tab");
     symbol("}");
+    // The same list in the older form that simple word processors read.
+    if (isBullet(lf.style())) {
+        symbol("{\\*\\pn\\pnlvlblt");
+        word("pnf", fontId(QStringLiteral("Symbol")));
+        symbol("\\pnindent0{\\pntxtb\\'b7}}");
+    } else {
+        const char* kind = lf.style() == QTextListFormat::ListLowerAlpha   ? "pnlcltr"
+                           : lf.style() == QTextListFormat::ListUpperAlpha ? "pnucltr"
+                           : lf.style() == QTextListFormat::ListLowerRoman ? "pnlcrm"
+                           : lf.style() == QTextListFormat::ListUpperRoman ? "pnucrm"
+                                                                           : "pndec";
+        symbol("{\\*\\pn\\pnlvlbody\\pnindent0");
+        word("pnstart", lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1);
+        word(kind);
+        symbol("{\\pntxta .}}");
+    }
     word("ls", id);
     word("ilvl", qBound(0, lf.indent() - 1, 8));
 }
@@ -444,7 +480,8 @@ QByteArray Writer::run() {
     out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1";
     out_ += "{\\fonttbl";
     for (int i = 0; i < fonts_.size(); ++i) {
-        out_ += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0";
+        out_ += "{\\f" + QByteArray::number(i) +
+                (fonts_[i] == QLatin1String("Symbol") ? "\\ftech\\fcharset2" : "\\fnil\\fcharset0");
         needSpace_ = true;
         text(fonts_[i], 0, int(fonts_[i].size()));
         out_ += ";}";

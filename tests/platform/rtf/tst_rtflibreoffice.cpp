@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 
 namespace {
 
@@ -112,6 +113,22 @@ void TestRtfLibreOffice::writtenFilesOpenInLibreOffice() {
                                  .arg(names[int(i)])
                                  .arg(d)
                                  .arg(ta.mid(qMax(0, d - 30), 80), tb.mid(qMax(0, d - 30), 80))));
+        }
+        // Paragraphs keep their alignment, indents and list. (LibreOffice writes the indents
+        // of list items relative to its list levels: those are left out.)
+        for (QTextBlock x = docs[i]->begin(), y = back.begin(); x.isValid() && y.isValid();
+             x = x.next(), y = y.next()) {
+            const QTextBlockFormat fx = x.blockFormat(), fy = y.blockFormat();
+            const auto list = [](const QTextBlock& blk) {
+                return blk.textList() ? int(blk.textList()->format().style()) : 0;
+            };
+            QVERIFY2((fx.alignment() & Qt::AlignHorizontal_Mask) ==
+                             (fy.alignment() & Qt::AlignHorizontal_Mask) &&
+                         (x.textList() || (qRound(fx.leftMargin()) == qRound(fy.leftMargin()) &&
+                                           qRound(fx.textIndent()) == qRound(fy.textIndent()))) &&
+                         list(x) == list(y),
+                     qPrintable(QStringLiteral("%1: paragraph \"%2\" changed")
+                                    .arg(names[int(i)], x.text().left(30))));
         }
         for (size_t k = 0; k < a.size(); ++k) {
             if (a[k].c == QLatin1Char('\n')) continue;

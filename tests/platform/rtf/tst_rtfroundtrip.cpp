@@ -143,6 +143,10 @@ void TestRtfRoundTrip::feature_data() {
     QTest::newRow("old-style numbers")
         << QByteArray("\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta.}}X\\par")
         << "list=-4/1/1";
+    QTest::newRow("repeated old-style numbers")
+        << QByteArray(
+               "\\pard{\\*\\pn\\pnlvlbody\\pndec}a\\par\\pard{\\*\\pn\\pnlvlbody\\pndec}X\\par")
+        << "list=-4/1/2";
     QTest::newRow("list table")
         << QByteArray("{\\*\\listtable{\\list{\\listlevel\\levelnfc4{\\leveltext\\'02\\'00.;}}"
                       "{\\listlevel\\levelnfc0{\\leveltext\\'02\\'01.;}}\\listid7}}"

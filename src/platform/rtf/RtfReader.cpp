@@ -1006,10 +1006,15 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
         return;
     case Dest::LevelText:
         if (w == W_u) {
-            // Level text as raw code units: keep them as UTF-16 pairs in Latin-1 storage
-            // would break, so only the characters the markers use are mapped.
+            // Level text is kept as bytes (its first byte is a length): a \u bullet is
+            // stored as its cp1252 byte, other characters only matter for their kind.
             const int v = param < 0 ? param + 65536 : param;
-            levelBytes_.append(v == 8226 ? char(0x95) : (v < 256 ? char(v) : '?'));
+            const char b = v == 0x2022                  ? char(0x95)
+                           : v == 0x25E6                ? 'o'
+                           : v == 0x25AA || v == 0x25A0 ? char(0xA7)
+                           : v < 256                    ? char(v)
+                                                        : '?';
+            levelBytes_.append(b);
             ucSkip_ = s.uc;
         }
         return;
@@ -1531,13 +1536,8 @@ void Reader::hexByte(unsigned char b) {
 }
 
 void Reader::controlSymbol(char c) {
-    const bool starred = star_;
-    star_ = false;
-    if (c == '*') {
-        star_ = true;
-        return;
-    }
-    (void)starred;
+    star_ = c == '*';
+    if (star_) return;
     State& s = st();
     if (ucSkip_ > 0 && s.dest != Dest::Skip) {
         --ucSkip_;
@@ -1958,7 +1958,6 @@ void Reader::emitParagraph(const ParaProps& para, bool terminated) {
     }
     runs_.clear();
     images_.clear();
-    (void)terminated;
 }
 
 void Reader::finish() {

@@ -153,6 +153,11 @@ void TestRtfRoundTrip::feature_data() {
                       "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
                       "\\pard\\ls1 a\\par\\pard\\ls1\\ilvl1 b\\par\\pard\\ls1\\ilvl1 X\\par")
         << "list=-4/2/2";
+    QTest::newRow("circle bullets")
+        << QByteArray("{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u9702 ?;}}"
+                      "\\listid3}}{\\*\\listoverridetable{\\listoverride\\listid3\\ls2}}"
+                      "\\pard\\ls2 X\\par")
+        << "list=-2/1/1";
     QTest::newRow("line break") << QByteArray("a\\line X") << "text=a\u2028X";
     QTest::newRow("empty paragraphs") << QByteArray("a\\par\\par X\\par") << "text=a||X";
     QTest::newRow("tab") << QByteArray("a\\tab X") << "text=a\tX";

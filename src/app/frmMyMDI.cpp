@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QScreen>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -125,7 +126,10 @@ frmMyMDI::~frmMyMDI() {
 }
 
 void frmMyMDI::buildWindow() {
-    resize(1100, 760);
+    // A first window of a comfortable size on whatever screen it opens.
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                          : QRect(0, 0, 1280, 900);
+    resize(qMax(800, screen.width() * 9 / 10), qMax(600, screen.height() * 9 / 10));
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(1);

@@ -3,7 +3,8 @@
 // Each run is a fresh child process so that its peak memory is its own.
 //
 //   bench_open            generates the files, runs each three times, prints medians
-//   bench_open --one FILE one run, prints "open_ms type_ms end_ms maxrss_kb"
+//   bench_open --one FILE one run, prints
+//                         "open_ms type_ms end_ms type_at_end_ms caret_ms maxrss_kb"
 
 #include "platform/RichTextBox.h"
 
@@ -25,7 +26,7 @@
 namespace {
 
 // Lines of a plausible page, about 80 bytes each.
-void generate(const QString& path, qint64 bytes, qint64 lines) {
+void generate(const QString& path, qint64 bytes, qint64 lines, bool accents) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
     const qint64 perLine = bytes / lines;
@@ -33,7 +34,8 @@ void generate(const QString& path, qint64 bytes, qint64 lines) {
     f.write("<!DOCTYPE html>\n<html><head><style>td { color: red; }</style></head><body>\n");
     for (qint64 i = 0; i < lines - 3; ++i) {
         QByteArray line = "<tr><td class=\"c" + QByteArray::number(i % 7) + "\">Row " +
-                          QByteArray::number(i) + "</td><td>lorem ipsum dolor sit";
+                          QByteArray::number(i) + "</td><td>" +
+                          (accents ? "caf\xC3\xA9 cr\xC3\xA8me" : "lorem ipsum") + " dolor sit";
         while (line.size() < perLine - 11)
             line += " amet";
         line.truncate(perLine - 11);
@@ -113,10 +115,23 @@ int runOne(const QString& path) {
     waitPaintedAndIdle(watch);
     const double endMs = clock.nsecsElapsed() / 1e6;
 
+    watch.painted = false;
+    clock.restart();
+    sendKey(box->editorWidget(), Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+    waitPaintedAndIdle(watch);
+    const double typeEndMs = clock.nsecsElapsed() / 1e6;
+
+    clock.restart();
+    const int caret = box->selStart();
+    const double caretMs = clock.nsecsElapsed() / 1e6;
+    if (caret < 1) qFatal("the caret is not at the end");
+
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f %.1f %.1f %ld\n", openMs, typeMs, endMs, usage.ru_maxrss);
-    std::fprintf(stderr, "load %.1f ms, open %.1f ms\n", loadMs, openMs);
+    std::printf("%.1f %.1f %.1f %.1f %.1f %ld\n", openMs, typeMs, endMs, typeEndMs, caretMs,
+                usage.ru_maxrss);
+    if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+        std::fprintf(stderr, "load %.1f ms, open %.1f ms\n", loadMs, openMs);
     return 0;
 }
 
@@ -138,35 +153,40 @@ int main(int argc, char** argv) {
         qint64 bytes;
         qint64 lines;
         double targetMs;
+        bool accents;
     };
-    const Case cases[] = {{"10 MB", 10ll << 20, 130000, 300},
-                          {"100 MB", 100ll << 20, 1300000, 1000}};
+    const Case cases[] = {{"10 MB", 10ll << 20, 130000, 300, false},
+                          {"100 MB", 100ll << 20, 1300000, 1000, false},
+                          {"100 MB with accents", 100ll << 20, 1300000, 1000, true}};
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     for (const Case& c : cases) {
         const QString path = dir.filePath(QStringLiteral("page-%1.html").arg(c.bytes));
-        generate(path, c.bytes, c.lines);
-        QList<double> open, type, end, rss;
+        generate(path, c.bytes, c.lines, c.accents);
+        QList<double> open, type, end, typeEnd, caret, rss;
         for (int run = 0; run < 3; ++run) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QCoreApplication::applicationFilePath(), {"--one", path});
             child.waitForFinished(-1);
             const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
-            if (child.exitCode() != 0 || f.size() != 4) {
+            if (child.exitCode() != 0 || f.size() != 6) {
                 std::printf("%s: run failed\n", c.name);
                 return 1;
             }
             open << f[0].toDouble();
             type << f[1].toDouble();
             end << f[2].toDouble();
-            rss << f[3].toDouble();
+            typeEnd << f[3].toDouble();
+            caret << f[4].toDouble();
+            rss << f[5].toDouble();
         }
         const double fileMb = QFileInfo(path).size() / 1048576.0;
         const double rssMb = median(rss) / 1024.0;
         std::printf("%s (%.1f MB, %lld lines): open %.0f ms (target %.0f), type %.1f ms, "
-                    "Ctrl+End %.1f ms, peak memory %.0f MB = %.2fx the file\n",
+                    "Ctrl+End %.1f ms, type at the end %.1f ms, caret position %.2f ms, "
+                    "peak memory %.0f MB = %.2fx the file\n",
                     c.name, fileMb, c.lines, median(open), c.targetMs, median(type), median(end),
-                    rssMb, rssMb / fileMb);
+                    median(typeEnd), median(caret), rssMb, rssMb / fileMb);
         QFile::remove(path);
     }
     return 0;

@@ -17,6 +17,7 @@
 #include <Qsci/qscilexerjavascript.h>
 #include <Qsci/qscilexerxml.h>
 #include <Qsci/qsciscintilla.h>
+#include <climits>
 
 namespace richtext {
 
@@ -95,17 +96,50 @@ PlainBackend::PlainBackend(RichTextBox* box) : Backend(box), editor(makeEditor(t
     // is reported once the event or the call that made it is done.
     send(QsciScintillaBase::SCI_SETMODEVENTMASK,
          QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
-    QObject::connect(editor, &QsciScintillaBase::SCN_MODIFIED, editor, [this] {
-        if (!loading) changePending = true;
-    });
+    QObject::connect(editor, &QsciScintillaBase::SCN_MODIFIED, editor,
+                     [this](int position, int type, const char*, int length) {
+                         if (loading) return;
+                         changePending = true;
+                         if (!asciiOnly) return;
+                         if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) {
+                             insertedFrom = qMin(insertedFrom, long(position));
+                             insertedTo = qMax(insertedTo, long(position));
+                             insertedLength += length;
+                         } else if (insertedLength > 0) {
+                             deletedLength += length; // may move earlier inserts back
+                         }
+                     });
     QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [this](int updated) {
         if (updated & QsciScintillaBase::SC_UPDATE_SELECTION) emit this->box->selectionChanged();
     });
 }
 
+// Whether the text inserted since the last look keeps the document ASCII.
+void PlainBackend::checkInserted() const {
+    if (asciiOnly && insertedLength > 0) {
+        // Later edits of the same event may have moved the new text, but not beyond this.
+        const long docLength = send(QsciScintillaBase::SCI_GETLENGTH);
+        const long from = qBound(0L, insertedFrom - deletedLength, docLength);
+        const long to = qMin(docLength, insertedTo + insertedLength);
+        if (insertedLength > (1 << 20)) {
+            asciiOnly = false;
+        } else {
+            const auto* p = reinterpret_cast<const unsigned char*>(
+                send(QsciScintillaBase::SCI_GETRANGEPOINTER, from, to - from));
+            for (long i = 0; i < to - from && asciiOnly; ++i)
+                if (p[i] >= 0x80) asciiOnly = false;
+        }
+    }
+    insertedFrom = LONG_MAX;
+    insertedTo = 0;
+    insertedLength = 0;
+    deletedLength = 0;
+}
+
 void PlainBackend::flushChanges() {
     if (!changePending) return;
     changePending = false;
+    checkInserted();
     updateMargin();
     emit box->changed();
 }
@@ -132,7 +166,8 @@ long PlainBackend::send(unsigned msg, unsigned long w, long l) const {
 // UTF-16 index; with LF or CR files each earlier line adds one.
 
 void PlainBackend::ensureIndex() const {
-    if (indexReady) return;
+    checkInserted();
+    if (indexReady || asciiOnly) return;
     send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX,
          QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16);
     indexReady = true;
@@ -140,6 +175,7 @@ void PlainBackend::ensureIndex() const {
 
 long PlainBackend::lineStartIndex(long line) const {
     const long extra = format.lineEnding == LineEnding::CRLF ? 0 : line;
+    if (asciiOnly) return send(QsciScintillaBase::SCI_POSITIONFROMLINE, line) + extra;
     return send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line,
                 QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16) +
            extra;
@@ -149,7 +185,9 @@ int PlainBackend::toPosition(long bytePos) const {
     ensureIndex();
     const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, bytePos);
     const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    return int(lineStartIndex(line) + send(QsciScintillaBase::SCI_COUNTCODEUNITS, start, bytePos));
+    const long within =
+        asciiOnly ? bytePos - start : send(QsciScintillaBase::SCI_COUNTCODEUNITS, start, bytePos);
+    return int(lineStartIndex(line) + within);
 }
 
 long PlainBackend::toByte(int position) const {
@@ -167,7 +205,8 @@ long PlainBackend::toByte(int position) const {
     const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, lo);
     const long end = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, lo);
     const long offset = position - lineStartIndex(lo);
-    long pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, start, offset);
+    long pos = asciiOnly ? start + offset
+                         : send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, start, offset);
     // Past the line's text (inside its break, or beyond the end): the line's end.
     if ((pos == 0 && offset > 0) || pos > end) pos = end;
     return pos;
@@ -413,6 +452,7 @@ void PlainBackend::freshDocument(bool styled) {
     send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, doc);
     send(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
     indexReady = false;
+    asciiOnly = false;
     skipped.clear();
 }
 
@@ -468,6 +508,7 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
             appendUtf8(p, len);
             n = readChunk();
         }
+        asciiOnly = utf8.complete() && utf8.asciiOnly();
         if (result.ok && !utf8.complete()) {
             send(QsciScintillaBase::SCI_CLEARALL);
             file.seek(0);

@@ -6,6 +6,7 @@
 #include "platform/richtext/Backend.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <climits>
 
 class QsciLexer;
 
@@ -102,6 +103,7 @@ private:
     void freshDocument(bool styled);
     void styleWindow(long firstLine, long lastLine);
     void dropStaleSkips();
+    void checkInserted() const;
     bool appendUtf8(const char* data, qsizetype size);
 
     QsciScintilla* editor;
@@ -116,6 +118,13 @@ private:
     bool changePending = false;
     QList<QPair<long, long>> skipped; // stretches a jump left unstyled
     mutable bool indexReady = false;
+    // While the document holds only ASCII, byte positions are UTF-16 positions and the
+    // costly line index of Scintilla is not needed.
+    mutable bool asciiOnly = true;
+    mutable long insertedFrom = LONG_MAX; // span of the inserts not yet looked at
+    mutable long insertedTo = 0;
+    mutable long insertedLength = 0;
+    mutable long deletedLength = 0;
 };
 
 } // namespace richtext

@@ -108,7 +108,10 @@ RichTextBox::RichTextBox(QWidget* parent)
     rebuild(Kind::Rich);
 }
 
-RichTextBox::~RichTextBox() = default;
+RichTextBox::~RichTextBox() {
+    backend->widget()->removeEventFilter(this);
+    backend->viewport()->removeEventFilter(this);
+}
 
 void RichTextBox::rebuild(Kind kind) {
     if (backend) {
@@ -458,6 +461,7 @@ QTextDocument* RichTextBox::richDocument() const {
 }
 
 bool RichTextBox::eventFilter(QObject* watched, QEvent* event) {
+    if (!backend) return false;
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -74,6 +74,7 @@ bool Utf8Validator::feed(const char* data, qsizetype size) {
             if (p == end) break;
             const unsigned b = *p++;
             if (b < 0x80) continue;
+            sawHigh = true;
             lower = 0x80;
             upper = 0xBF;
             if (b >= 0xC2 && b <= 0xDF) {

@@ -31,9 +31,11 @@ public:
     bool feed(const char* data, qsizetype size);
     // True when everything fed so far is valid and no sequence is left open.
     bool complete() const { return valid && pending == 0; }
+    bool asciiOnly() const { return !sawHigh; } // every byte fed is below 0x80
 
 private:
     bool valid = true;
+    bool sawHigh = false;
     int pending = 0;       // continuation bytes still expected
     unsigned lower = 0x80; // allowed range of the next continuation byte
     unsigned upper = 0xBF;

@@ -262,12 +262,19 @@ private slots:
 
     void positionsInLoadedFile_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("lf") << QByteArray("one\ntwo \xC3\xA9\nthree");
-        QTest::newRow("crlf") << QByteArray("one\r\ntwo \xC3\xA9\r\nthree");
-        QTest::newRow("cr") << QByteArray("one\rtwo \xC3\xA9\rthree");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("lf") << QByteArray("one\ntwo \xC3\xA9\nthree")
+                            << QStringLiteral("two \u00e9");
+        QTest::newRow("crlf") << QByteArray("one\r\ntwo \xC3\xA9\r\nthree")
+                              << QStringLiteral("two \u00e9");
+        QTest::newRow("cr") << QByteArray("one\rtwo \xC3\xA9\rthree")
+                            << QStringLiteral("two \u00e9");
+        QTest::newRow("ascii lf") << QByteArray("one\ntwo x\nthree") << "two x";
+        QTest::newRow("ascii crlf") << QByteArray("one\r\ntwo x\r\nthree") << "two x";
     }
     void positionsInLoadedFile() {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, second);
         writeFile(path("p.txt"), bytes);
         RichTextBox box;
         QVERIFY(box.loadFile(path("p.txt"), Kind::Plain).ok);
@@ -276,7 +283,15 @@ private slots:
         box.setSelStart(10);
         box.setSelText("!\r\n");
         QCOMPARE(box.selStart(), 13);
-        QCOMPARE(box.text(), QStringLiteral("one\r\ntwo \u00e9!\r\n\r\nthree"));
+        QCOMPARE(box.text(), "one\r\n" + second + "!\r\n\r\nthree");
+        // A character beyond ASCII moves what follows by its UTF-16 length.
+        box.setSelStart(0);
+        box.setSelText(QStringLiteral("\U0001F600"));
+        QCOMPARE(box.selStart(), 2);
+        QCOMPARE(box.find("three", 0, 0), 17);
+        box.setSelStart(7);
+        box.setSelLength(5);
+        QCOMPARE(box.selText(), second);
     }
 
     void find_data() {

@@ -3,10 +3,13 @@
 #include "platform/Dialogs.h"
 #include "platform/rtf/Rtf.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPrinter>
 #include <QTextDocument>
 #include <Qsci/qscilexercss.h>
@@ -14,6 +17,7 @@
 #include <Qsci/qscilexerjavascript.h>
 #include <Qsci/qscilexerxml.h>
 #include <Qsci/qsciscintilla.h>
+#include <climits>
 
 namespace richtext {
 
@@ -35,9 +39,47 @@ int eolMode(LineEnding ending) {
     }
 }
 
+// QScintilla's own accessible converts a byte position to a character count from the start
+// of the document on every caret move: seconds on a large file. The editor is offered to
+// assistive tools as a plain editable widget instead.
+QAccessibleInterface* plainAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("richtext::PlainEditor") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+    return nullptr;
+}
+
+QsciScintilla* makeEditor(PlainBackend* backend, QWidget* parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(plainAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    return new PlainEditor(backend, parent);
+}
+
 } // namespace
 
-PlainBackend::PlainBackend(RichTextBox* box) : Backend(box), editor(new QsciScintilla(box)) {
+void PlainEditor::keyPressEvent(QKeyEvent* e) {
+    if (e->matches(QKeySequence::MoveToEndOfDocument) ||
+        e->matches(QKeySequence::SelectEndOfDocument))
+        backend->styleAround(SendScintilla(SCI_GETLENGTH));
+    QsciScintilla::keyPressEvent(e);
+}
+
+bool PlainEditor::event(QEvent* e) {
+    const bool handled = QsciScintilla::event(e);
+    backend->flushChanges();
+    return handled;
+}
+
+bool PlainEditor::viewportEvent(QEvent* e) {
+    if (e->type() == QEvent::Paint) backend->styleBeforePaint();
+    const bool handled = QsciScintilla::viewportEvent(e);
+    backend->flushChanges();
+    return handled;
+}
+
+PlainBackend::PlainBackend(RichTextBox* box) : Backend(box), editor(makeEditor(this, box)) {
     editor->setUtf8(true);
     editor->setWrapMode(QsciScintilla::WrapNone);
     editor->setMarginType(0, QsciScintilla::NumberMargin);
@@ -49,15 +91,57 @@ PlainBackend::PlainBackend(RichTextBox* box) : Backend(box), editor(new QsciScin
     applyLineEnding();
     updateMargin();
 
-    QObject::connect(editor, &QsciScintilla::textChanged, editor, [this] {
-        if (!loading) emit this->box->changed();
-    });
+    // Only the notices before a change are asked for: QScintilla handles the notices of
+    // the change itself by counting characters from the start of the document. The change
+    // is reported once the event or the call that made it is done.
+    send(QsciScintillaBase::SCI_SETMODEVENTMASK,
+         QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
+    QObject::connect(editor, &QsciScintillaBase::SCN_MODIFIED, editor,
+                     [this](int position, int type, const char*, int length) {
+                         if (loading) return;
+                         changePending = true;
+                         if (!asciiOnly) return;
+                         if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) {
+                             insertedFrom = qMin(insertedFrom, long(position));
+                             insertedTo = qMax(insertedTo, long(position));
+                             insertedLength += length;
+                         } else if (insertedLength > 0) {
+                             deletedLength += length; // may move earlier inserts back
+                         }
+                     });
     QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [this](int updated) {
         if (updated & QsciScintillaBase::SC_UPDATE_SELECTION) emit this->box->selectionChanged();
     });
-    QObject::connect(editor, &QsciScintilla::linesChanged, editor, [this] {
-        if (!loading) updateMargin();
-    });
+}
+
+// Whether the text inserted since the last look keeps the document ASCII.
+void PlainBackend::checkInserted() const {
+    if (asciiOnly && insertedLength > 0) {
+        // Later edits of the same event may have moved the new text, but not beyond this.
+        const long docLength = send(QsciScintillaBase::SCI_GETLENGTH);
+        const long from = qBound(0L, insertedFrom - deletedLength, docLength);
+        const long to = qMin(docLength, insertedTo + insertedLength);
+        if (insertedLength > (1 << 20)) {
+            asciiOnly = false;
+        } else {
+            const auto* p = reinterpret_cast<const unsigned char*>(
+                send(QsciScintillaBase::SCI_GETRANGEPOINTER, from, to - from));
+            for (long i = 0; i < to - from && asciiOnly; ++i)
+                if (p[i] >= 0x80) asciiOnly = false;
+        }
+    }
+    insertedFrom = LONG_MAX;
+    insertedTo = 0;
+    insertedLength = 0;
+    deletedLength = 0;
+}
+
+void PlainBackend::flushChanges() {
+    if (!changePending) return;
+    changePending = false;
+    checkInserted();
+    updateMargin();
+    emit box->changed();
 }
 
 PlainBackend::~PlainBackend() {
@@ -82,7 +166,8 @@ long PlainBackend::send(unsigned msg, unsigned long w, long l) const {
 // UTF-16 index; with LF or CR files each earlier line adds one.
 
 void PlainBackend::ensureIndex() const {
-    if (indexReady) return;
+    checkInserted();
+    if (indexReady || asciiOnly) return;
     send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX,
          QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16);
     indexReady = true;
@@ -90,6 +175,7 @@ void PlainBackend::ensureIndex() const {
 
 long PlainBackend::lineStartIndex(long line) const {
     const long extra = format.lineEnding == LineEnding::CRLF ? 0 : line;
+    if (asciiOnly) return send(QsciScintillaBase::SCI_POSITIONFROMLINE, line) + extra;
     return send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line,
                 QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16) +
            extra;
@@ -99,7 +185,9 @@ int PlainBackend::toPosition(long bytePos) const {
     ensureIndex();
     const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, bytePos);
     const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    return int(lineStartIndex(line) + send(QsciScintillaBase::SCI_COUNTCODEUNITS, start, bytePos));
+    const long within =
+        asciiOnly ? bytePos - start : send(QsciScintillaBase::SCI_COUNTCODEUNITS, start, bytePos);
+    return int(lineStartIndex(line) + within);
 }
 
 long PlainBackend::toByte(int position) const {
@@ -117,7 +205,8 @@ long PlainBackend::toByte(int position) const {
     const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, lo);
     const long end = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, lo);
     const long offset = position - lineStartIndex(lo);
-    long pos = send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, start, offset);
+    long pos = asciiOnly ? start + offset
+                         : send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, start, offset);
     // Past the line's text (inside its break, or beyond the end): the line's end.
     if ((pos == 0 && offset > 0) || pos > end) pos = end;
     return pos;
@@ -162,6 +251,7 @@ void PlainBackend::setText(const QString& text) {
                           bytes.constData());
     send(QsciScintillaBase::SCI_ENDUNDOACTION);
     send(QsciScintillaBase::SCI_SETSEL, 0, 0);
+    flushChanges();
 }
 
 // --- Selection -----------------------------------------------------------------------------
@@ -175,7 +265,9 @@ int PlainBackend::selEnd() const {
 }
 
 void PlainBackend::select(int anchor, int caret) {
-    send(QsciScintillaBase::SCI_SETSEL, toByte(anchor), toByte(caret));
+    const long to = toByte(caret);
+    styleAround(to);
+    send(QsciScintillaBase::SCI_SETSEL, toByte(anchor), to);
 }
 
 void PlainBackend::replaceSelection(const QString& text) {
@@ -187,6 +279,7 @@ void PlainBackend::replaceSelection(const QString& text) {
     send(QsciScintillaBase::SCI_ENDUNDOACTION);
     const long end = send(QsciScintillaBase::SCI_GETTARGETEND);
     send(QsciScintillaBase::SCI_SETSEL, end, end);
+    flushChanges();
 }
 
 // --- RTF: plain documents hold no formatting ---------------------------------------------
@@ -285,6 +378,69 @@ void PlainBackend::chooseLexer(const QString& path, bool allowed) {
     if (!lexer) applyAppearance();
 }
 
+// --- Styling -------------------------------------------------------------------------------
+// A lexer styles from the last styled position up to what is shown, so a jump to the end of
+// a long file would lex all of it first. A jump far ahead styles only a window above what is
+// shown; the skipped stretch is styled when it comes into view.
+
+namespace {
+constexpr long FarAhead = 256 * 1024; // about 20 ms of lexing
+constexpr long LeadLines = 200;       // lines styled above what is shown
+} // namespace
+
+void PlainBackend::dropStaleSkips() {
+    // Stretches at or after the styled end are Scintilla's again.
+    const long styled = send(QsciScintillaBase::SCI_GETENDSTYLED);
+    for (auto it = skipped.begin(); it != skipped.end();) {
+        if (it->first >= styled) {
+            it = skipped.erase(it);
+            continue;
+        }
+        it->second = qMin(it->second, styled);
+        ++it;
+    }
+}
+
+void PlainBackend::styleWindow(long firstLine, long lastLine) {
+    const long lineCount = send(QsciScintillaBase::SCI_GETLINECOUNT);
+    lastLine = qBound(0L, lastLine, lineCount - 1);
+    const long top = send(QsciScintillaBase::SCI_POSITIONFROMLINE, firstLine);
+    const long bottom = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, lastLine);
+    const long restart =
+        send(QsciScintillaBase::SCI_POSITIONFROMLINE, qMax(0L, firstLine - LeadLines));
+    dropStaleSkips();
+    const long styled = send(QsciScintillaBase::SCI_GETENDSTYLED);
+    if (top - styled > FarAhead) {
+        skipped.append({styled, restart});
+        send(QsciScintillaBase::SCI_COLOURISE, restart, bottom);
+        return;
+    }
+    for (qsizetype i = 0; i < skipped.size(); ++i) {
+        const auto gap = skipped.at(i);
+        if (gap.first >= bottom || gap.second <= top) continue;
+        const long from = qMax(gap.first, restart);
+        skipped.removeAt(i);
+        if (from > gap.first) skipped.append({gap.first, from});
+        send(QsciScintillaBase::SCI_COLOURISE, from, bottom);
+        dropStaleSkips();
+        return;
+    }
+}
+
+void PlainBackend::styleBeforePaint() {
+    if (!lexer) return;
+    const long first = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                            send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+    styleWindow(first, first + send(QsciScintillaBase::SCI_LINESONSCREEN) + 1);
+}
+
+void PlainBackend::styleAround(long bytePos) {
+    if (!lexer) return;
+    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, bytePos);
+    const long screen = send(QsciScintillaBase::SCI_LINESONSCREEN) + 1;
+    styleWindow(qMax(0L, line - screen), line + screen);
+}
+
 // --- Files ---------------------------------------------------------------------------------
 
 void PlainBackend::freshDocument(bool styled) {
@@ -296,6 +452,8 @@ void PlainBackend::freshDocument(bool styled) {
     send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, doc);
     send(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
     indexReady = false;
+    asciiOnly = false;
+    skipped.clear();
 }
 
 bool PlainBackend::appendUtf8(const char* data, qsizetype size) {
@@ -308,6 +466,8 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     const qint64 size = file.size();
     const bool styled = size <= LexerSizeLimit;
     loading = true;
+    const long mask = send(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
     freshDocument(styled);
     chooseLexer(path, styled);
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
@@ -348,6 +508,7 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
             appendUtf8(p, len);
             n = readChunk();
         }
+        asciiOnly = utf8.complete() && utf8.asciiOnly();
         if (result.ok && !utf8.complete()) {
             send(QsciScintillaBase::SCI_CLEARALL);
             file.seek(0);
@@ -375,6 +536,8 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     setTabs(tabStops);
     marginDigits = 0;
     updateMargin();
+    send(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
+    changePending = false;
     loading = false;
     return result;
 }
@@ -426,6 +589,7 @@ int PlainBackend::find(const QString& text, int start, int options) {
     const long pos = editor->SendScintilla(QsciScintillaBase::SCI_SEARCHINTARGET,
                                            uintptr_t(needle.size()), needle.constData());
     if (pos < 0) return -1;
+    styleAround(pos);
     send(QsciScintillaBase::SCI_SETSEL, pos, send(QsciScintillaBase::SCI_GETTARGETEND));
     return toPosition(pos);
 }

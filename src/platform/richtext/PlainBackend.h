@@ -5,10 +5,29 @@
 #include "platform/TextCodec.h"
 #include "platform/richtext/Backend.h"
 
+#include <Qsci/qsciscintilla.h>
+#include <climits>
+
 class QsciLexer;
-class QsciScintilla;
 
 namespace richtext {
+
+class PlainBackend;
+
+// Reports the changes an event made once the event is handled.
+class PlainEditor : public QsciScintilla {
+    Q_OBJECT
+public:
+    PlainEditor(PlainBackend* backend, QWidget* parent) : QsciScintilla(parent), backend(backend) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+
+private:
+    PlainBackend* backend;
+};
 
 class PlainBackend : public Backend {
 public:
@@ -65,6 +84,9 @@ public:
     QRect caretRect() const override;
 
     textcodec::Format fileFormat() const { return format; }
+    void flushChanges(); // raises changed() for the edits made since the last call
+    void styleBeforePaint();
+    void styleAround(long bytePos); // before the caret jumps there
     bool hasLexer() const { return lexer != nullptr; }
 
 private:
@@ -79,6 +101,9 @@ private:
     void applyAppearance();
     void updateMargin();
     void freshDocument(bool styled);
+    void styleWindow(long firstLine, long lastLine);
+    void dropStaleSkips();
+    void checkInserted() const;
     bool appendUtf8(const char* data, qsizetype size);
 
     QsciScintilla* editor;
@@ -90,7 +115,16 @@ private:
     QList<int> tabStops;
     int marginDigits = 0;
     bool loading = false;
+    bool changePending = false;
+    QList<QPair<long, long>> skipped; // stretches a jump left unstyled
     mutable bool indexReady = false;
+    // While the document holds only ASCII, byte positions are UTF-16 positions and the
+    // costly line index of Scintilla is not needed.
+    mutable bool asciiOnly = true;
+    mutable long insertedFrom = LONG_MAX; // span of the inserts not yet looked at
+    mutable long insertedTo = 0;
+    mutable long insertedLength = 0;
+    mutable long deletedLength = 0;
 };
 
 } // namespace richtext

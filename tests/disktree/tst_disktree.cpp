@@ -223,8 +223,17 @@ private slots:
         const QRect rect = view->visualItemRect(at("Alpha/one.txt"));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
         QVERIFY(DiskTree::isChecked(at("Alpha/one.txt")));
+        // A double click as the system delivers it: a click, then press, double click, release.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rect.center());
         QCOMPARE(host->opened.last(), r + "/Alpha/one.txt");
+        QVERIFY(!DiskTree::isChecked(at("Alpha/one.txt"))); // flipped by its first click only
+        // The open and close indicator toggles a folder once.
+        const QRect gamma = view->visualItemRect(at("Gamma"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          QPoint(gamma.left() - view->indentation() / 2, gamma.center().y()));
+        QCOMPARE(DiskTree::imageOf(at("Gamma")), QStringLiteral("open"));
+        QVERIFY(at("Gamma/g.txt"));
         tree->selectNode(nullptr);
         view->clearSelection();
         tree->TreeView1_KeyPress(Qt::Key_Return);

@@ -1,5 +1,6 @@
 #include "disktree/DiskTree.h"
 #include "disktree/TreeHost.h"
+#include "disktree/TreePaths.h"
 #include "platform/RecordingLauncher.h"
 #include "platform/ScriptedDialogs.h"
 
@@ -273,6 +274,22 @@ private slots:
         }
     }
 
+    // With "TreeSync" on, loading a drive follows the current directory; collapsing an empty
+    // tree loads the current directory's drive.
+    void emptyTreeLoadsAndFollows() {
+        QWidget w;
+        FakeHost h;
+        h.sync = true;
+        QTreeWidget v(&w);
+        DiskTree fresh(h, new QComboBox(&w), &v, new QToolBar(&w));
+        QDir::setCurrent(r + "/Alpha/inner");
+        fresh.mnuTreeCollapseAll_Click();
+        QVERIFY(TreePaths::isWithin(r, fresh.rootKey()));
+        QCOMPARE(fresh.selectedNode(), fresh.node(r + "/Alpha/inner"));
+        QCOMPARE(DiskTree::imageOf(fresh.node(r + "/Alpha")), QStringLiteral("open"));
+        QCOMPARE(QDir::currentPath(), r + "/Alpha/inner");
+    }
+
     void lookupIgnoresCaseAsALastResort() {
         QCOMPARE(tree->findNode(r + "/alpha"), at("Alpha"));
         QCOMPARE(tree->findNode(r + "/alpha2.prj"), at("alpha2.prj"));
@@ -434,7 +451,15 @@ private slots:
         dialogs.answerMessage(answer);
         host->permanent = permanentSetting;
         check({"beta.txt", "Gamma"});
-        tree->TreeView1_KeyUp(Qt::Key_Delete, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        // Even with a Delete shortcut elsewhere in the window, the key is the tree's.
+        QAction other(window.get());
+        other.setShortcut(Qt::Key_Delete);
+        window->addAction(&other);
+        int fired = 0;
+        connect(&other, &QAction::triggered, this, [&] { ++fired; });
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Delete, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(fired, 0);
         QCOMPARE(dialogs.asks.size(), 1);
         const bool deleted = answer == 6;
         QCOMPARE(QFile::exists(r + "/beta.txt"), !deleted);

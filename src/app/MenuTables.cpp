@@ -341,21 +341,19 @@ bool invoke(QObject* obj, const QString& operation) {
     return QMetaObject::invokeMethod(obj, operation.toLatin1().constData(), Qt::DirectConnection);
 }
 
-void wire(const QHash<QString, QAction*>& actions, QObject* ownTarget, QObject* forwardTarget,
-          bool (*isOwn)(const QString&)) {
+void wire(const QHash<QString, QAction*>& actions, const OperationTarget& targetFor) {
     for (auto it = actions.cbegin(); it != actions.cend(); ++it) {
         QAction* action = it.value();
         const QString& name = it.key();
         if (action->isSeparator() || action->menu()) continue;
         if (name.startsWith(QLatin1String("mnuRecentFile"))) continue; // wired with their index
-        QObject* target = (isOwn && isOwn(name)) ? ownTarget : forwardTarget;
         const QString op = operationName(name);
-        if (!hasOperation(target, op)) {
+        QObject* target = targetFor(op);
+        if (!target) {
             action->setEnabled(false);
             continue;
         }
-        QObject::connect(action, &QAction::triggered, target,
-                         [target, op] { invoke(target, op); });
+        QObject::connect(action, &QAction::triggered, target, [target, op] { invoke(target, op); });
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -43,10 +44,12 @@ constexpr int RecentCount = 5;
 // Builds the menus into the bar and returns the actions by item name.
 QHash<QString, QAction*> build(QMenuBar* bar, const QList<Item>& menus);
 
-// Connects each action to the operation of the first target that has it; an action whose
-// operation no target has stays disabled (a command not built yet never pretends to work).
-void wire(const QHash<QString, QAction*>& actions, QObject* ownTarget, QObject* forwardTarget,
-          bool (*isOwn)(const QString&));
+// Finds the object that carries an operation ("mnuSaveAll_Click"), or nullptr.
+using OperationTarget = std::function<QObject*(const QString& operation)>;
+
+// Connects each action to its operation on the object targetFor finds; an action whose
+// operation nobody has stays disabled (a command not built yet never pretends to work).
+void wire(const QHash<QString, QAction*>& actions, const OperationTarget& targetFor);
 
 // True when obj has a public invokable operation of that name without arguments.
 bool hasOperation(const QObject* obj, const QString& operation);

@@ -2,7 +2,9 @@
 
 #include "app/MainLayout.h"
 #include "app/MainToolbar.h"
+#include "app/MainTreeHost.h"
 #include "app/MenuTables.h"
+#include "disktree/DiskTree.h"
 #include "app/SettingsCatalogue.h"
 #include "app/StartupSequence.h"
 #include "app/StatusBar.h"
@@ -92,9 +94,9 @@ const ItemRoute itemRoutes[] = {
 
 // Whether a command is built at all: document commands are checked on the document class.
 bool commandExists(const frmMyMDI* main, bool onDocument, const char* operation) {
+    if (!onDocument) return main->operationTarget(QString::fromLatin1(operation)) != nullptr;
     const QByteArray sig = QByteArray(operation) + "()";
-    const QMetaObject& meta = onDocument ? frmText::staticMetaObject : *main->metaObject();
-    return meta.indexOfMethod(sig.constData()) >= 0;
+    return frmText::staticMetaObject.indexOfMethod(sig.constData()) >= 0;
 }
 
 } // namespace
@@ -122,6 +124,7 @@ frmMyMDI::~frmMyMDI() {
     // Document windows go first: they take their menu bars out of our menu host.
     delete mdi;
     mdi = nullptr;
+    tree.reset();
     if (theMainWindow == this) theMainWindow = nullptr;
 }
 
@@ -138,8 +141,6 @@ void frmMyMDI::buildWindow() {
         Timer3->stop();
         RestoreToolbarLayout();
     });
-
-    buildMenus();
 
     toolbar = new MainToolbar(this);
     addToolBar(Qt::TopToolBarArea, toolbar);
@@ -164,6 +165,10 @@ void frmMyMDI::buildWindow() {
     mdi->viewport()->installEventFilter(this);
     row->addWidget(pane);
     row->addWidget(mdi, 1);
+    treeHost = std::make_unique<MainTreeHost>(*this);
+    tree = std::make_unique<DiskTree>(*treeHost, pane->drive1(), pane->treeView1(), pane->toolbar3());
+    // The menus find their commands on the subsystems, so they come after them.
+    buildMenus();
     setCentralWidget(central);
     connect(mdi, &QMdiArea::subWindowActivated, this, &frmMyMDI::activeChildChanged);
 
@@ -180,7 +185,7 @@ void frmMyMDI::buildMenus() {
     menuHostLayout->addWidget(ownBar);
     setMenuWidget(menuHost);
     actions = menus::build(ownBar, menus::mainMenus());
-    menus::wire(actions, nullptr, this, nullptr);
+    menus::wire(actions, [this](const QString& op) { return operationTarget(op); });
     adoptMenuBar(ownBar);
     ownBar->show();
 }
@@ -372,7 +377,7 @@ void frmMyMDI::mnuSaveAll_Click() {
             doc->mnuSaveFile_Click();
         yield();
     }
-    menus::invoke(this, QStringLiteral("mnuSaveProject_click"));
+    runOperation(QStringLiteral("mnuSaveProject_click"));
 }
 
 void frmMyMDI::mnuCloseAll_Click() {
@@ -442,12 +447,34 @@ void frmMyMDI::FindPathInList(const QString&) {
 
 void frmMyMDI::forwardRecentFile(int) {}
 
+void frmMyMDI::AddNewDocOrLink(const QString&) {}
+
+void frmMyMDI::openProjectFile(const QString& path) {
+    QString p = path;
+    OpenPath(p);
+}
+
+void frmMyMDI::resetYesNoAll() {}
+
+int frmMyMDI::fncYesNoAll(const QString& text) {
+    return Dialogs::message(this, text, Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+}
+
 void frmMyMDI::viewInExternalApplication(QWidget* owner, const QString& path) {
     DocumentLaunch::viewInExternalApplication(owner, path);
 }
 
-void frmMyMDI::syncTreeWithCurrentDirectory() {
-    // The disk tree follows the current directory once it is built.
+void frmMyMDI::syncTreeWithCurrentDirectory() { tree->TreeSyncWithCurDir(); }
+
+QObject* frmMyMDI::operationTarget(const QString& operation) const {
+    if (menus::hasOperation(this, operation)) return const_cast<frmMyMDI*>(this);
+    if (tree && menus::hasOperation(tree.get(), operation)) return tree.get();
+    return nullptr;
+}
+
+bool frmMyMDI::runOperation(const QString& operation) {
+    QObject* target = operationTarget(operation);
+    return target && menus::invoke(target, operation);
 }
 
 // ---- toolbar -----------------------------------------------------------------------------
@@ -477,7 +504,7 @@ void frmMyMDI::toolbarButtonClicked(const QString& key) {
                 NoDocumentMessage();
                 return;
             }
-            menus::invoke(this, op);
+            runOperation(op);
             return;
         }
         if (frmText* doc = activeDocument()) menus::invoke(doc, op);
@@ -493,7 +520,7 @@ void frmMyMDI::toolbarItemClicked(const QString& buttonKey, const QString& itemK
             continue;
         const QString op = QString::fromLatin1(route.operation);
         if (!route.onDocument) {
-            menus::invoke(this, op);
+            runOperation(op);
         } else if (frmText* doc = activeDocument()) {
             menus::invoke(doc, op);
         } else {

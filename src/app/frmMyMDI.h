@@ -26,6 +26,8 @@ class MainToolbar;
 class StatusBar;
 class LeftPane;
 class StartupSequence;
+class DiskTree;
+class MainTreeHost;
 class frmText;
 
 class frmMyMDI : public QMainWindow {
@@ -91,6 +93,11 @@ public:
     void BuildDocumentTypes();
     void CreateTabStops();
     void FindPathInList(const QString& path);
+    // Project operations other subsystems call.
+    void AddNewDocOrLink(const QString& path);
+    void openProjectFile(const QString& path);
+    void resetYesNoAll();
+    int fncYesNoAll(const QString& text);
 
     // Toolbar.
     void ToolbarToggle(bool enable);
@@ -103,6 +110,12 @@ public:
 
     // Window arrangement by code: 0 cascade, 1 stacked, 2 side by side, 3 icons.
     void arrangeWindows(int code);
+
+    // The object that carries a public operation of the main window: the window itself or
+    // one of its subsystems (the disk tree, the project list); nullptr when none has it.
+    QObject* operationTarget(const QString& operation) const;
+    bool runOperation(const QString& operation);
+    DiskTree* diskTree() const { return tree.get(); }
 
     // Runs the first activation now if it has not run yet (it normally follows the first
     // activation of the window).
@@ -164,6 +177,8 @@ private:
     QTimer* Timer3 = nullptr;
     QList<QPointer<QWidget>> loadOrder; // loaded windows, oldest first (the main window first)
     std::unique_ptr<StartupSequence> startup;
+    std::unique_ptr<MainTreeHost> treeHost;
+    std::unique_ptr<DiskTree> tree;
     std::unique_ptr<QLockFile> instanceLock;
     bool shuttingDown = false;
     bool unloaded = false;

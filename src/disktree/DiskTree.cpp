@@ -207,7 +207,10 @@ DiskTree::DiskTree(TreeHost& host, QComboBox* drive1, QTreeWidget* treeView1, QT
 
     for (const QString& drive : TreePaths::drives())
         Drive1->addItem(drive);
-    Drive1->setCurrentIndex(-1);
+    // The selector names the current directory's drive; the tree itself stays empty until a
+    // drive is chosen or the tree is synchronised.
+    Drive1->setCurrentIndex(
+        Drive1->findText(TreePaths::driveOf(QDir::currentPath(), TreePaths::drives())));
     connect(Drive1, &QComboBox::activated, this, [this] { Drive1_Change(); });
 
     Timer1 = new QTimer(this);

@@ -54,7 +54,11 @@ void frmText::setUpMenus() {
     bar = new QMenuBar(nullptr);
     bar->setObjectName(QStringLiteral("frmTextMenuBar"));
     actions = menus::build(bar, menus::documentMenus());
-    menus::wire(actions, this, main, &menus::isDocumentOwnItem);
+    menus::wire(actions, [this](const QString& op) -> QObject* {
+        const QString item = op.left(op.size() - int(qstrlen("_Click")));
+        if (menus::isDocumentOwnItem(item)) return menus::hasOperation(this, op) ? this : nullptr;
+        return main->operationTarget(op);
+    });
     for (int k = 1; k <= menus::RecentCount; ++k) {
         if (QAction* a = actions.value(QStringLiteral("mnuRecentFile%1").arg(k))) {
             connect(a, &QAction::triggered, main, [this, k] { main->forwardRecentFile(k); });

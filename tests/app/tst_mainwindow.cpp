@@ -7,6 +7,7 @@
 #include "app/SettingsStore.h"
 #include "app/StatusBar.h"
 #include "app/frmMyMDI.h"
+#include "disktree/DiskTree.h"
 #include "editor/frmText.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
@@ -20,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTreeWidgetItem>
 #include <QtTest>
 
 namespace {
@@ -384,7 +386,7 @@ private slots:
         QCOMPARE(main->mainAction("mnuExit")->text(), QString("E&xit\tAlt+F4"));
         QCOMPARE(main->mainAction("mnuNotesSave")->shortcut(), QKeySequence("Ctrl+S"));
         QVERIFY(main->mainAction("mnuSaveAll")->isEnabled());
-        QVERIFY(!main->mainAction("mnuTreeOpen")->isEnabled()); // not built yet
+        QVERIFY(!main->mainAction("mnuPrefItem")->isEnabled()); // not built yet
         QVERIFY(!main->mainAction("mnuVeltrixFTP")->isVisible());
         QCOMPARE(main->shownMenuBar(), main->mainMenuBar());
         main->mnuNew_Click();
@@ -427,6 +429,32 @@ private slots:
         QCOMPARE(launcher.calls.size(), 1);
         QCOMPARE(again, env.work() + "/Notes.txt.LNK");
         QCOMPARE(ask.unanswered, 0);
+    }
+
+    void treeFollowsTheCurrentDirectoryAndOpensFiles() {
+        TestEnv env;
+        env.skipFirstRun();
+        setSetting("TreeSync", "True");
+        const QString folder = env.work() + "/site/pages";
+        TestEnv::writeFile(folder + "/index.htm", "<p>tree</p>");
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folder);
+        ScriptedDialogs ask;
+        auto main = env.start();
+        DiskTree* tree = main->diskTree();
+        QTreeWidgetItem* node = tree->findNode(folder);
+        QVERIFY(node);
+        QCOMPARE(tree->selectedNode(), node);
+        node->setExpanded(true);
+        QTreeWidgetItem* file = tree->findNode(folder + "/index.htm");
+        QVERIFY(file);
+        tree->selectNode(file);
+        // The main menu's item reaches the tree; the file opens as a document.
+        main->mainAction("mnuTreeOpen")->trigger();
+        QVERIFY(main->activeDocument());
+        QCOMPARE(main->activeDocument()->caption(), folder + "/index.htm");
+        QVERIFY(main->activeDocument()->action("mnuTreeSync")->isEnabled());
+        QDir::setCurrent(before);
     }
 
     void windowMenu() {

@@ -294,6 +294,44 @@ private slots:
         QCOMPARE(box.selText(), second);
     }
 
+    void positionsInALongFile_data() {
+        QTest::addColumn<QByteArray>("lineBreak");
+        QTest::newRow("lf") << QByteArray("\n");
+        QTest::newRow("crlf") << QByteArray("\r\n");
+    }
+    void positionsInALongFile() {
+        QFETCH(QByteArray, lineBreak);
+        // Thousands of lines, with characters of one, two and three bytes and surrogates.
+        QByteArray bytes;
+        for (int i = 0; i < 5000; ++i)
+            bytes += "line " + QByteArray::number(i) +
+                     (i % 3 ? " caf\xC3\xA9" : " \xF0\x9F\x98\x80 \xE2\x82\xAC") + lineBreak;
+        writeFile(path("long.txt"), bytes);
+        RichTextBox box;
+        QVERIFY(box.loadFile(path("long.txt"), Kind::Plain).ok);
+        auto check = [&box](const QString& marker) {
+            const QString all = box.text();
+            const int at = int(all.indexOf(marker));
+            QVERIFY(at > 0);
+            QCOMPARE(box.find(marker, 0, 4), at);
+            box.setSelStart(at);
+            box.setSelLength(int(marker.size()));
+            QCOMPARE(box.selText(), marker);
+            QCOMPARE(box.selStart(), at);
+        };
+        check("line 4321 ");
+        check("line 1500 ");
+        // Edits near the top move everything after them.
+        box.setSelStart(12);
+        box.setSelText(QStringLiteral("\U0001F601\u00e9\r\n"));
+        check("line 4321 ");
+        box.setSelStart(3);
+        box.setSelLength(40);
+        box.setSelText(QString());
+        check("line 2999 ");
+        QCOMPARE(box.text().size(), box.find("line 4999", 0, 0) + 16);
+    }
+
     void find_data() {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<QString>("what");

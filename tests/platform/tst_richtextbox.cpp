@@ -2,6 +2,7 @@
 #include "platform/TextCodec.h"
 #include "platform/rtf/Rtf.h"
 
+#include "platform/richtext/PlainBackend.h"
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -206,6 +207,42 @@ private slots:
         auto* sci = qobject_cast<QsciScintilla*>(box.editorWidget());
         QVERIFY(sci);
         QCOMPARE(sci->lexer() ? QString(sci->lexer()->language()) : QString(), language);
+    }
+
+    void hugeFilesLoadWithoutLexer() {
+        QByteArray bytes(int(richtext::PlainBackend::LexerSizeLimit) + 1, 'x');
+        for (qsizetype i = 100; i < bytes.size(); i += 101) bytes[i] = '\n';
+        writeFile(path("huge.html"), bytes);
+        RichTextBox box;
+        QVERIFY(box.loadFile(path("huge.html"), Kind::Plain).ok);
+        QVERIFY(!qobject_cast<QsciScintilla*>(box.editorWidget())->lexer());
+        QCOMPARE(box.find("x\r\nx", 0, 0), 99);
+    }
+
+    void userSignals_data() {
+        addKinds();
+        QTest::newRow("rich") << Kind::Rich;
+        QTest::newRow("plain") << Kind::Plain;
+    }
+    void userSignals() {
+        QFETCH(Kind, kind);
+        RichTextBox box;
+        box.setKind(kind);
+        box.setText("one two\r\nthree");
+        QSignalSpy selection(&box, &RichTextBox::selectionChanged);
+        QSignalSpy clicked(&box, &RichTextBox::clicked);
+        QSignalSpy focus(&box, &RichTextBox::focusGained);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.editorWidget()->setFocus();
+        QTRY_VERIFY(focus.count() > 0);
+        selection.clear();
+        box.setSelStart(4);
+        box.setSelLength(3);
+        QTRY_VERIFY(selection.count() > 0);
+        QWidget* area = static_cast<QAbstractScrollArea*>(box.editorWidget())->viewport();
+        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(clicked.count(), 1);
     }
 
     void changedOnEditsNotOnLoad_data() {

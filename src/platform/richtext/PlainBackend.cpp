@@ -291,13 +291,13 @@ static QString rtfAsPlainText(const QByteArray& rtfOrText) {
 }
 
 QByteArray PlainBackend::textRTF() const {
-    return plainTextAsRtf(text());
+    return plainTextAsRtf(text(), font);
 }
 void PlainBackend::setTextRTF(const QByteArray& rtf) {
     setText(rtfAsPlainText(rtf));
 }
 QByteArray PlainBackend::selRTF() const {
-    return plainTextAsRtf(textRange(selStart(), selEnd()));
+    return plainTextAsRtf(textRange(selStart(), selEnd()), font);
 }
 void PlainBackend::setSelRTF(const QByteArray& rtfOrText) {
     replaceSelection(rtfAsPlainText(rtfOrText));

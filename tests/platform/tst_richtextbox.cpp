@@ -3,6 +3,7 @@
 #include "platform/rtf/Rtf.h"
 
 #include "platform/richtext/PlainBackend.h"
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -211,7 +212,8 @@ private slots:
 
     void hugeFilesLoadWithoutLexer() {
         QByteArray bytes(int(richtext::PlainBackend::LexerSizeLimit) + 1, 'x');
-        for (qsizetype i = 100; i < bytes.size(); i += 101) bytes[i] = '\n';
+        for (qsizetype i = 100; i < bytes.size(); i += 101)
+            bytes[i] = '\n';
         writeFile(path("huge.html"), bytes);
         RichTextBox box;
         QVERIFY(box.loadFile(path("huge.html"), Kind::Plain).ok);
@@ -608,6 +610,30 @@ private slots:
         QVERIFY(box.insertObject(path("other.bin")));
         QVERIFY(box.text().contains("other.bin"));
         QVERIFY(!box.insertObject(path("missing.png")));
+    }
+
+    void printsToAJob_data() {
+        addKinds();
+        QTest::addColumn<int>("selected");
+        QTest::newRow("rich, all") << Kind::Rich << 0;
+        QTest::newRow("rich, selection") << Kind::Rich << 3;
+        QTest::newRow("plain, all") << Kind::Plain << 0;
+        QTest::newRow("plain, selection") << Kind::Plain << 3;
+    }
+    void printsToAJob() {
+        QFETCH(Kind, kind);
+        QFETCH(int, selected);
+        RichTextBox box;
+        box.setKind(kind);
+        box.setText("first page\r\nsecond line");
+        box.setSelStart(0);
+        box.setSelLength(selected);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path("print.pdf"));
+        QFile::remove(path("print.pdf"));
+        box.selPrint(&printer);
+        QVERIFY(readAll(path("print.pdf")).startsWith("%PDF"));
     }
 
     void caretRectFollowsTheCaret() {

@@ -468,6 +468,7 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
     freshDocument(styled);
     chooseLexer(path, styled);
+    setTabs(tabStops);
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
     send(QsciScintillaBase::SCI_ALLOCATE, size + 4096);
 
@@ -529,8 +530,8 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
     send(QsciScintillaBase::SCI_SETSAVEPOINT);
-    send(QsciScintillaBase::SCI_SETSEL, 0, 0);
-    setTabs(tabStops);
+    // The caret stays at the start: placing it would lay out its line now, which costs
+    // seconds when that line is megabytes long.
     marginDigits = 0;
     updateMargin();
     send(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);

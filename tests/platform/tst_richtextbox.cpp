@@ -584,6 +584,25 @@ private slots:
         }
     }
 
+    void editorCommandKeysAreLeftToTheMenus_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl+U") << int(Qt::CTRL | Qt::Key_U);
+        QTest::newRow("Ctrl+T") << int(Qt::CTRL | Qt::Key_T);
+        QTest::newRow("Ctrl+L") << int(Qt::CTRL | Qt::Key_L);
+        QTest::newRow("Ctrl+D") << int(Qt::CTRL | Qt::Key_D);
+    }
+    void editorCommandKeysAreLeftToTheMenus() {
+        QFETCH(int, key);
+        RichTextBox box;
+        box.setKind(Kind::Plain);
+        box.setText("One\r\nTwo");
+        box.selectAll();
+        box.show();
+        QTest::keyClick(box.editorWidget(), Qt::Key(key & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        QCOMPARE(box.text(), QString("One\r\nTwo"));
+    }
+
     void insertKeyTogglesOverwrite() {
         for (Kind kind : {Kind::Rich, Kind::Plain}) {
             RichTextBox box;

@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QTextDocument>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexercss.h>
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qscilexerjavascript.h>
@@ -84,6 +86,16 @@ PlainBackend::PlainBackend(RichTextBox* box) : Backend(box), editor(makeEditor(t
     editor->setMarginType(0, QsciScintilla::NumberMargin);
     editor->setMarginLineNumbers(0, true);
     editor->setMarginWidth(1, 0);
+    // A text box, not a code editor: keys such as Ctrl+U or Ctrl+T belong to the menus.
+    for (QsciCommand::Command c :
+         {QsciCommand::LineDelete, QsciCommand::LineCut, QsciCommand::LineCopy,
+          QsciCommand::LineTranspose, QsciCommand::LineDuplicate, QsciCommand::SelectionDuplicate,
+          QsciCommand::SelectionLowerCase, QsciCommand::SelectionUpperCase}) {
+        if (QsciCommand* command = editor->standardCommands()->find(c)) {
+            command->setKey(0);
+            command->setAlternateKey(0);
+        }
+    }
     font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     paper = Dialogs::toQColor(Dialogs::SystemWindowColor);
     applyAppearance();

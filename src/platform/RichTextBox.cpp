@@ -332,6 +332,8 @@ void RichTextBox::setDocumentFont(const QString& name, double points) {
 // --- Files ---------------------------------------------------------------------------------
 
 FileResult RichTextBox::loadFile(const QString& path, Kind kind) {
+    // A file that cannot be read still leaves an (empty) document of the kind asked for.
+    setKind(kind);
     const QFileInfo info(path);
     if (!info.exists()) return failure(ENOENT, QString(), false);
     if (info.isDir()) return failure(EISDIR, QString(), false);
@@ -340,7 +342,6 @@ FileResult RichTextBox::loadFile(const QString& path, Kind kind) {
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) return failure(errno, file.errorString(), false);
-    setKind(kind);
     if (kind == Kind::Plain) return backend->loadPlain(file, path);
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) return failure(EIO, file.errorString(), false);

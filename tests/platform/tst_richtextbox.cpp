@@ -143,6 +143,7 @@ private slots:
         QVERIFY(!r.ok);
         QCOMPARE(r.errorCode, code);
         QVERIFY(!r.description.isEmpty());
+        QCOMPARE(box.kind(), Kind::Plain);
     }
 
     void failedSaveKeepsTheOldFile_data() {

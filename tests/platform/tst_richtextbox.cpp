@@ -222,6 +222,35 @@ private slots:
         QCOMPARE(box.find("x\r\nx", 0, 0), 99);
     }
 
+    void jumpsStyleWhatTheyShow() {
+        QByteArray bytes;
+        while (bytes.size() < 3 * 1024 * 1024)
+            bytes += "<p class=\"x\">some text</p>\n";
+        writeFile(path("jump.html"), bytes);
+        RichTextBox box;
+        box.resize(400, 300);
+        QVERIFY(box.loadFile(path("jump.html"), Kind::Plain).ok);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto* sci = qobject_cast<QsciScintilla*>(box.editorWidget());
+        auto styleAtLine = [sci](long line) {
+            const long pos = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+            return sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos);
+        };
+        const long tag = styleAtLine(0);
+        QVERIFY(tag != 0);
+        QTest::keyClick(sci, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const long lines = sci->lines();
+        QVERIFY(sci->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) > 0);
+        QCOMPARE(styleAtLine(lines - 2), tag);
+        // The stretch the jump passed over is styled once it is shown.
+        QCOMPARE(styleAtLine(lines / 2 + 1), 0);
+        sci->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, lines / 2);
+        sci->viewport()->repaint();
+        QCOMPARE(styleAtLine(lines / 2 + 1), tag);
+    }
+
     void userSignals_data() {
         addKinds();
         QTest::newRow("rich") << Kind::Rich;

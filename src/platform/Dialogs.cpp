@@ -17,11 +17,16 @@ namespace {
 
 QMessageBox::Icon toQtIcon(Icon icon) {
     switch (icon) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Exclamation: return QMessageBox::Warning;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::Critical: return QMessageBox::Critical;
-    case Icon::None: break;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -73,18 +78,28 @@ public:
                 const QString& title) override {
         QMessageBox box(toQtIcon(icon), title, text, QMessageBox::NoButton, owner);
         switch (buttons) {
-        case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-        case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
         case Buttons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
         }
         switch (box.exec()) {
-        case QMessageBox::Yes: return Yes;
-        case QMessageBox::No: return No;
-        case QMessageBox::Cancel: return Cancel;
-        default: return buttons == Buttons::Ok ? Ok : Cancel;
+        case QMessageBox::Yes:
+            return Yes;
+        case QMessageBox::No:
+            return No;
+        case QMessageBox::Cancel:
+            return Cancel;
+        default:
+            return buttons == Buttons::Ok ? Ok : Cancel;
         }
     }
     QString input(QWidget* owner, const QString& prompt, const QString& title,
@@ -132,7 +147,8 @@ public:
         dialog.setOptions(options);
         if (hasSelection) dialog.setPrintRange(QAbstractPrintDialog::Selection);
         if (dialog.exec() != QDialog::Accepted) return false;
-        if (selectionChosen) *selectionChosen = dialog.printRange() == QAbstractPrintDialog::Selection;
+        if (selectionChosen)
+            *selectionChosen = dialog.printRange() == QAbstractPrintDialog::Selection;
         return true;
     }
     int exec(QDialog* dialog) override { return dialog->exec(); }
@@ -145,17 +161,24 @@ InteractiveProvider& interactive() {
 
 Provider* current = nullptr;
 
-QString titleOr(const QString& title) { return title.isEmpty() ? applicationTitle() : title; }
+QString titleOr(const QString& title) {
+    return title.isEmpty() ? applicationTitle() : title;
+}
 
 } // namespace
 
-Provider& provider() { return current ? *current : interactive(); }
-void setProvider(Provider* p) { current = p; }
+Provider& provider() {
+    return current ? *current : interactive();
+}
+void setProvider(Provider* p) {
+    current = p;
+}
 
-QString applicationTitle() { return QStringLiteral("Veltrix Text and HTML Scrivlet"); }
+QString applicationTitle() {
+    return QStringLiteral("Veltrix Text and HTML Scrivlet");
+}
 
-int message(QWidget* owner, const QString& text, Buttons buttons, Icon icon,
-            const QString& title) {
+int message(QWidget* owner, const QString& text, Buttons buttons, Icon icon, const QString& title) {
     QApplication::restoreOverrideCursor();
     return provider().message(owner, text, buttons, icon, titleOr(title));
 }
@@ -177,13 +200,19 @@ QString openFile(QWidget* owner, const FileRequest& request) {
 QString saveFile(QWidget* owner, const FileRequest& request) {
     return provider().saveFile(owner, request);
 }
-int color(QWidget* owner, int initial) { return provider().color(owner, initial); }
-bool font(QWidget* owner, FontChoice& choice) { return provider().font(owner, choice); }
+int color(QWidget* owner, int initial) {
+    return provider().color(owner, initial);
+}
+bool font(QWidget* owner, FontChoice& choice) {
+    return provider().font(owner, choice);
+}
 bool print(QWidget* owner, QPrinter* printer, bool hasSelection, bool* selectionChosen) {
     if (selectionChosen) *selectionChosen = false;
     return provider().print(owner, printer, hasSelection, selectionChosen);
 }
-int exec(QDialog* dialog) { return provider().exec(dialog); }
+int exec(QDialog* dialog) {
+    return provider().exec(dialog);
+}
 
 QStringList qtFilters(const QString& filter) {
     QStringList result;
@@ -202,6 +231,8 @@ QColor toQColor(int value) {
     return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
 }
 
-int fromQColor(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
+int fromQColor(const QColor& c) {
+    return c.red() + 256 * c.green() + 65536 * c.blue();
+}
 
 } // namespace Dialogs

@@ -31,9 +31,7 @@ double pixelsToTwips(double pixels) {
     return pixels * 1440.0 / logicalDpi();
 }
 
-QByteArray plainTextAsRtf(const QString& text) {
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}"
-                     "\\f0\\fs20 ";
+static void appendRtfText(QByteArray& out, const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         const ushort u = c.unicode();
@@ -55,6 +53,14 @@ QByteArray plainTextAsRtf(const QString& text) {
             out += "\\u" + QByteArray::number(qint16(u)) + '?';
         }
     }
+}
+
+QByteArray plainTextAsRtf(const QString& text, const QFont& font) {
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern ";
+    appendRtfText(out, font.family());
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 10;
+    out += ";}}\\f0\\fs" + QByteArray::number(qRound(points * 2)) + ' ';
+    appendRtfText(out, text);
     out += "}";
     return out;
 }
@@ -326,6 +332,8 @@ void RichTextBox::setDocumentFont(const QString& name, double points) {
 // --- Files ---------------------------------------------------------------------------------
 
 FileResult RichTextBox::loadFile(const QString& path, Kind kind) {
+    // A file that cannot be read still leaves an (empty) document of the kind asked for.
+    setKind(kind);
     const QFileInfo info(path);
     if (!info.exists()) return failure(ENOENT, QString(), false);
     if (info.isDir()) return failure(EISDIR, QString(), false);
@@ -334,7 +342,6 @@ FileResult RichTextBox::loadFile(const QString& path, Kind kind) {
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) return failure(errno, file.errorString(), false);
-    setKind(kind);
     if (kind == Kind::Plain) return backend->loadPlain(file, path);
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) return failure(EIO, file.errorString(), false);

@@ -32,7 +32,8 @@ enum Alignment { AlignLeft = 0, AlignRight = 1, AlignCenter = 2, AlignJustify = 
 enum FindOption { WholeWord = 2, MatchCase = 4 };
 
 // Outcome of LoadFile / SaveFile. errorCode follows the classic numbering the callers test:
-// 53 the file does not exist, 75 it exists but cannot be read or written (or is a folder).
+// 53 the file does not exist, 75 it exists but cannot be read or written (or is a folder);
+// also 76 the folder to save in does not exist, 61 the disk is full, 57 other I/O errors.
 struct FileResult {
     bool ok = true;
     int errorCode = 0;
@@ -67,7 +68,8 @@ public:
     void setSelRTF(const QByteArray& rtfOrText); // plain text when it is not RTF
 
     // Character format of the selection; writing applies to the selection or to what is
-    // typed next. Plain documents report False/nullopt and ignore writes.
+    // typed next. Plain documents ignore writes and report False, the document font, black,
+    // left alignment and zero offsets and indents.
     Tri selBold() const;
     void setSelBold(bool on);
     Tri selItalic() const;
@@ -111,7 +113,9 @@ public:
     QFont documentFont() const;
     void setDocumentFont(const QString& name, double points);
 
-    // Files. Plain text keeps the file's encoding and line endings; writes are atomic.
+    // Files. Loading switches the control to the kind given. Plain text keeps the file's
+    // encoding and line endings (Windows-1252 text that gained other characters is saved as
+    // UTF-8); saving goes through a temporary file, so a failed save leaves the old file.
     FileResult loadFile(const QString& path, Kind kind);
     FileResult saveFile(const QString& path, Kind kind);
 

@@ -5,17 +5,25 @@
 
 using Dialogs::Ask;
 
-ScriptedDialogs::ScriptedDialogs() { Dialogs::setProvider(this); }
-ScriptedDialogs::~ScriptedDialogs() { Dialogs::setProvider(nullptr); }
+ScriptedDialogs::ScriptedDialogs() {
+    Dialogs::setProvider(this);
+}
+ScriptedDialogs::~ScriptedDialogs() {
+    Dialogs::setProvider(nullptr);
+}
 
-void ScriptedDialogs::answerMessage(int code) { script.push_back({Ask::Message, code, {}, {}}); }
+void ScriptedDialogs::answerMessage(int code) {
+    script.push_back({Ask::Message, code, {}, {}});
+}
 void ScriptedDialogs::answerInput(const QString& text) {
     script.push_back({Ask::Input, text.isNull() ? QVariant() : QVariant(text), {}, {}});
 }
 void ScriptedDialogs::answerFile(const QString& path) {
     script.push_back({Ask::OpenFile, path, {}, {}});
 }
-void ScriptedDialogs::answerColor(int color) { script.push_back({Ask::Color, color, {}, {}}); }
+void ScriptedDialogs::answerColor(int color) {
+    script.push_back({Ask::Color, color, {}, {}});
+}
 void ScriptedDialogs::answerFont(const Dialogs::FontChoice& choice, bool ok) {
     script.push_back({Ask::Font, ok, choice, {}});
 }
@@ -89,15 +97,19 @@ QString ScriptedDialogs::saveFile(QWidget*, const Dialogs::FileRequest& request)
 }
 
 int ScriptedDialogs::color(QWidget*, int initial) {
-    asks.push_back({Ask::Color, QString::number(initial), {}, Dialogs::Buttons::OkCancel,
-                    Dialogs::Icon::None, {}});
+    asks.push_back({Ask::Color,
+                    QString::number(initial),
+                    {},
+                    Dialogs::Buttons::OkCancel,
+                    Dialogs::Icon::None,
+                    {}});
     Answer a;
     return take(Ask::Color, a) ? a.value.toInt() : -1;
 }
 
 bool ScriptedDialogs::font(QWidget*, Dialogs::FontChoice& choice) {
-    asks.push_back({Ask::Font, choice.name, {}, Dialogs::Buttons::OkCancel, Dialogs::Icon::None,
-                    {}});
+    asks.push_back(
+        {Ask::Font, choice.name, {}, Dialogs::Buttons::OkCancel, Dialogs::Icon::None, {}});
     Answer a;
     if (!take(Ask::Font, a) || !a.value.toBool()) return false;
     choice = a.font;
@@ -105,8 +117,12 @@ bool ScriptedDialogs::font(QWidget*, Dialogs::FontChoice& choice) {
 }
 
 bool ScriptedDialogs::print(QWidget*, QPrinter*, bool hasSelection, bool* selectionChosen) {
-    asks.push_back({Ask::Print, hasSelection ? QStringLiteral("selection") : QString(), {},
-                    Dialogs::Buttons::OkCancel, Dialogs::Icon::None, {}});
+    asks.push_back({Ask::Print,
+                    hasSelection ? QStringLiteral("selection") : QString(),
+                    {},
+                    Dialogs::Buttons::OkCancel,
+                    Dialogs::Icon::None,
+                    {}});
     Answer a;
     if (!take(Ask::Print, a)) return false;
     const QList<QVariant> v = a.value.toList();
@@ -115,8 +131,12 @@ bool ScriptedDialogs::print(QWidget*, QPrinter*, bool hasSelection, bool* select
 }
 
 int ScriptedDialogs::exec(QDialog* dialog) {
-    asks.push_back({Ask::Modal, QString::fromLatin1(dialog->metaObject()->className()),
-                    dialog->windowTitle(), Dialogs::Buttons::OkCancel, Dialogs::Icon::None, {}});
+    asks.push_back({Ask::Modal,
+                    QString::fromLatin1(dialog->metaObject()->className()),
+                    dialog->windowTitle(),
+                    Dialogs::Buttons::OkCancel,
+                    Dialogs::Icon::None,
+                    {}});
     Answer a;
     if (!take(Ask::Modal, a)) return QDialog::Rejected;
     return a.modal(dialog);

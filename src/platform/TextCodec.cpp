@@ -1,6 +1,7 @@
 #include "platform/TextCodec.h"
 
 #include <QHash>
+#include <cstdint>
 #include <cstring>
 
 namespace textcodec {
@@ -74,7 +75,6 @@ bool Utf8Validator::feed(const char* data, qsizetype size) {
             if (p == end) break;
             const unsigned b = *p++;
             if (b < 0x80) continue;
-            sawHigh = true;
             lower = 0x80;
             upper = 0xBF;
             if (b >= 0xC2 && b <= 0xDF) {
@@ -105,6 +105,41 @@ bool isValidUtf8(const char* data, qsizetype size) {
     Utf8Validator v;
     v.feed(data, size);
     return v.complete();
+}
+
+qsizetype utf16Length(const char* data, qsizetype size) {
+    // Every byte but a continuation byte (10xxxxxx) starts a character; a four-byte lead
+    // (11110xxx) starts two units. Eight bytes at a time.
+    constexpr std::uint64_t High = 0x8080808080808080ull;
+    qsizetype continuation = 0;
+    qsizetype fourByte = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, data + i, 8);
+        if (!(w & High)) continue;
+        continuation += __builtin_popcountll(w & ~(w << 1) & High);
+        fourByte += __builtin_popcountll(w & (w << 1) & (w << 2) & (w << 3) & High);
+    }
+    for (; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        continuation += (b & 0xC0) == 0x80;
+        fourByte += b >= 0xF0;
+    }
+    return size - continuation + fourByte;
+}
+
+qsizetype utf8BytesForUnits(const char* data, qsizetype size, qint64 units) {
+    qsizetype i = 0;
+    while (i < size && units > 0) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        const int len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        const int need = b >= 0xF0 ? 2 : 1;
+        if (need > units || i + len > size) break;
+        units -= need;
+        i += len;
+    }
+    return i;
 }
 
 void LineEndingScanner::note(LineEnding kind) {

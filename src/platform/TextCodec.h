@@ -31,17 +31,21 @@ public:
     bool feed(const char* data, qsizetype size);
     // True when everything fed so far is valid and no sequence is left open.
     bool complete() const { return valid && pending == 0; }
-    bool asciiOnly() const { return !sawHigh; } // every byte fed is below 0x80
 
 private:
     bool valid = true;
-    bool sawHigh = false;
     int pending = 0;       // continuation bytes still expected
     unsigned lower = 0x80; // allowed range of the next continuation byte
     unsigned upper = 0xBF;
 };
 
 bool isValidUtf8(const char* data, qsizetype size);
+
+// UTF-16 units of valid UTF-8 (four-byte sequences take two).
+qsizetype utf16Length(const char* data, qsizetype size);
+// How many bytes of valid UTF-8 hold the first `units` UTF-16 units (never more than size;
+// a unit count inside a surrogate pair stops before the character).
+qsizetype utf8BytesForUnits(const char* data, qsizetype size, qint64 units);
 
 // Finds the line-ending convention of a text fed in pieces: the first break seen decides;
 // mixed() tells when breaks of another kind occur too.

@@ -2,6 +2,8 @@
 #include "platform/TextCodec.h"
 #include "platform/rtf/Rtf.h"
 
+#include "platform/richtext/PlainBackend.h"
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -141,6 +143,7 @@ private slots:
         QVERIFY(!r.ok);
         QCOMPARE(r.errorCode, code);
         QVERIFY(!r.description.isEmpty());
+        QCOMPARE(box.kind(), Kind::Plain);
     }
 
     void failedSaveKeepsTheOldFile_data() {
@@ -206,6 +209,72 @@ private slots:
         auto* sci = qobject_cast<QsciScintilla*>(box.editorWidget());
         QVERIFY(sci);
         QCOMPARE(sci->lexer() ? QString(sci->lexer()->language()) : QString(), language);
+    }
+
+    void hugeFilesLoadWithoutLexer() {
+        QByteArray bytes(int(richtext::PlainBackend::LexerSizeLimit) + 1, 'x');
+        for (qsizetype i = 100; i < bytes.size(); i += 101)
+            bytes[i] = '\n';
+        writeFile(path("huge.html"), bytes);
+        RichTextBox box;
+        QVERIFY(box.loadFile(path("huge.html"), Kind::Plain).ok);
+        QVERIFY(!qobject_cast<QsciScintilla*>(box.editorWidget())->lexer());
+        QCOMPARE(box.find("x\r\nx", 0, 0), 99);
+    }
+
+    void jumpsStyleWhatTheyShow() {
+        QByteArray bytes;
+        while (bytes.size() < 3 * 1024 * 1024)
+            bytes += "<p class=\"x\">some text</p>\n";
+        writeFile(path("jump.html"), bytes);
+        RichTextBox box;
+        box.resize(400, 300);
+        QVERIFY(box.loadFile(path("jump.html"), Kind::Plain).ok);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto* sci = qobject_cast<QsciScintilla*>(box.editorWidget());
+        auto styleAtLine = [sci](long line) {
+            const long pos = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+            return sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos);
+        };
+        const long tag = styleAtLine(0);
+        QVERIFY(tag != 0);
+        QTest::keyClick(sci, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const long lines = sci->lines();
+        QVERIFY(sci->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) > 0);
+        QCOMPARE(styleAtLine(lines - 2), tag);
+        // The stretch the jump passed over is styled once it is shown.
+        QCOMPARE(styleAtLine(lines / 2 + 1), 0);
+        sci->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, lines / 2);
+        sci->viewport()->repaint();
+        QCOMPARE(styleAtLine(lines / 2 + 1), tag);
+    }
+
+    void userSignals_data() {
+        addKinds();
+        QTest::newRow("rich") << Kind::Rich;
+        QTest::newRow("plain") << Kind::Plain;
+    }
+    void userSignals() {
+        QFETCH(Kind, kind);
+        RichTextBox box;
+        box.setKind(kind);
+        box.setText("one two\r\nthree");
+        QSignalSpy selection(&box, &RichTextBox::selectionChanged);
+        QSignalSpy clicked(&box, &RichTextBox::clicked);
+        QSignalSpy focus(&box, &RichTextBox::focusGained);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.editorWidget()->setFocus();
+        QTRY_VERIFY(focus.count() > 0);
+        selection.clear();
+        box.setSelStart(4);
+        box.setSelLength(3);
+        QTRY_VERIFY(selection.count() > 0);
+        QWidget* area = static_cast<QAbstractScrollArea*>(box.editorWidget())->viewport();
+        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(clicked.count(), 1);
     }
 
     void changedOnEditsNotOnLoad_data() {
@@ -292,6 +361,44 @@ private slots:
         box.setSelStart(7);
         box.setSelLength(5);
         QCOMPARE(box.selText(), second);
+    }
+
+    void positionsInALongFile_data() {
+        QTest::addColumn<QByteArray>("lineBreak");
+        QTest::newRow("lf") << QByteArray("\n");
+        QTest::newRow("crlf") << QByteArray("\r\n");
+    }
+    void positionsInALongFile() {
+        QFETCH(QByteArray, lineBreak);
+        // Thousands of lines, with characters of one, two and three bytes and surrogates.
+        QByteArray bytes;
+        for (int i = 0; i < 5000; ++i)
+            bytes += "line " + QByteArray::number(i) +
+                     (i % 3 ? " caf\xC3\xA9" : " \xF0\x9F\x98\x80 \xE2\x82\xAC") + lineBreak;
+        writeFile(path("long.txt"), bytes);
+        RichTextBox box;
+        QVERIFY(box.loadFile(path("long.txt"), Kind::Plain).ok);
+        auto check = [&box](const QString& marker) {
+            const QString all = box.text();
+            const int at = int(all.indexOf(marker));
+            QVERIFY(at > 0);
+            QCOMPARE(box.find(marker, 0, 4), at);
+            box.setSelStart(at);
+            box.setSelLength(int(marker.size()));
+            QCOMPARE(box.selText(), marker);
+            QCOMPARE(box.selStart(), at);
+        };
+        check("line 4321 ");
+        check("line 1500 ");
+        // Edits near the top move everything after them.
+        box.setSelStart(12);
+        box.setSelText(QStringLiteral("\U0001F601\u00e9\r\n"));
+        check("line 4321 ");
+        box.setSelStart(3);
+        box.setSelLength(40);
+        box.setSelText(QString());
+        check("line 2999 ");
+        QCOMPARE(box.text().size(), box.find("line 4999", 0, 0) + 16);
     }
 
     void find_data() {
@@ -507,6 +614,25 @@ private slots:
         }
     }
 
+    void editorCommandKeysAreLeftToTheMenus_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl+U") << int(Qt::CTRL | Qt::Key_U);
+        QTest::newRow("Ctrl+T") << int(Qt::CTRL | Qt::Key_T);
+        QTest::newRow("Ctrl+L") << int(Qt::CTRL | Qt::Key_L);
+        QTest::newRow("Ctrl+D") << int(Qt::CTRL | Qt::Key_D);
+    }
+    void editorCommandKeysAreLeftToTheMenus() {
+        QFETCH(int, key);
+        RichTextBox box;
+        box.setKind(Kind::Plain);
+        box.setText("One\r\nTwo");
+        box.selectAll();
+        box.show();
+        QTest::keyClick(box.editorWidget(), Qt::Key(key & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        QCOMPARE(box.text(), QString("One\r\nTwo"));
+    }
+
     void insertKeyTogglesOverwrite() {
         for (Kind kind : {Kind::Rich, Kind::Plain}) {
             RichTextBox box;
@@ -533,6 +659,30 @@ private slots:
         QVERIFY(box.insertObject(path("other.bin")));
         QVERIFY(box.text().contains("other.bin"));
         QVERIFY(!box.insertObject(path("missing.png")));
+    }
+
+    void printsToAJob_data() {
+        addKinds();
+        QTest::addColumn<int>("selected");
+        QTest::newRow("rich, all") << Kind::Rich << 0;
+        QTest::newRow("rich, selection") << Kind::Rich << 3;
+        QTest::newRow("plain, all") << Kind::Plain << 0;
+        QTest::newRow("plain, selection") << Kind::Plain << 3;
+    }
+    void printsToAJob() {
+        QFETCH(Kind, kind);
+        QFETCH(int, selected);
+        RichTextBox box;
+        box.setKind(kind);
+        box.setText("first page\r\nsecond line");
+        box.setSelStart(0);
+        box.setSelLength(selected);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path("print.pdf"));
+        QFile::remove(path("print.pdf"));
+        box.selPrint(&printer);
+        QVERIFY(readAll(path("print.pdf")).startsWith("%PDF"));
     }
 
     void caretRectFollowsTheCaret() {

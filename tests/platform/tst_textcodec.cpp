@@ -35,6 +35,26 @@ private slots:
         QCOMPARE(v.complete(), valid);
     }
 
+    void utf16Units_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ascii, longer than a word") << "plain ascii text here";
+        QTest::newRow("mixed widths")
+            << QStringLiteral("a\u00e9\u20ac\U0001F600b\u00e9\u00e9\U0001F601");
+        QTest::newRow("empty") << QString();
+    }
+    void utf16Units() {
+        QFETCH(QString, text);
+        const QByteArray utf8 = text.toUtf8();
+        QCOMPARE(utf16Length(utf8.constData(), utf8.size()), text.size());
+        // Every prefix that ends on a character maps back to its bytes.
+        for (qsizetype units = 0; units <= text.size(); ++units) {
+            const qsizetype bytes = utf8BytesForUnits(utf8.constData(), utf8.size(), units);
+            const bool inPair = units > 0 && units < text.size() && text.at(units).isLowSurrogate();
+            const qsizetype whole = inPair ? units - 1 : units;
+            QCOMPARE(bytes, text.left(whole).toUtf8().size());
+        }
+    }
+
     void lineEndings_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("found");

@@ -98,7 +98,7 @@ protected:
 double twipsToPixels(double twips);
 double pixelsToTwips(double pixels);
 
-// A minimal RTF document holding plain text as one run of paragraphs.
-QByteArray plainTextAsRtf(const QString& text);
+// A minimal RTF document holding plain text as one run of paragraphs in the font.
+QByteArray plainTextAsRtf(const QString& text, const QFont& font);
 
 } // namespace richtext

@@ -12,12 +12,13 @@
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QTextDocument>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexercss.h>
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qscilexerjavascript.h>
 #include <Qsci/qscilexerxml.h>
 #include <Qsci/qsciscintilla.h>
-#include <climits>
 
 namespace richtext {
 
@@ -85,6 +86,16 @@ PlainBackend::PlainBackend(RichTextBox* box) : Backend(box), editor(makeEditor(t
     editor->setMarginType(0, QsciScintilla::NumberMargin);
     editor->setMarginLineNumbers(0, true);
     editor->setMarginWidth(1, 0);
+    // A text box, not a code editor: keys such as Ctrl+U or Ctrl+T belong to the menus.
+    for (QsciCommand::Command c :
+         {QsciCommand::LineDelete, QsciCommand::LineCut, QsciCommand::LineCopy,
+          QsciCommand::LineTranspose, QsciCommand::LineDuplicate, QsciCommand::SelectionDuplicate,
+          QsciCommand::SelectionLowerCase, QsciCommand::SelectionUpperCase}) {
+        if (QsciCommand* command = editor->standardCommands()->find(c)) {
+            command->setKey(0);
+            command->setAlternateKey(0);
+        }
+    }
     font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     paper = Dialogs::toQColor(Dialogs::SystemWindowColor);
     applyAppearance();
@@ -97,49 +108,21 @@ PlainBackend::PlainBackend(RichTextBox* box) : Backend(box), editor(makeEditor(t
     send(QsciScintillaBase::SCI_SETMODEVENTMASK,
          QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
     QObject::connect(editor, &QsciScintillaBase::SCN_MODIFIED, editor,
-                     [this](int position, int type, const char*, int length) {
+                     [this](int position, int type) {
                          if (loading) return;
                          changePending = true;
-                         if (!asciiOnly) return;
-                         if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) {
-                             insertedFrom = qMin(insertedFrom, long(position));
-                             insertedTo = qMax(insertedTo, long(position));
-                             insertedLength += length;
-                         } else if (insertedLength > 0) {
-                             deletedLength += length; // may move earlier inserts back
-                         }
+                         if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
+                                     QsciScintillaBase::SC_MOD_BEFOREDELETE))
+                             forgetCheckpointsAfter(position);
                      });
     QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [this](int updated) {
         if (updated & QsciScintillaBase::SC_UPDATE_SELECTION) emit this->box->selectionChanged();
     });
 }
 
-// Whether the text inserted since the last look keeps the document ASCII.
-void PlainBackend::checkInserted() const {
-    if (asciiOnly && insertedLength > 0) {
-        // Later edits of the same event may have moved the new text, but not beyond this.
-        const long docLength = send(QsciScintillaBase::SCI_GETLENGTH);
-        const long from = qBound(0L, insertedFrom - deletedLength, docLength);
-        const long to = qMin(docLength, insertedTo + insertedLength);
-        if (insertedLength > (1 << 20)) {
-            asciiOnly = false;
-        } else {
-            const auto* p = reinterpret_cast<const unsigned char*>(
-                send(QsciScintillaBase::SCI_GETRANGEPOINTER, from, to - from));
-            for (long i = 0; i < to - from && asciiOnly; ++i)
-                if (p[i] >= 0x80) asciiOnly = false;
-        }
-    }
-    insertedFrom = LONG_MAX;
-    insertedTo = 0;
-    insertedLength = 0;
-    deletedLength = 0;
-}
-
 void PlainBackend::flushChanges() {
     if (!changePending) return;
     changePending = false;
-    checkInserted();
     updateMargin();
     emit box->changed();
 }
@@ -165,51 +148,79 @@ long PlainBackend::send(unsigned msg, unsigned long w, long l) const {
 // A control position counts UTF-16 units and two per line break. With CR LF files that is the
 // UTF-16 index; with LF or CR files each earlier line adds one.
 
-void PlainBackend::ensureIndex() const {
-    checkInserted();
-    if (indexReady || asciiOnly) return;
-    send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX,
-         QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16);
-    indexReady = true;
+// Every CheckpointLines lines the UTF-16 length of the text before that line is kept; a
+// position is found from the nearest one by counting the bytes in between. An edit forgets
+// the checkpoints after it.
+
+void PlainBackend::forgetCheckpointsAfter(long bytePos) {
+    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, bytePos);
+    checkpoints.resize(qMin<qsizetype>(checkpoints.size(), line / CheckpointLines + 1));
 }
 
-long PlainBackend::lineStartIndex(long line) const {
+qint64 PlainBackend::units(long from, long to) const {
+    if (to <= from) return 0;
+    // Asking for a range across the gap would move the gap.
+    const long gap = send(QsciScintillaBase::SCI_GETGAPPOSITION);
+    if (from < gap && gap < to) return units(from, gap) + units(gap, to);
+    const auto* p = reinterpret_cast<const char*>(
+        send(QsciScintillaBase::SCI_GETRANGEPOINTER, from, to - from));
+    return textcodec::utf16Length(p, to - from);
+}
+
+qint64 PlainBackend::checkpoint(qsizetype k) const {
+    if (checkpoints.isEmpty()) checkpoints.append(0);
+    while (checkpoints.size() <= k) {
+        const qsizetype j = checkpoints.size();
+        const long from = send(QsciScintillaBase::SCI_POSITIONFROMLINE, (j - 1) * CheckpointLines);
+        const long to = send(QsciScintillaBase::SCI_POSITIONFROMLINE, j * CheckpointLines);
+        checkpoints.append(checkpoints.last() + units(from, to));
+    }
+    return checkpoints.at(k);
+}
+
+qint64 PlainBackend::lineStartIndex(long line) const {
     const long extra = format.lineEnding == LineEnding::CRLF ? 0 : line;
-    if (asciiOnly) return send(QsciScintillaBase::SCI_POSITIONFROMLINE, line) + extra;
-    return send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line,
-                QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16) +
+    const long base = line - line % CheckpointLines;
+    return checkpoint(line / CheckpointLines) +
+           units(send(QsciScintillaBase::SCI_POSITIONFROMLINE, base),
+                 send(QsciScintillaBase::SCI_POSITIONFROMLINE, line)) +
            extra;
 }
 
 int PlainBackend::toPosition(long bytePos) const {
-    ensureIndex();
     const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, bytePos);
     const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    const long within =
-        asciiOnly ? bytePos - start : send(QsciScintillaBase::SCI_COUNTCODEUNITS, start, bytePos);
-    return int(lineStartIndex(line) + within);
+    return int(lineStartIndex(line) + units(start, bytePos));
 }
 
 long PlainBackend::toByte(int position) const {
     if (position <= 0) return 0;
-    ensureIndex();
-    long lo = 0;
-    long hi = send(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
-    while (lo < hi) {
-        const long mid = (lo + hi + 1) / 2;
-        if (lineStartIndex(mid) <= position)
-            lo = mid;
-        else
-            hi = mid - 1;
+    const long lineCount = send(QsciScintillaBase::SCI_GETLINECOUNT);
+    const long extra = format.lineEnding == LineEnding::CRLF ? 0 : 1;
+    // The last checkpoint at or before the position, then line by line.
+    const qsizetype lastK = (lineCount - 1) / CheckpointLines;
+    qsizetype k = 0;
+    while (k < lastK && checkpoint(k + 1) + (k + 1) * CheckpointLines * extra <= qint64(position))
+        ++k;
+    long line = long(k) * CheckpointLines;
+    qint64 lineStart = checkpoint(k) + line * extra;
+    long byteStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    while (line + 1 < lineCount) {
+        const long next = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1);
+        const qint64 nextStart = lineStart + units(byteStart, next) + extra;
+        if (nextStart > position) break;
+        ++line;
+        lineStart = nextStart;
+        byteStart = next;
     }
-    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, lo);
-    const long end = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, lo);
-    const long offset = position - lineStartIndex(lo);
-    long pos = asciiOnly ? start + offset
-                         : send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, start, offset);
-    // Past the line's text (inside its break, or beyond the end): the line's end.
-    if ((pos == 0 && offset > 0) || pos > end) pos = end;
-    return pos;
+    const long end = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+    const qint64 offset = position - lineStart;
+    // Within the line: step over characters; past its text (inside its break, or beyond
+    // the end) is the line's end.
+    const auto* p = reinterpret_cast<const char*>(
+        send(QsciScintillaBase::SCI_GETRANGEPOINTER, byteStart, end - byteStart));
+    const qsizetype n = textcodec::utf8BytesForUnits(p, end - byteStart, offset);
+    return byteStart + long(n);
 }
 
 int PlainBackend::length() const {
@@ -292,13 +303,13 @@ static QString rtfAsPlainText(const QByteArray& rtfOrText) {
 }
 
 QByteArray PlainBackend::textRTF() const {
-    return plainTextAsRtf(text());
+    return plainTextAsRtf(text(), font);
 }
 void PlainBackend::setTextRTF(const QByteArray& rtf) {
     setText(rtfAsPlainText(rtf));
 }
 QByteArray PlainBackend::selRTF() const {
-    return plainTextAsRtf(textRange(selStart(), selEnd()));
+    return plainTextAsRtf(textRange(selStart(), selEnd()), font);
 }
 void PlainBackend::setSelRTF(const QByteArray& rtfOrText) {
     replaceSelection(rtfAsPlainText(rtfOrText));
@@ -451,8 +462,7 @@ void PlainBackend::freshDocument(bool styled) {
     send(QsciScintillaBase::SCI_SETDOCPOINTER, 0, doc);
     send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, doc);
     send(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
-    indexReady = false;
-    asciiOnly = false;
+    checkpoints.clear();
     skipped.clear();
 }
 
@@ -470,6 +480,7 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
     freshDocument(styled);
     chooseLexer(path, styled);
+    setTabs(tabStops);
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
     send(QsciScintillaBase::SCI_ALLOCATE, size + 4096);
 
@@ -508,7 +519,6 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
             appendUtf8(p, len);
             n = readChunk();
         }
-        asciiOnly = utf8.complete() && utf8.asciiOnly();
         if (result.ok && !utf8.complete()) {
             send(QsciScintillaBase::SCI_CLEARALL);
             file.seek(0);
@@ -532,8 +542,8 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
     send(QsciScintillaBase::SCI_SETSAVEPOINT);
-    send(QsciScintillaBase::SCI_SETSEL, 0, 0);
-    setTabs(tabStops);
+    // The caret stays at the start: placing it would lay out its line now, which costs
+    // seconds when that line is megabytes long.
     marginDigits = 0;
     updateMargin();
     send(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);

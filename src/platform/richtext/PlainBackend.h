@@ -6,7 +6,6 @@
 #include "platform/richtext/Backend.h"
 
 #include <Qsci/qsciscintilla.h>
-#include <climits>
 
 class QsciLexer;
 
@@ -91,8 +90,11 @@ public:
 
 private:
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
-    void ensureIndex() const;
-    long lineStartIndex(long line) const; // control position of a line's start
+    static constexpr long CheckpointLines = 1024;
+    qint64 units(long from, long to) const; // UTF-16 units of the bytes [from, to)
+    qint64 checkpoint(qsizetype k) const;   // units before line k * CheckpointLines
+    void forgetCheckpointsAfter(long bytePos);
+    qint64 lineStartIndex(long line) const; // control position of a line's start
     int toPosition(long bytePos) const;
     long toByte(int position) const;
     QByteArray toDocumentBytes(const QString& text) const; // UTF-8, the file's line breaks
@@ -103,7 +105,6 @@ private:
     void freshDocument(bool styled);
     void styleWindow(long firstLine, long lastLine);
     void dropStaleSkips();
-    void checkInserted() const;
     bool appendUtf8(const char* data, qsizetype size);
 
     QsciScintilla* editor;
@@ -117,14 +118,7 @@ private:
     bool loading = false;
     bool changePending = false;
     QList<QPair<long, long>> skipped; // stretches a jump left unstyled
-    mutable bool indexReady = false;
-    // While the document holds only ASCII, byte positions are UTF-16 positions and the
-    // costly line index of Scintilla is not needed.
-    mutable bool asciiOnly = true;
-    mutable long insertedFrom = LONG_MAX; // span of the inserts not yet looked at
-    mutable long insertedTo = 0;
-    mutable long insertedLength = 0;
-    mutable long deletedLength = 0;
+    mutable QList<qint64> checkpoints;
 };
 
 } // namespace richtext

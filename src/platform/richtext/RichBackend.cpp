@@ -5,11 +5,15 @@
 #include "platform/rtf/Rtf.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
 #include <QStyle>
@@ -105,6 +109,38 @@ void RichEdit::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QTextEdit::keyPressEvent(e);
+}
+
+void RichEdit::inputMethodEvent(QInputMethodEvent* e) {
+    if (!e->commitString().isEmpty() && editRefused(textCursor(), 0)) {
+        e->accept();
+        return;
+    }
+    QTextEdit::inputMethodEvent(e);
+}
+
+void RichEdit::contextMenuEvent(QContextMenuEvent* e) {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(e->pos()));
+    const bool refused = editRefused(textCursor(), 0);
+    for (QAction* a : menu->actions()) {
+        const QString name = a->objectName();
+        if (refused && (name == QLatin1String("edit-cut") || name == QLatin1String("edit-delete") ||
+                        name == QLatin1String("edit-paste")))
+            a->setEnabled(false);
+    }
+    menu->exec(e->globalPos());
+}
+
+// Dropping into protected text is refused before a moved text leaves its place; moving
+// protected text out by dragging would delete it from here, so it is copied.
+void RichEdit::dropEvent(QDropEvent* e) {
+    if (editRefused(cursorForPosition(e->position().toPoint()), 0)) {
+        e->ignore();
+        return;
+    }
+    if (e->source() == this && e->dropAction() == Qt::MoveAction && editRefused(textCursor(), 0))
+        e->setDropAction(Qt::CopyAction);
+    QTextEdit::dropEvent(e);
 }
 
 bool RichEdit::canInsertFromMimeData(const QMimeData* source) const {

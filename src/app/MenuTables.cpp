@@ -149,19 +149,26 @@ QList<Item> projectFileItems() {
     };
 }
 
-QList<Item> buildMain() {
-    QList<Item> file = projectFileItems();
-    file << QList<Item>{
+// The File menu's last items; in a document window Ctrl+S saves the document, not the notes.
+QList<Item> closingFileItems(bool main) {
+    return {
         separator(),
         item("mnuCloseAll", "Close &all open documents"),
         separator(),
         item("mnuOpenAutoComplete", "Load &Auto-Complete file..."),
         item("mnuTextBlocksOpen", "Load Often Used &Text Blocks..."),
         item("mnuNotesOpen", "Load &Notes..."),
-        item("mnuNotesSave", "Save &Notes", "Ctrl+S"),
+        item("mnuNotesSave", "Save &Notes", main ? "Ctrl+S" : QString()),
         separator(),
         item("mnuExit", "E&xit", {}, "Alt+F4"),
     };
+}
+
+QList<Item> buildMain() {
+    QList<Item> file = projectFileItems();
+    file << QList<Item>{
+    };
+    file << closingFileItems(true);
     file << recentEntries();
     return {
         menu("mnuFile", "&File", file),
@@ -189,16 +196,8 @@ QList<Item> buildDocument() {
         item("mnuCopyPath", "Copy document &pathname to clipboard"),
         item("mnuViewFile", "&View document in external app", "Shift+F5"),
         item("mnuAddFile", "&Add current document"),
-        separator(),
-        item("mnuCloseAll", "Close &all open documents"),
-        separator(),
-        item("mnuOpenAutoComplete", "Load &Auto-Complete file..."),
-        item("mnuTextBlocksOpen", "Load Often Used &Text Blocks..."),
-        item("mnuNotesOpen", "Load &Notes..."),
-        item("mnuNotesSave", "Save &Notes"),
-        separator(),
-        item("mnuExit", "E&xit", {}, "Alt+F4"),
     };
+    file << closingFileItems(false);
     file << recentEntries();
     QList<Item> edit{
         item("mnuUndoItem", "&Undo", {}, "Ctrl+Z"),

@@ -149,10 +149,7 @@ private slots:
         doc->action(item)->trigger();
         QCOMPARE(ask.asks.last().text, prompt);
         QCOMPARE(ask.asks.last().file.fileName, QString("0"));
-        if (item == "mnuIndentLeft")
-            QVERIFY(qAbs(box->selIndent().value_or(-1) - twips) <= 1);
-        else
-            QVERIFY(qAbs(value() - twips) <= 1);
+        QVERIFY(qAbs(value() - twips) <= 1); // the control keeps pixels inside
         ask.answerInput(QString()); // cancel: the remembered value is proposed, nothing changes
         doc->action(item)->trigger();
         QCOMPARE(ask.asks.last().file.fileName, proposedNext);

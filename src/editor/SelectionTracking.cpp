@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QVariant>
 
 namespace tracking {
 
@@ -46,6 +47,22 @@ const AlignPair alignPairs[] = {
     {richtext::AlignCenter, "mnuAlignCenter", "Align center"},
     {richtext::AlignRight, "mnuAlignRight", "Align right"},
 };
+
+// A click on a checkable item or button flips it before its command runs; a mixed selection
+// must show what tracking showed last, so that value is kept on the action.
+const char* const shownProperty = "trackedChecked";
+
+void show(QAction* action, bool on) {
+    if (!action) return;
+    action->setChecked(on);
+    action->setProperty(shownProperty, on);
+}
+
+void keepShown(QAction* action) {
+    if (!action) return;
+    const QVariant shown = action->property(shownProperty);
+    if (shown.isValid()) action->setChecked(shown.toBool());
+}
 
 } // namespace
 
@@ -88,16 +105,18 @@ void SelectionTracker::update() {
     for (const Pair& pair : pairs) {
         const Tri value = (box->*pair.property)();
         const QString key = QString::fromLatin1(pair.button);
+        QAction* item = doc->action(QString::fromLatin1(pair.item));
+        QAction* button = toolbar ? toolbar->buttonAction(key) : nullptr;
         if (value == Tri::Mixed) {
+            keepShown(item);
+            keepShown(button);
             if (toolbar) toolbar->setMixed(key, true);
             continue;
         }
         const bool on = value == Tri::True;
-        if (QAction* item = doc->action(QString::fromLatin1(pair.item))) item->setChecked(on);
-        if (toolbar) {
-            if (QAction* button = toolbar->buttonAction(key)) button->setChecked(on);
-            toolbar->setMixed(key, false);
-        }
+        show(item, on);
+        show(button, on);
+        if (toolbar) toolbar->setMixed(key, false);
     }
 
     if (const std::optional<int> alignment = box->selAlignment()) {

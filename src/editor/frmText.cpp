@@ -309,22 +309,44 @@ void frmText::mnuEdit_Click() {
             a->setText(editcommands::stampText(stamp, now));
 }
 
-void frmText::mnuPasteAsText_Click() { editcommands::pasteAsText(*RichTextBox1); }
-void frmText::mnuPasteAsRTF_Click() { editcommands::pasteAsRtf(*RichTextBox1); }
-void frmText::mnuPasteAsLink_Click() { editcommands::pasteAsLink(*RichTextBox1); }
+void frmText::mnuPasteAsText_Click() {
+    editcommands::pasteAsText(*RichTextBox1);
+}
+void frmText::mnuPasteAsRTF_Click() {
+    editcommands::pasteAsRtf(*RichTextBox1);
+}
+void frmText::mnuPasteAsLink_Click() {
+    editcommands::pasteAsLink(*RichTextBox1);
+}
 void frmText::mnuRefresh_Click() {
     editcommands::refresh(*RichTextBox1);
     tracker->update();
 }
 
-void frmText::mnuDateGeneral_Click() { editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::GeneralDate); }
-void frmText::mnuDateLong_Click() { editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::LongDate); }
-void frmText::mnuDateMed_Click() { editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::MediumDate); }
-void frmText::mnuDateShort_Click() { editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::ShortDate); }
-void frmText::mnuTimeLong_Click() { editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::LongTime); }
-void frmText::mnuTimeMed_Click() { editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::MediumTime); }
-void frmText::mnuTimeShort_Click() { editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::ShortTime); }
-void frmText::mnuObjInsert_Click() { editcommands::insertObject(this, *RichTextBox1); }
+void frmText::mnuDateGeneral_Click() {
+    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::GeneralDate);
+}
+void frmText::mnuDateLong_Click() {
+    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::LongDate);
+}
+void frmText::mnuDateMed_Click() {
+    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::MediumDate);
+}
+void frmText::mnuDateShort_Click() {
+    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::ShortDate);
+}
+void frmText::mnuTimeLong_Click() {
+    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::LongTime);
+}
+void frmText::mnuTimeMed_Click() {
+    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::MediumTime);
+}
+void frmText::mnuTimeShort_Click() {
+    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::ShortTime);
+}
+void frmText::mnuObjInsert_Click() {
+    editcommands::insertObject(this, *RichTextBox1);
+}
 
 void frmText::mnuStrip_Click() {
     editcommands::applyTransform(*RichTextBox1, transforms::joinLines);

@@ -107,6 +107,29 @@ private slots:
         QVERIFY(!doc->action(item)->isChecked());
     }
 
+    // A click flips a check item before its command runs; a command that changes nothing on a
+    // mixed selection must not leave the flipped look behind.
+    void cancelledCommandOnMixedSelectionKeepsTheLook() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        frmText* doc = openRich(env, *main, "a.rtf");
+        RichTextBox* box = doc->RichTextBox1;
+        select(box, 0, 3);
+        box->setSelBullet(true);
+        select(box, 0, 20);
+        QVERIFY(main->Toolbar1()->isMixed("Bullet"));
+        QVERIFY(doc->action("mnuBullet")->isChecked());
+        ask.answerInput(QString());
+        doc->action("mnuBullet")->trigger();
+        ask.answerInput(QString());
+        main->Toolbar1()->buttonAction("Bullet")->trigger();
+        QVERIFY(doc->action("mnuBullet")->isChecked());
+        QVERIFY(main->Toolbar1()->buttonAction("Bullet")->isChecked());
+        QCOMPARE(ask.unanswered, 0);
+    }
+
     void fontPanelFollowsTheFont() {
         TestEnv env;
         env.skipFirstRun();

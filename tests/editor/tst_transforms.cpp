@@ -11,8 +11,13 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QRadioButton>
+#include <QTextDocument>
 #include <QtTest>
+#include <cstring>
 
 class TestTransforms : public QObject {
     Q_OBJECT
@@ -232,6 +237,51 @@ private slots:
         doc->action("mnuRefresh")->trigger();
         QCOMPARE(doc->RichTextBox1->selLength(), 0);
         QCOMPARE(doc->RichTextBox1->selStart(), 0);
+        QCOMPARE(ask.unanswered, 0);
+    }
+
+    void insertObject_data() {
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<QString>("file"); // relative to the work folder
+        QTest::addColumn<bool>("inserted");
+        QTest::newRow("picture from a file") << true << "p.png" << true;
+        QTest::newRow("new picture") << false << "p.png" << true;
+        QTest::newRow("missing file") << true << "none.png" << false;
+    }
+    void insertObject() {
+        QFETCH(bool, fromFile);
+        QFETCH(QString, file);
+        QFETCH(bool, inserted);
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        const QString path = env.work() + "/doc.rtf";
+        TestEnv::writeFile(path, "");
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(env.work() + "/p.png"));
+        auto main = env.start();
+        frmText* doc = TestEnv::open(*main, path);
+        const QString chosen = env.work() + "/" + file;
+        ask.answerModal([&](QDialog* dialog) {
+            auto* fromFileOption = dialog->findChild<QRadioButton*>("optCreateFromFile");
+            auto* name = dialog->findChild<QLineEdit*>("txtFile");
+            if (!fromFileOption || !name) return int(QDialog::Rejected);
+            if (!dialog->findChild<QRadioButton*>("optCreateNew")->isChecked())
+                return int(QDialog::Rejected); // a new object is the preselected choice
+            fromFileOption->setChecked(fromFile);
+            name->setText(chosen);
+            return int(QDialog::Accepted);
+        });
+        if (!fromFile) ask.answerFile(chosen);
+        doc->action("mnuObjInsert")->trigger();
+        const bool hasObject = doc->RichTextBox1->richDocument()->toPlainText().contains(
+            QChar::ObjectReplacementCharacter);
+        QCOMPARE(hasObject, inserted);
+        if (!inserted) {
+            QCOMPARE(ask.messages().last(), QString::fromLocal8Bit(std::strerror(ENOENT)));
+            QCOMPARE(ask.asks.last().icon, Dialogs::Icon::None);
+        }
         QCOMPARE(ask.unanswered, 0);
     }
 };

@@ -72,13 +72,13 @@ PasteOffer clipboardOffer() {
 
 void pasteAsText(richtext::RichTextBox& box) {
     const QMimeData* data = clipboardData();
-    if (!pasteOffer(data).text) return;
+    if (!pasteOffer(data).text || !box.selectionEditable()) return;
     box.setSelRTF(data->text().toUtf8());
 }
 
 void pasteAsRtf(richtext::RichTextBox& box) {
     const QMimeData* data = clipboardData();
-    if (!pasteOffer(data).rtf) return;
+    if (!pasteOffer(data).rtf || !box.selectionEditable()) return;
     box.setSelRTF(clipboardRtf(data));
 }
 
@@ -88,7 +88,7 @@ QString htmlLink(const QString& target) {
 
 void pasteAsLink(richtext::RichTextBox& box) {
     const QMimeData* data = clipboardData();
-    if (!pasteOffer(data).text) return;
+    if (!pasteOffer(data).text || !box.selectionEditable()) return;
     box.setSelRTF(htmlLink(data->text()).toUtf8());
 }
 
@@ -124,6 +124,7 @@ QString stampText(Stamp stamp, const QDateTime& when, const QLocale& locale) {
 }
 
 void insertStamp(richtext::RichTextBox& box, Stamp stamp) {
+    if (!box.selectionEditable()) return;
     box.setSelRTF(stampText(stamp, QDateTime::currentDateTime()).toUtf8());
 }
 
@@ -131,13 +132,15 @@ void refresh(richtext::RichTextBox& box) {
     box.setSelLength(0);
 }
 
-void applyTransform(richtext::RichTextBox& box,
+bool applyTransform(richtext::RichTextBox& box,
                     const std::function<QString(const QString&)>& transform) {
+    if (!box.selectionEditable()) return false; // protected text stays as it is
     const QString result = transform(box.selText());
     const int start = box.selStart();
     box.setSelText(result);
     box.setSelStart(start);
     box.setSelLength(int(result.size()));
+    return true;
 }
 
 bool stripAscii(QWidget* owner, richtext::RichTextBox& box, QString& remembered) {
@@ -150,8 +153,7 @@ bool stripAscii(QWidget* owner, richtext::RichTextBox& box, QString& remembered)
     // A code that names no character strips nothing.
     if (code < 0 || code > 255) return false;
     const QChar c{char16_t(code)};
-    applyTransform(box, [c](const QString& t) { return transforms::stripCharacter(t, c); });
-    return true;
+    return applyTransform(box, [c](const QString& t) { return transforms::stripCharacter(t, c); });
 }
 
 // ---- insert object -------------------------------------------------------------------------

@@ -29,7 +29,7 @@ struct PasteOffer {
 PasteOffer pasteOffer(const QMimeData* data);
 PasteOffer clipboardOffer();
 
-// Each does nothing when the clipboard lacks its format.
+// Each does nothing when the clipboard lacks its format or the selection is protected.
 void pasteAsText(richtext::RichTextBox& box);
 void pasteAsRtf(richtext::RichTextBox& box);
 void pasteAsLink(richtext::RichTextBox& box);
@@ -43,8 +43,9 @@ void insertStamp(richtext::RichTextBox& box, Stamp stamp);
 // Collapses the selection; the caret stays at its start.
 void refresh(richtext::RichTextBox& box);
 
-// Replaces the selection by transform(selection) and selects the result.
-void applyTransform(richtext::RichTextBox& box,
+// Replaces the selection by transform(selection) and selects the result; false (and no
+// change) when the selection holds protected text.
+bool applyTransform(richtext::RichTextBox& box,
                     const std::function<QString(const QString&)>& transform);
 
 // Asks for the character code and strips it from the selection; remembered keeps the last

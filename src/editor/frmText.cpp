@@ -349,12 +349,10 @@ void frmText::mnuObjInsert_Click() {
 }
 
 void frmText::mnuStrip_Click() {
-    editcommands::applyTransform(*RichTextBox1, transforms::joinLines);
-    setModified(true);
+    if (editcommands::applyTransform(*RichTextBox1, transforms::joinLines)) setModified(true);
 }
 void frmText::mnuStripBlanks_Click() {
-    editcommands::applyTransform(*RichTextBox1, transforms::squeezeBlanks);
-    setModified(true);
+    if (editcommands::applyTransform(*RichTextBox1, transforms::squeezeBlanks)) setModified(true);
 }
 void frmText::mnuStripASCII_Click() {
     if (editcommands::stripAscii(this, *RichTextBox1, StripCodeText)) setModified(true);

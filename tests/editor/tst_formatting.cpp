@@ -88,6 +88,29 @@ private slots:
         QCOMPARE(ask.unanswered, 0);
     }
 
+    void protectedTextRefusesEdits() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        frmText* doc = openRich(env, *main);
+        RichTextBox* box = doc->RichTextBox1;
+        select(box, 6, 4);
+        doc->action("mnuProtect")->trigger();
+        const QString before = box->text();
+        select(box, 8, 0);
+        box->editorWidget()->setFocus();
+        QTest::keyClicks(box->editorWidget(), "x");
+        QTest::keyClick(box->editorWidget(), Qt::Key_Backspace);
+        select(box, 4, 4);
+        doc->action("mnuStripBlanks")->trigger();
+        doc->action("mnuTimeShort")->trigger();
+        QCOMPARE(box->text(), before);
+        select(box, 11, 0); // outside it editing goes on
+        QTest::keyClicks(box->editorWidget(), "x");
+        QCOMPARE(box->text(), QString("plain bold xtail\r\nsecond line"));
+    }
+
     void removeEmphasisClearsTheFour() {
         TestEnv env;
         env.skipFirstRun();

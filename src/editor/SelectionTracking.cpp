@@ -95,7 +95,11 @@ SelectionTracker::SelectionTracker(frmText* doc, frmMyMDI* main)
 }
 
 void SelectionTracker::update() {
-    if (!doc->isLoaded()) return;
+    if (!doc->isLoaded()) {
+        // A closed window empties its text; its reused slot starts without the tool.
+        hideTool();
+        return;
+    }
     watchEditor();
     applyKind();
     RichTextBox* box = doc->RichTextBox1;
@@ -156,10 +160,13 @@ void SelectionTracker::applyKind() {
     const bool rich = doc->RichTextBox1->kind() == richtext::Kind::Rich;
     for (const QString& name : formattingItems())
         if (QAction* a = doc->action(name)) a->setEnabled(rich);
-    if (!rich && doc->charOffsetTool && doc->charOffsetTool->isShown()) {
-        doc->charOffsetTool->hide();
-        if (QAction* a = doc->action(QStringLiteral("mnuSelCharOffset"))) a->setChecked(false);
-    }
+    if (!rich) hideTool();
+}
+
+void SelectionTracker::hideTool() {
+    if (!doc->charOffsetTool || !doc->charOffsetTool->isShown()) return;
+    doc->charOffsetTool->hide();
+    if (QAction* a = doc->action(QStringLiteral("mnuSelCharOffset"))) a->setChecked(false);
 }
 
 void SelectionTracker::focusGained() {

@@ -37,6 +37,7 @@ protected:
 
 private:
     void focusGained();
+    void hideTool();
     void watchEditor();
     frmText* doc;
     frmMyMDI* main;

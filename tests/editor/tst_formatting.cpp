@@ -286,6 +286,13 @@ private slots:
         doc->action("mnuSelCharOffset")->trigger();
         QVERIFY(doc->VScroll1->isHidden() && doc->Text1->isHidden());
         QVERIFY(!doc->action("mnuSelCharOffset")->isChecked());
+
+        doc->action("mnuSelCharOffset")->trigger(); // closing the window puts it away
+        QVERIFY(!doc->VScroll1->isHidden());
+        ask.answerMessage(Dialogs::No);
+        doc->mnuClose_Click();
+        QVERIFY(doc->VScroll1->isHidden());
+        QVERIFY(!doc->action("mnuSelCharOffset")->isChecked());
     }
 
     void plainDocumentsHoldNoFormatting() {

@@ -10,6 +10,7 @@
 #include "app/StatusBar.h"
 #include "app/WindowArranger.h"
 #include "editor/frmText.h"
+#include "editor/SelectionTracking.h"
 #include "launch/DocumentLaunch.h"
 #include "launch/Launcher.h"
 #include "options/TabStops.h"
@@ -237,6 +238,7 @@ void frmMyMDI::activeChildChanged(QMdiSubWindow*) {
     for (QMenuBar* bar : menuHost->findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
         bar->setVisible(bar == wanted);
     status->setInsertMode(doc && doc->RichTextBox1->overwriteMode());
+    tracking::documentActivated(*this); // formatting by kind, the new selection's format
 }
 
 frmText* frmMyMDI::activeDocument() const {
@@ -541,6 +543,7 @@ void frmMyMDI::ToolbarToggle(bool enable) {
             if (QAction* a = toolbar->itemAction(QString::fromLatin1(route.button),
                                                  QString::fromLatin1(route.item)))
                 a->setEnabled(false);
+    if (enable) tracking::documentActivated(*this); // plain text holds no formatting
 }
 
 void frmMyMDI::NoDocumentMessage() {

@@ -4,6 +4,10 @@
 #include "app/StatusBar.h"
 #include "app/frmMyMDI.h"
 #include "editor/DocumentTypes.h"
+#include "editor/EditCommands.h"
+#include "editor/Formatting.h"
+#include "editor/SelectionTracking.h"
+#include "editor/TextTransforms.h"
 #include "platform/Dialogs.h"
 #include "platform/FileAttributes.h"
 
@@ -14,6 +18,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
@@ -44,6 +49,14 @@ frmText::frmText(frmMyMDI* mainWindow) : main(mainWindow) {
     connect(RichTextBox1, &richtext::RichTextBox::overwriteModeChanged, this, [this](bool on) {
         if (main->activeDocument() == this) main->StatusBar1()->setInsertMode(on);
     });
+    // Formatting tool, selection tracking and the Edit menu's update on opening.
+    charOffsetTool = new formatting::SuperSubscriptTool(RichTextBox1);
+    VScroll1 = charOffsetTool->VScroll1;
+    Text1 = charOffsetTool->Text1;
+    tracker = new tracking::SelectionTracker(this, main);
+    if (QAction* edit = action(QStringLiteral("mnuEdit")); edit && edit->menu())
+        connect(edit->menu(), &QMenu::aboutToShow, this, &frmText::mnuEdit_Click);
+
     loaded = true;
     main->windowLoaded(this);
 }
@@ -280,3 +293,129 @@ void frmText::mnuCopy_Click() { RichTextBox1->copy(); }
 void frmText::mnuPaste_Click() { RichTextBox1->paste(); }
 void frmText::mnuDelete_Click() { RichTextBox1->del(); }
 void frmText::mnuSelAll_Click() { RichTextBox1->selectAll(); }
+
+// ---- formatting, editing commands, transforms and selection tracking ----------------------
+
+void frmText::mnuEdit_Click() {
+    const editcommands::PasteOffer offer = editcommands::clipboardOffer();
+    action(QStringLiteral("mnuPasteAsText"))->setEnabled(offer.text);
+    action(QStringLiteral("mnuPasteAsLink"))->setEnabled(offer.text);
+    action(QStringLiteral("mnuPasteAsRTF"))->setEnabled(offer.rtf);
+    using editcommands::Stamp;
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::pair<const char*, Stamp> stamps[] = {
+        {"mnuDateGeneral", Stamp::GeneralDate}, {"mnuDateLong", Stamp::LongDate},
+        {"mnuDateMed", Stamp::MediumDate},      {"mnuDateShort", Stamp::ShortDate},
+        {"mnuTimeLong", Stamp::LongTime},       {"mnuTimeMed", Stamp::MediumTime},
+        {"mnuTimeShort", Stamp::ShortTime}};
+    for (const auto& [name, stamp] : stamps)
+        if (QAction* a = action(QString::fromLatin1(name)))
+            a->setText(editcommands::stampText(stamp, now));
+}
+
+void frmText::mnuPasteAsText_Click() {
+    editcommands::pasteAsText(*RichTextBox1);
+}
+void frmText::mnuPasteAsRTF_Click() {
+    editcommands::pasteAsRtf(*RichTextBox1);
+}
+void frmText::mnuPasteAsLink_Click() {
+    editcommands::pasteAsLink(*RichTextBox1);
+}
+void frmText::mnuRefresh_Click() {
+    editcommands::refresh(*RichTextBox1);
+    tracker->update();
+}
+
+void frmText::mnuDateGeneral_Click() {
+    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::GeneralDate);
+}
+void frmText::mnuDateLong_Click() {
+    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::LongDate);
+}
+void frmText::mnuDateMed_Click() {
+    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::MediumDate);
+}
+void frmText::mnuDateShort_Click() {
+    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::ShortDate);
+}
+void frmText::mnuTimeLong_Click() {
+    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::LongTime);
+}
+void frmText::mnuTimeMed_Click() {
+    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::MediumTime);
+}
+void frmText::mnuTimeShort_Click() {
+    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::ShortTime);
+}
+void frmText::mnuObjInsert_Click() {
+    editcommands::insertObject(this, *RichTextBox1);
+}
+
+void frmText::mnuStrip_Click() {
+    if (editcommands::applyTransform(*RichTextBox1, transforms::joinLines)) setModified(true);
+}
+void frmText::mnuStripBlanks_Click() {
+    if (editcommands::applyTransform(*RichTextBox1, transforms::squeezeBlanks)) setModified(true);
+}
+void frmText::mnuStripASCII_Click() {
+    if (editcommands::stripAscii(this, *RichTextBox1, StripCodeText)) setModified(true);
+}
+
+void frmText::mnuBold_Click() {
+    formatting::invert(*RichTextBox1, formatting::Emphasis::Bold);
+    tracker->update();
+}
+void frmText::mnuItalic_Click() {
+    formatting::invert(*RichTextBox1, formatting::Emphasis::Italic);
+    tracker->update();
+}
+void frmText::mnuUnderline_Click() {
+    formatting::invert(*RichTextBox1, formatting::Emphasis::Underline);
+    tracker->update();
+}
+void frmText::mnuStrikeThru_Click() {
+    formatting::invert(*RichTextBox1, formatting::Emphasis::StrikeThru);
+    tracker->update();
+}
+void frmText::mnuProtect_Click() {
+    formatting::invert(*RichTextBox1, formatting::Emphasis::Protected);
+    tracker->update();
+}
+void frmText::mnuEmphasisRemove_Click() {
+    formatting::removeEmphasis(*RichTextBox1);
+    tracker->update();
+}
+void frmText::mnuFont_Click() {
+    formatting::chooseFont(this, *RichTextBox1);
+    tracker->update();
+}
+void frmText::mnuAlignLeft_Click() {
+    RichTextBox1->setSelAlignment(richtext::AlignLeft);
+    tracker->update();
+}
+void frmText::mnuAlignCenter_Click() {
+    RichTextBox1->setSelAlignment(richtext::AlignCenter);
+    tracker->update();
+}
+void frmText::mnuAlignRight_Click() {
+    RichTextBox1->setSelAlignment(richtext::AlignRight);
+    tracker->update();
+}
+void frmText::mnuIndentLeft_Click() {
+    formatting::askIndent(this, *RichTextBox1, formatting::Indent::Left, LeftIndentCm);
+}
+void frmText::mnuIndentHang_Click() {
+    formatting::askIndent(this, *RichTextBox1, formatting::Indent::Hanging, HangIndentCm);
+}
+void frmText::mnuIndentRight_Click() {
+    formatting::askIndent(this, *RichTextBox1, formatting::Indent::Right, RightIndentCm);
+}
+void frmText::mnuBullet_Click() {
+    formatting::toggleBullet(this, *RichTextBox1, BulletIndentCm);
+    tracker->update();
+}
+void frmText::mnuSelCharOffset_Click() {
+    const bool shown = charOffsetTool->toggle();
+    if (QAction* a = action(QStringLiteral("mnuSelCharOffset"))) a->setChecked(shown);
+}

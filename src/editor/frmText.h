@@ -15,6 +15,14 @@ class QComboBox;
 class QMdiSubWindow;
 class QMenuBar;
 class frmMyMDI;
+class QLineEdit;
+class QScrollBar;
+namespace formatting {
+class SuperSubscriptTool;
+}
+namespace tracking {
+class SelectionTracker;
+}
 
 class frmText : public QWidget {
     Q_OBJECT
@@ -61,6 +69,12 @@ public:
     float LastFontSize = 0;
     bool DragOutActive = false;
 
+    // Formatting tool and selection tracking.
+    QScrollBar* VScroll1 = nullptr; // the super/subscript tool's bar and value box
+    QLineEdit* Text1 = nullptr;
+    formatting::SuperSubscriptTool* charOffsetTool = nullptr;
+    tracking::SelectionTracker* tracker = nullptr;
+
 public slots:
     void MyShow();
     void mnuSaveFile_Click();
@@ -75,6 +89,39 @@ public slots:
     void mnuPaste_Click();
     void mnuDelete_Click();
     void mnuSelAll_Click();
+
+    // Formatting, editing commands, transforms and selection tracking.
+    void mnuEdit_Click();
+    void mnuPasteAsText_Click();
+    void mnuPasteAsRTF_Click();
+    void mnuPasteAsLink_Click();
+    void mnuRefresh_Click();
+    void mnuDateGeneral_Click();
+    void mnuDateLong_Click();
+    void mnuDateMed_Click();
+    void mnuDateShort_Click();
+    void mnuTimeLong_Click();
+    void mnuTimeMed_Click();
+    void mnuTimeShort_Click();
+    void mnuObjInsert_Click();
+    void mnuStrip_Click();
+    void mnuStripBlanks_Click();
+    void mnuStripASCII_Click();
+    void mnuBold_Click();
+    void mnuItalic_Click();
+    void mnuUnderline_Click();
+    void mnuStrikeThru_Click();
+    void mnuEmphasisRemove_Click();
+    void mnuFont_Click();
+    void mnuAlignLeft_Click();
+    void mnuAlignCenter_Click();
+    void mnuAlignRight_Click();
+    void mnuIndentLeft_Click();
+    void mnuIndentHang_Click();
+    void mnuIndentRight_Click();
+    void mnuBullet_Click();
+    void mnuProtect_Click();
+    void mnuSelCharOffset_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -447,6 +447,9 @@ bool RichTextBox::isUndoAvailable() const {
 bool RichTextBox::overwriteMode() const {
     return backend->overwriteMode();
 }
+bool RichTextBox::selectionEditable() const {
+    return backend->selectionEditable();
+}
 bool RichTextBox::insertObject(const QString& path) {
     return backend->insertObject(path);
 }

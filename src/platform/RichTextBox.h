@@ -139,6 +139,10 @@ public:
     bool isUndoAvailable() const;
     bool overwriteMode() const;
 
+    // False when replacing the selection would change protected text; the program's own
+    // replacements (setSelText, setSelRTF) do not check it themselves.
+    bool selectionEditable() const;
+
     // Embeds the file at the caret (a picture as an image, anything else as an icon).
     bool insertObject(const QString& path);
 

@@ -87,6 +87,8 @@ public:
     virtual bool overwriteMode() const = 0;
     virtual void setOverwriteMode(bool on) = 0;
     virtual bool insertObject(const QString& path) = 0;
+    // False when replacing the selection (or typing at the caret) would change protected text.
+    virtual bool selectionEditable() const { return true; }
     virtual QRect caretRect() const = 0; // in viewport coordinates
     virtual QTextDocument* richDocument() const { return nullptr; }
 

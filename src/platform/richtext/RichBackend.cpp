@@ -759,6 +759,10 @@ void RichBackend::setOverwriteMode(bool on) {
     edit->setOverwriteMode(on);
 }
 
+bool RichBackend::selectionEditable() const {
+    return !edit->editRefused(edit->textCursor(), 0);
+}
+
 bool RichBackend::insertObject(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile()) return false;

@@ -102,6 +102,7 @@ public:
     bool overwriteMode() const override;
     void setOverwriteMode(bool on) override;
     bool insertObject(const QString& path) override;
+    bool selectionEditable() const override;
     QRect caretRect() const override;
     QTextDocument* richDocument() const override;
 

@@ -1,0 +1,328 @@
+// Formatting commands through the real windows: emphasis toggles on uniform and mixed
+// selections, the centimetre prompts, bullets, the font dialog, the super/subscript tool and
+// the commands withdrawn while a plain-text document is active.
+
+#include "TestEnv.h"
+#include "app/MainToolbar.h"
+#include "app/frmMyMDI.h"
+#include "editor/Formatting.h"
+#include "editor/frmText.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QScrollBar>
+#include <QtTest>
+
+using richtext::RichTextBox;
+using richtext::Tri;
+
+namespace {
+
+// "plain bold tail" and a second paragraph, in a rich text document.
+frmText* openRich(TestEnv& env, frmMyMDI& main, const QString& name = "doc.rtf") {
+    const QString path = env.work() + "/" + name;
+    TestEnv::writeFile(path, "");
+    frmText* doc = TestEnv::open(main, path);
+    doc->RichTextBox1->setText("plain bold tail\r\nsecond line");
+    return doc;
+}
+
+void select(RichTextBox* box, int start, int length) {
+    box->setSelStart(start);
+    box->setSelLength(length);
+}
+
+Tri emphasis(RichTextBox* box, const QString& item) {
+    if (item == "mnuBold") return box->selBold();
+    if (item == "mnuItalic") return box->selItalic();
+    if (item == "mnuUnderline") return box->selUnderline();
+    if (item == "mnuStrikeThru") return box->selStrikeThru();
+    return box->selProtected();
+}
+
+} // namespace
+
+class TestFormatting : public QObject {
+    Q_OBJECT
+private slots:
+    void toggles_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("bold") << "mnuBold"
+                              << "Bold";
+        QTest::newRow("italic") << "mnuItalic"
+                                << "Italics";
+        QTest::newRow("underline") << "mnuUnderline"
+                                   << "Underline";
+        QTest::newRow("strikethru") << "mnuStrikeThru"
+                                    << "Strikethru";
+        QTest::newRow("protect") << "mnuProtect"
+                                 << "Protected";
+    }
+    void toggles() {
+        QFETCH(QString, item);
+        QFETCH(QString, button);
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        RichTextBox* box = openRich(env, *main)->RichTextBox1;
+        frmText* doc = main->activeDocument();
+        QVERIFY(doc->action(item)->isEnabled());
+        QVERIFY(main->Toolbar1()->buttonAction(button)->isEnabled());
+
+        select(box, 0, 5); // plain: set
+        doc->action(item)->trigger();
+        QCOMPARE(emphasis(box, item), Tri::True);
+        select(box, 0, 10); // mixed: set on the whole selection
+        QCOMPARE(emphasis(box, item), Tri::Mixed);
+        main->toolbarButtonClicked(button);
+        QCOMPARE(emphasis(box, item), Tri::True);
+        select(box, 6, 4); // entirely on: cleared
+        doc->action(item)->trigger();
+        QCOMPARE(emphasis(box, item), Tri::False);
+        select(box, 0, 10);
+        QCOMPARE(emphasis(box, item), Tri::Mixed);
+        QCOMPARE(ask.unanswered, 0);
+    }
+
+    void protectedTextRefusesEdits() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        frmText* doc = openRich(env, *main);
+        RichTextBox* box = doc->RichTextBox1;
+        select(box, 6, 4);
+        doc->action("mnuProtect")->trigger();
+        const QString before = box->text();
+        select(box, 8, 0);
+        box->editorWidget()->setFocus();
+        QTest::keyClicks(box->editorWidget(), "x");
+        QTest::keyClick(box->editorWidget(), Qt::Key_Backspace);
+        select(box, 4, 4);
+        doc->action("mnuStripBlanks")->trigger();
+        doc->action("mnuTimeShort")->trigger();
+        QCOMPARE(box->text(), before);
+        select(box, 11, 0); // outside it editing goes on
+        QTest::keyClicks(box->editorWidget(), "x");
+        QCOMPARE(box->text(), QString("plain bold xtail\r\nsecond line"));
+    }
+
+    void removeEmphasisClearsTheFour() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        frmText* doc = openRich(env, *main);
+        RichTextBox* box = doc->RichTextBox1;
+        box->selectAll();
+        for (const char* item : {"mnuBold", "mnuItalic", "mnuUnderline", "mnuStrikeThru"})
+            doc->action(item)->trigger();
+        QCOMPARE(box->selBold(), Tri::True);
+        doc->action("mnuEmphasisRemove")->trigger();
+        for (const char* item : {"mnuBold", "mnuItalic", "mnuUnderline", "mnuStrikeThru"}) {
+            QCOMPARE(emphasis(box, item), Tri::False);
+            QVERIFY(!doc->action(item)->isChecked());
+        }
+    }
+
+    void indents_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<QString>("proposedNext");
+        const QString left = "Input (in centimeters) the amount of left indentation desired";
+        QTest::newRow("left 1.5") << "mnuIndentLeft" << left << "1.5" << 850 << "1.5";
+        QTest::newRow("left 1,5 is 1") << "mnuIndentLeft" << left << "1,5" << 567 << "1";
+        QTest::newRow("left x is 0") << "mnuIndentLeft" << left << "x" << 0 << "0";
+        QTest::newRow("left empty keeps") << "mnuIndentLeft" << left << "" << 100 << "0";
+        QTest::newRow("hanging 2")
+            << "mnuIndentHang"
+            << "Input (in centimeters) the amount of hanging indentation desired"
+            << "2" << 1134 << "2";
+        QTest::newRow("right 0.5")
+            << "mnuIndentRight"
+            << "Input (in centimeters) the amount of right indentation desired"
+            << "0.5" << 283 << "0.5";
+    }
+    void indents() {
+        QFETCH(QString, item);
+        QFETCH(QString, prompt);
+        QFETCH(QString, answer);
+        QFETCH(int, twips);
+        QFETCH(QString, proposedNext);
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        frmText* doc = openRich(env, *main);
+        RichTextBox* box = doc->RichTextBox1;
+        auto value = [&] {
+            if (item == "mnuIndentLeft") return box->selIndent().value_or(-1);
+            if (item == "mnuIndentHang") return box->selHangingIndent().value_or(-1);
+            return box->selRightIndent().value_or(-1);
+        };
+        select(box, 0, 3);
+        box->setSelIndent(100);
+        ask.answerInput(answer);
+        doc->action(item)->trigger();
+        QCOMPARE(ask.asks.last().text, prompt);
+        QCOMPARE(ask.asks.last().file.fileName, QString("0"));
+        QVERIFY(qAbs(value() - twips) <= 1); // the control keeps pixels inside
+        ask.answerInput(QString()); // cancel: the remembered value is proposed, nothing changes
+        doc->action(item)->trigger();
+        QCOMPARE(ask.asks.last().file.fileName, proposedNext);
+        QCOMPARE(ask.unanswered, 0);
+    }
+
+    void bullets() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        frmText* doc = openRich(env, *main);
+        RichTextBox* box = doc->RichTextBox1;
+        select(box, 0, 3);
+        ask.answerInput("1");
+        doc->action("mnuBullet")->trigger();
+        QCOMPARE(
+            ask.asks.last().text,
+            QString("Input (in centimeters) the amount of indentation desired for bulleted text"));
+        QCOMPARE(box->selBullet(), Tri::True);
+        QVERIFY(qAbs(box->bulletIndent() - 567) <= 1);
+        QCOMPARE(doc->BulletIndentCm, 1.0f);
+        QVERIFY(doc->action("mnuBullet")->isChecked());
+        const int asked = ask.asks.size();
+        doc->action("mnuBullet")->trigger(); // on: off without asking
+        QCOMPARE(ask.asks.size(), asked);
+        QCOMPARE(box->selBullet(), Tri::False);
+        QVERIFY(!doc->action("mnuBullet")->isChecked());
+        ask.answerInput(""); // an empty answer leaves the bullets off
+        doc->action("mnuBullet")->trigger();
+        QCOMPARE(box->selBullet(), Tri::False);
+        QCOMPARE(ask.unanswered, 0);
+    }
+
+    void fontDialogPresetAndApplied() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        frmText* doc = openRich(env, *main);
+        RichTextBox* box = doc->RichTextBox1;
+        select(box, 0, 5);
+        box->setSelFontName("Liberation Serif");
+        Dialogs::FontChoice choice;
+        choice.name = "Liberation Mono";
+        choice.size = 14;
+        choice.bold = true;
+        choice.color = 255;
+        ask.answerFont(choice);
+        main->toolbarButtonClicked("Font");
+        QCOMPARE(ask.asks.last().kind, Dialogs::Ask::Font);
+        QCOMPARE(ask.asks.last().text, QString("Liberation Serif"));
+        QCOMPARE(box->selFontName().value_or(QString()), QString("Liberation Mono"));
+        QCOMPARE(box->selFontSize().value_or(0), 14.0);
+        QCOMPARE(box->selBold(), Tri::True);
+        QCOMPARE(box->selColor().value_or(-1), 255);
+        ask.answerFont(choice, false); // cancel changes nothing
+        select(box, 6, 4);
+        doc->action("mnuFont")->trigger();
+        QCOMPARE(box->selBold(), Tri::False);
+        QCOMPARE(ask.unanswered, 0);
+    }
+
+    void superSubscriptTool_data() {
+        QTest::addColumn<bool>("mixedSizes");
+        QTest::addColumn<int>("top");
+        QTest::newRow("12 point") << false << 12;
+        QTest::newRow("mixed sizes") << true << 50;
+    }
+    void superSubscriptTool() {
+        QFETCH(bool, mixedSizes);
+        QFETCH(int, top);
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        frmText* doc = openRich(env, *main);
+        RichTextBox* box = doc->RichTextBox1;
+        const int tpp = formatting::SuperSubscriptTool::twipsPerPixel();
+        box->selectAll();
+        box->setSelFontSize(12);
+        if (mixedSizes) {
+            select(box, 0, 3);
+            box->setSelFontSize(14);
+        }
+        select(box, 0, 10);
+        box->setSelCharOffset(2 * tpp); // shown as the starting value
+        QVERIFY(doc->VScroll1->isHidden());
+        doc->action("mnuSelCharOffset")->trigger();
+        formatting::SuperSubscriptTool* tool = doc->charOffsetTool;
+        QVERIFY(!doc->VScroll1->isHidden() && !doc->Text1->isHidden());
+        QVERIFY(doc->action("mnuSelCharOffset")->isChecked());
+        QCOMPARE(tool->top(), top);
+        QCOMPARE(tool->bottom(), -top);
+        QCOMPARE(tool->value(), 2);
+        QCOMPARE(doc->VScroll1->x(), box->width() - 2 * doc->VScroll1->width());
+
+        tool->setValue(3);
+        QCOMPARE(box->selCharOffset().value_or(0), 3 * tpp);
+        QCOMPARE(doc->Text1->text(), QString("3"));
+        QCOMPARE(doc->Text1->y() + doc->Text1->height(), doc->VScroll1->y()); // above
+        tool->setValue(-2);
+        QCOMPARE(box->selCharOffset().value_or(0), -2 * tpp);
+        QCOMPARE(doc->Text1->text(), QString("-2"));
+        QCOMPARE(doc->Text1->y(), doc->VScroll1->y() + doc->VScroll1->height()); // below
+        doc->VScroll1->triggerAction(QAbstractSlider::SliderSingleStepSub);      // the top arrow
+        QCOMPARE(tool->value(), -1);
+        QCOMPARE(doc->Text1->x() + doc->Text1->width(),
+                 doc->VScroll1->x() + doc->VScroll1->width());
+
+        doc->action("mnuSelCharOffset")->trigger();
+        QVERIFY(doc->VScroll1->isHidden() && doc->Text1->isHidden());
+        QVERIFY(!doc->action("mnuSelCharOffset")->isChecked());
+
+        doc->action("mnuSelCharOffset")->trigger(); // closing the window puts it away
+        QVERIFY(!doc->VScroll1->isHidden());
+        ask.answerMessage(Dialogs::No);
+        doc->mnuClose_Click();
+        QVERIFY(doc->VScroll1->isHidden());
+        QVERIFY(!doc->action("mnuSelCharOffset")->isChecked());
+    }
+
+    void plainDocumentsHoldNoFormatting() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        const QString text = env.work() + "/page.htm";
+        TestEnv::writeFile(text, "<p>x</p>");
+        auto main = env.start();
+        frmText* plain = TestEnv::open(*main, text);
+        MainToolbar* bar = main->Toolbar1();
+        for (const char* item : {"mnuBold", "mnuFont", "mnuAlignCenter", "mnuIndentLeft",
+                                 "mnuBullet", "mnuProtect", "mnuSelCharOffset"})
+            QVERIFY2(!plain->action(item)->isEnabled(), item);
+        for (const char* key : {"Bold", "Font", "Align right", "Bullet", "Protected"})
+            QVERIFY2(!bar->buttonAction(key)->isEnabled(), key);
+        QVERIFY(plain->action("mnuStrip")->isEnabled());
+        QVERIFY(bar->buttonAction("Cut")->isEnabled());
+
+        frmText* rich = openRich(env, *main);
+        QVERIFY(rich->action("mnuBold")->isEnabled());
+        QVERIFY(bar->buttonAction("Bold")->isEnabled());
+        main->mdiArea()->setActiveSubWindow(plain->subWindow());
+        QVERIFY(!bar->buttonAction("Bold")->isEnabled());
+        main->mnuNew_Click(); // a new document is plain text
+        QVERIFY(!bar->buttonAction("Italics")->isEnabled());
+        QVERIFY(!main->activeDocument()->action("mnuItalic")->isEnabled());
+        QCOMPARE(ask.unanswered, 0);
+    }
+};
+
+QTEST_MAIN(TestFormatting)
+#include "tst_formatting.moc"

@@ -32,8 +32,7 @@ void reportMissing(ProjectHost& host) {
                      Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
 }
 
-Qt::DropAction dropOnMainWindow(ProjectHost& host, const QMimeData* data,
-                                Qt::DropActions offered) {
+Qt::DropAction dropOnMainWindow(ProjectHost& host, const QMimeData* data, Qt::DropActions offered) {
     if (!(offered & Qt::CopyAction)) return Qt::IgnoreAction;
     const QStringList paths = fileList(data);
     if (paths.isEmpty()) return Qt::IgnoreAction;

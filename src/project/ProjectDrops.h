@@ -16,8 +16,7 @@ QStringList fileList(const QMimeData* data);
 bool acceptsFileList(const QMimeData* data, Qt::DropActions offered);
 // Opens each dropped file with OpenPath; a folder gets "Cannot open a directory as a
 // document.". Returns CopyAction when at least one file was opened, else IgnoreAction.
-Qt::DropAction dropOnMainWindow(ProjectHost& host, const QMimeData* data,
-                                Qt::DropActions offered);
+Qt::DropAction dropOnMainWindow(ProjectHost& host, const QMimeData* data, Qt::DropActions offered);
 // "OLE Error: " + the description, when a dropped path has gone.
 void reportMissing(ProjectHost& host);
 

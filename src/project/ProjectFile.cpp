@@ -6,12 +6,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-
 namespace ProjectFile {
 
 QByteArray encode(const QStringList& entries) {
     QByteArray out;
-    for (const QString& e : entries) out += e.toUtf8() + "\r\n";
+    for (const QString& e : entries)
+        out += e.toUtf8() + "\r\n";
     return out;
 }
 

@@ -19,8 +19,8 @@ struct ReadResult {
     bool ok = false;
     bool missing = false; // the file does not exist (not an error for a new project)
     QStringList entries;
-    QString error;         // the system's description when !ok
-    int droppedLines = 0;  // lines left out by the caps above
+    QString error;          // the system's description when !ok
+    int droppedLines = 0;   // lines left out by the caps above
     bool truncated = false; // the file was larger than MaxFileBytes
 };
 

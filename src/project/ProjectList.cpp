@@ -27,14 +27,20 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-void yieldNow() { QCoreApplication::processEvents(); }
+void yieldNow() {
+    QCoreApplication::processEvents();
+}
 
-QIcon icon(const QString& name) { return QIcon(QStringLiteral(":/project/") + name + ".svg"); }
+QIcon icon(const QString& name) {
+    return QIcon(QStringLiteral(":/project/") + name + ".svg");
+}
 
 } // namespace
 
 // Resources of a static library are registered by hand (outside any namespace).
-static void initIcons() { Q_INIT_RESOURCE(project_icons); }
+static void initIcons() {
+    Q_INIT_RESOURCE(project_icons);
+}
 
 ProjectList::ProjectList(ProjectHost& host, RecentFilesStore& recentStore, QListWidget* list,
                          QToolBar* toolbar, QObject* parent)
@@ -65,7 +71,9 @@ frmYesNoAll* ProjectList::yesNoAll() {
     return dialog;
 }
 
-int ProjectList::fncYesNoAll(const QString& question) { return yesNoAll()->fncYesNoAll(question); }
+int ProjectList::fncYesNoAll(const QString& question) {
+    return yesNoAll()->fncYesNoAll(question);
+}
 
 // --- lines -----------------------------------------------------------------------------------
 
@@ -81,7 +89,8 @@ void ProjectList::rebuildLines() {
     auto* zero = new QListWidgetItem(ProjectModel::newDocumentLine());
     zero->setData(Qt::UserRole, 0);
     list->addItem(zero);
-    for (int i = 1; i <= project.count(); ++i) appendLine(i);
+    for (int i = 1; i <= project.count(); ++i)
+        appendLine(i);
 }
 
 QString ProjectList::lineEntry(int line) const {
@@ -393,11 +402,11 @@ void ProjectList::mnuLinkAdd_Click() {
     QString name = Dialogs::openFile(host.window(), r);
     if (name.isEmpty()) return;
     if (!name.endsWith(QLatin1String("LNK"), Qt::CaseInsensitive)) name += QStringLiteral(".lnk");
-    const int answer = Dialogs::message(
-        host.window(),
-        QStringLiteral("Add a read-only shortcut to the project for") + CrLf + name +
-            QStringLiteral(" ?"),
-        Dialogs::Buttons::YesNo, Dialogs::Icon::Information);
+    const int answer =
+        Dialogs::message(host.window(),
+                         QStringLiteral("Add a read-only shortcut to the project for") + CrLf +
+                             name + QStringLiteral(" ?"),
+                         Dialogs::Buttons::YesNo, Dialogs::Icon::Information);
     if (answer == Dialogs::Yes) AddNewDocOrLink(name);
 }
 
@@ -470,7 +479,8 @@ void ProjectList::mnuCopyListPath_Click() {
     clipboard->clear();
     selectCurrentIfNone();
     QStringList paths;
-    for (int line : selectedLines()) paths << lineEntry(line);
+    for (int line : selectedLines())
+        paths << lineEntry(line);
     clipboard->setText(paths.join(CrLf));
 }
 
@@ -482,23 +492,28 @@ void ProjectList::mnuAddAll_Click() {
     }
 }
 
-void ProjectList::mnuRCListDragDropHelp_Click() { host.showHelpPopup(50, QPoint(PopupX, PopupY)); }
+void ProjectList::mnuRCListDragDropHelp_Click() {
+    host.showHelpPopup(50, QPoint(PopupX, PopupY));
+}
 
 // --- toolbar, popup and picture ---------------------------------------------------------------
 
 void ProjectList::buildToolbar() {
-    images = {{12, icon("add-document")},   {13, icon("remove-document")},
-              {14, icon("add")},            {15, icon("remove")},
-              {1, icon("open")},            {2, icon("new")},
-              {3, icon("clear")},           {4, icon("sort")}};
+    images = {{12, icon("add-document")}, {13, icon("remove-document")},
+              {14, icon("add")},          {15, icon("remove")},
+              {1, icon("open")},          {2, icon("new")},
+              {3, icon("clear")},         {4, icon("sort")}};
     struct Spec {
         const char* key;
         const char* tip;
         int image;
     };
-    const Spec specs[] = {{"listOpen", "Open", 1},  {"listNew", "New", 2},
-                          {"listClear", "Clear selections", 3}, {"listSort", "Sort", 4},
-                          {"listAdd", "Add current", 14},       {"listRemove", "Remove", 15}};
+    const Spec specs[] = {{"listOpen", "Open", 1},
+                          {"listNew", "New", 2},
+                          {"listClear", "Clear selections", 3},
+                          {"listSort", "Sort", 4},
+                          {"listAdd", "Add current", 14},
+                          {"listRemove", "Remove", 15}};
     toolbar->setObjectName(QStringLiteral("Toolbar2"));
     for (const Spec& s : specs) {
         const QString key = QString::fromLatin1(s.key);
@@ -553,7 +568,9 @@ void ProjectList::setPlusImage(int image) {
     buttons.value(QStringLiteral("listRemove"))->setIcon(images.value(addImage + 1));
 }
 
-double ProjectList::listFontSize() const { return list->font().pointSizeF(); }
+double ProjectList::listFontSize() const {
+    return list->font().pointSizeF();
+}
 
 void ProjectList::setListFontSize(double points) {
     if (points <= 0) return;
@@ -637,7 +654,8 @@ bool ProjectList::listEvent(QEvent* event) {
             current->setSelected(false);
         return false;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -658,7 +676,8 @@ bool ProjectList::viewportEvent(QEvent* event) {
             }
             return true;
         }
-        dragArmed = mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        dragArmed =
+            mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         pressPos = pos;
         return false;
     }
@@ -673,7 +692,9 @@ bool ProjectList::viewportEvent(QEvent* event) {
         }
         return false;
     }
-    case QEvent::MouseButtonRelease: dragArmed = false; return false;
+    case QEvent::MouseButtonRelease:
+        dragArmed = false;
+        return false;
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) return true;
@@ -711,7 +732,8 @@ bool ProjectList::viewportEvent(QEvent* event) {
             drop->accept();
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -720,7 +742,8 @@ bool ProjectList::viewportEvent(QEvent* event) {
 QMimeData* ProjectList::dragData() {
     selectCurrentIfNone();
     QList<QUrl> urls;
-    for (int line : selectedLines()) urls << QUrl::fromLocalFile(lineEntry(line));
+    for (int line : selectedLines())
+        urls << QUrl::fromLocalFile(lineEntry(line));
     auto* data = new QMimeData;
     data->setUrls(urls);
     return data;

@@ -9,16 +9,16 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QListWidget>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QToolBar>
 #include <QVector>
 
 class QAction;
-class QListWidget;
 class QMenu;
 class QMimeData;
-class QToolBar;
 class ProjectHost;
 class frmYesNoAll;
 
@@ -120,8 +120,8 @@ private:
     ProjectHost& host;
     ProjectModel project;
     RecentProjects recentProjects;
-    QListWidget* list;
-    QToolBar* toolbar;
+    QPointer<QListWidget> list;
+    QPointer<QToolBar> toolbar;
     QMenu* popup = nullptr;
     QPointer<frmYesNoAll> dialog;
     QPointer<QWidget> fontPartner;

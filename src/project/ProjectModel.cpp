@@ -22,9 +22,12 @@ QString ProjectModel::listText(const QString& entry) {
 
 QString ProjectModel::tooltipText(const QString& entry) {
     switch (kindOf(entry)) {
-    case Kind::ReadOnlyShortcut: return entry + QStringLiteral(" [Read only shortcut]");
-    case Kind::FolderShortcut: return entry + QStringLiteral(" [Folder shortcut]");
-    case Kind::Document: break;
+    case Kind::ReadOnlyShortcut:
+        return entry + QStringLiteral(" [Read only shortcut]");
+    case Kind::FolderShortcut:
+        return entry + QStringLiteral(" [Folder shortcut]");
+    case Kind::Document:
+        break;
     }
     return entry;
 }

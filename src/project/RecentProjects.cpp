@@ -1,7 +1,9 @@
 #include "project/RecentProjects.h"
 
 namespace {
-QString key(int k) { return QStringLiteral("RecentFile%1").arg(k); }
+QString key(int k) {
+    return QStringLiteral("RecentFile%1").arg(k);
+}
 } // namespace
 
 QString MemoryRecentFilesStore::value(const QString& key) const {

@@ -5,9 +5,11 @@
 #include "project/EventYield.h"
 #include "project/ProjectHost.h"
 
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
+#include <QWidget>
 
 #include <cerrno>
 #include <cstring>
@@ -61,3 +63,35 @@ Qt::DropAction dropOnMainWindow(ProjectHost& host, const QMimeData* data, Qt::Dr
 }
 
 } // namespace ProjectDrops
+
+MainWindowDropTarget::MainWindowDropTarget(ProjectHost& host, QWidget* area)
+    : QObject(area), host(host) {
+    area->setAcceptDrops(true);
+    area->installEventFilter(this);
+}
+
+bool MainWindowDropTarget::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (ProjectDrops::acceptsFileList(drag->mimeData(), drag->possibleActions())) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const Qt::DropAction effect =
+            ProjectDrops::dropOnMainWindow(host, drop->mimeData(), drop->possibleActions());
+        drop->setDropAction(effect);
+        drop->setAccepted(effect != Qt::IgnoreAction);
+        return true;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}

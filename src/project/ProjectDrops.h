@@ -2,10 +2,12 @@
 // File lists handed over by drag and drop: the local paths of a text/uri-list, and the drop
 // of files on the main window's empty area, which opens them as documents.
 
+#include <QObject>
 #include <QStringList>
 #include <Qt>
 
 class QMimeData;
+class QWidget;
 class ProjectHost;
 
 namespace ProjectDrops {
@@ -21,3 +23,17 @@ Qt::DropAction dropOnMainWindow(ProjectHost& host, const QMimeData* data, Qt::Dr
 void reportMissing(ProjectHost& host);
 
 } // namespace ProjectDrops
+
+// Makes a widget (the main window's empty document area) take file drops: installed on it,
+// it accepts a file list offered for copying and opens the files with dropOnMainWindow.
+class MainWindowDropTarget : public QObject {
+    Q_OBJECT
+public:
+    MainWindowDropTarget(ProjectHost& host, QWidget* area);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ProjectHost& host;
+};

@@ -113,13 +113,21 @@ void ProjectList::AddToProject(int index) {
 }
 
 QVector<int> ProjectList::selectedLines() const {
+    // Straight from the ranges: selectedRows() tests every row against every range, which
+    // takes seconds with thousands of separate selected lines.
     QVector<int> lines;
-    const QModelIndexList rows = list->selectionModel()->selectedRows();
-    lines.reserve(rows.size());
-    for (const QModelIndex& index : rows)
-        if (index.row() > 0) lines << index.row();
+    const QItemSelection ranges = list->selectionModel()->selection();
+    for (const QItemSelectionRange& range : ranges)
+        for (int row = std::max(range.top(), 1); row <= range.bottom(); ++row)
+            lines << row;
     std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     return lines;
+}
+
+bool ProjectList::onlyOneSelected() const {
+    const QItemSelection ranges = list->selectionModel()->selection();
+    return ranges.size() == 1 && ranges.first().height() == 1;
 }
 
 void ProjectList::selectCurrentIfNone() {
@@ -650,8 +658,7 @@ bool ProjectList::listEvent(QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
         QListWidgetItem* current = list->currentItem();
-        if (current && current->isSelected() && list->selectionModel()->selectedRows().size() == 1)
-            current->setSelected(false);
+        if (current && current->isSelected() && onlyOneSelected()) current->setSelected(false);
         return false;
     }
     default:

@@ -113,6 +113,7 @@ private:
     void addToRecent(const QString& path);
     QVector<int> selectedLines() const; // lines 1..last, in line order
     void selectCurrentIfNone();
+    bool onlyOneSelected() const;
     void startDrag();
     bool viewportEvent(QEvent* event);
     bool listEvent(QEvent* event);

@@ -506,19 +506,21 @@ private slots:
         ScriptedDialogs script;
         const QString a = touch("a.txt"), b = touch("b.txt");
         QVERIFY(QDir().mkpath(path("sub")));
-        std::unique_ptr<QMimeData> data(files({a, path("sub"), b}));
-        QCOMPARE(ProjectDrops::dropOnMainWindow(*host, data.get(), Qt::CopyAction), Qt::CopyAction);
+        auto* area = new QWidget(&host->mainWindow);
+        area->resize(100, 100);
+        area->show();
+        new MainWindowDropTarget(*host, area);
+        QCOMPARE(sendDrop(area, files({a, path("sub"), b})), Qt::CopyAction);
         QCOMPARE(host->opened, QStringList({a, b}));
         QCOMPARE(script.messages(), QStringList{"Item: " + path("sub") + CrLf + CrLf +
                                                 "Cannot open a directory as a document."});
         QCOMPARE(projects->model().count(), 0); // not added to the project
-        std::unique_ptr<QMimeData> folderOnly(files({path("sub")}));
-        QCOMPARE(ProjectDrops::dropOnMainWindow(*host, folderOnly.get(), Qt::CopyAction),
-                 Qt::IgnoreAction);
-        QMimeData text;
-        text.setText("x");
-        QCOMPARE(ProjectDrops::dropOnMainWindow(*host, &text, Qt::CopyAction), Qt::IgnoreAction);
-        QVERIFY(!ProjectDrops::acceptsFileList(&text, Qt::CopyAction));
+        QCOMPARE(sendDrop(area, files({path("sub")})), Qt::IgnoreAction);
+        auto* text = new QMimeData;
+        text->setText("x");
+        QCOMPARE(sendDrop(area, text), Qt::IgnoreAction);
+        QCOMPARE(sendDrop(area, files({a}), Qt::MoveAction), Qt::IgnoreAction);
+        QCOMPARE(host->opened.size(), 2);
     }
 
     void dragCarriesSelectedEntries() {

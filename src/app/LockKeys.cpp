@@ -13,9 +13,8 @@ Display* x11Display() {
     return x11 ? x11->display() : nullptr;
 }
 
-bool indicator(Display* display, const char* name) {
+bool indicator(Display* display, Atom atom) {
     Bool on = False;
-    const Atom atom = XInternAtom(display, name, False);
     if (!XkbGetNamedIndicator(display, atom, nullptr, &on, nullptr, nullptr)) return false;
     return on;
 }
@@ -26,9 +25,13 @@ bool indicator(Display* display, const char* name) {
 bool LockKeys::read(bool& caps, bool& num, bool& scroll) {
 #if defined(SCRIVLET_HAVE_X11)
     if (Display* display = x11Display()) {
-        caps = indicator(display, "Caps Lock");
-        num = indicator(display, "Num Lock");
-        scroll = indicator(display, "Scroll Lock");
+        // One display for the program's life, so the names are looked up once.
+        static const Atom capsAtom = XInternAtom(display, "Caps Lock", False);
+        static const Atom numAtom = XInternAtom(display, "Num Lock", False);
+        static const Atom scrollAtom = XInternAtom(display, "Scroll Lock", False);
+        caps = indicator(display, capsAtom);
+        num = indicator(display, numAtom);
+        scroll = indicator(display, scrollAtom);
         return true;
     }
 #endif

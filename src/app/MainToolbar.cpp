@@ -303,9 +303,10 @@ void MainToolbar::setFlatLook(bool isFlat) {
 
 void MainToolbar::updateButtonLook(Button& b) {
     b.widget->setAutoRaise(flat);
-    // A check button's mixed state shows over its own picture; the action keeps the plain one.
+    // The button takes its picture from its action whenever the action changes, so the
+    // mixed picture goes on the action.
     const QIcon plain = imageIcon(b.spec->image);
-    b.widget->setIcon(b.mixed ? mixedIcon(plain, iconSize()) : plain);
+    b.command->setIcon(b.mixed ? mixedIcon(plain, iconSize()) : plain);
     b.widget->setProperty("mixed", b.mixed);
 }
 

@@ -136,8 +136,9 @@ QList<Item> helpMenu() {
     };
 }
 
-QList<Item> buildMain() {
-    QList<Item> file{
+// The File menu's first items, the same in both kinds of window.
+QList<Item> projectFileItems() {
+    return {
         item("mnuNewProject", "&New project"),
         item("mnuOpen", "&Open a project...", "Ctrl+O"),
         item("mnuSaveProject", "Save &project file"),
@@ -145,6 +146,12 @@ QList<Item> buildMain() {
         item("mnuSaveAll", "Save &all"),
         separator(),
         item("mnuOpenFile", "Open a &document..."),
+    };
+}
+
+QList<Item> buildMain() {
+    QList<Item> file = projectFileItems();
+    file << QList<Item>{
         separator(),
         item("mnuCloseAll", "Close &all open documents"),
         separator(),
@@ -171,14 +178,8 @@ QList<Item> buildMain() {
 }
 
 QList<Item> buildDocument() {
-    QList<Item> file{
-        item("mnuNewProject", "&New project"),
-        item("mnuOpen", "&Open a project...", "Ctrl+O"),
-        item("mnuSaveProject", "Save &project file"),
-        item("mnuSaveProjectAs", "Save project file &as..."),
-        item("mnuSaveAll", "Save &all"),
-        separator(),
-        item("mnuOpenFile", "Open a &document..."),
+    QList<Item> file = projectFileItems();
+    file << QList<Item>{
         item("mnuSaveFile", "&Save document", "Ctrl+S"),
         item("mnuSaveFileAs", "Save document &as..."),
         item("mnuClose", "&Close document"),

@@ -44,8 +44,12 @@ ToolbarCustomizeDialog::ToolbarCustomizeDialog(const QList<Entry>& allEntries,
     right->addStretch();
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(tr("A&vailable buttons:"), this), 0, 0);
-    grid->addWidget(new QLabel(tr("&Toolbar buttons:"), this), 0, 2);
+    auto* availableLabel = new QLabel(tr("A&vailable buttons:"), this);
+    availableLabel->setBuddy(available);
+    auto* shownLabel = new QLabel(tr("&Toolbar buttons:"), this);
+    shownLabel->setBuddy(shownButtons);
+    grid->addWidget(availableLabel, 0, 0);
+    grid->addWidget(shownLabel, 0, 2);
     grid->addWidget(available, 1, 0);
     grid->addLayout(middle, 1, 1);
     grid->addWidget(shownButtons, 1, 2);

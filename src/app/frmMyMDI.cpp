@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QScreen>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -117,12 +119,17 @@ frmMyMDI::frmMyMDI(const Options& options) : startup(std::make_unique<StartupSeq
 }
 
 frmMyMDI::~frmMyMDI() {
-    // Document windows are children of the MDI area; their menu bars are ours.
+    // Document windows go first: they take their menu bars out of our menu host.
+    delete mdi;
+    mdi = nullptr;
     if (theMainWindow == this) theMainWindow = nullptr;
 }
 
 void frmMyMDI::buildWindow() {
-    resize(1100, 760);
+    // A first window of a comfortable size on whatever screen it opens.
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                          : QRect(0, 0, 1280, 900);
+    resize(qMax(800, screen.width() * 9 / 10), qMax(600, screen.height() * 9 / 10));
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(1);
@@ -136,6 +143,9 @@ void frmMyMDI::buildWindow() {
 
     toolbar = new MainToolbar(this);
     addToolBar(Qt::TopToolBarArea, toolbar);
+    // The dialogs and document windows take the program's icon.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/toolbar/scrivlet.svg")));
+    setWindowIcon(QApplication::windowIcon());
     wireToolbar();
 
     status = new StatusBar(this);
@@ -221,6 +231,7 @@ void frmMyMDI::activeChildChanged(QMdiSubWindow*) {
     QMenuBar* wanted = doc ? doc->documentMenuBar() : ownBar;
     for (QMenuBar* bar : menuHost->findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
         bar->setVisible(bar == wanted);
+    status->setInsertMode(doc && doc->RichTextBox1->overwriteMode());
 }
 
 frmText* frmMyMDI::activeDocument() const {
@@ -611,8 +622,8 @@ bool frmMyMDI::event(QEvent* e) {
         return result;
     }
     if (e->type() == QEvent::Show && !appState.FirstActivationDone) {
-        // Platforms without window activation (offscreen) still get their first activation.
-        QTimer::singleShot(50, this, [this] { Form_Activate(); });
+        // Without a window manager (or offscreen) no activation may come: do not wait for it.
+        QTimer::singleShot(0, this, [this] { Form_Activate(); });
     }
     return QMainWindow::event(e);
 }

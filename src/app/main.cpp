@@ -8,11 +8,13 @@
 
 namespace {
 
-// For the start-up benchmark: quit once the window has painted and the event queue is empty.
+// For the start-up benchmark: quit once the first activation has run, something has painted
+// since, and the event queue is empty.
 class IdleQuitter : public QObject {
 public:
+    explicit IdleQuitter(frmMyMDI& window) : window(window) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !armed) {
+        if (event->type() == QEvent::Paint && !armed && window.state().FirstActivationDone) {
             armed = true;
             QTimer::singleShot(0, qApp, [] {
                 QCoreApplication::processEvents();
@@ -21,12 +23,13 @@ public:
         }
         return false;
     }
+    frmMyMDI& window;
     bool armed = false;
 };
 
-void quitWhenIdle(QWidget& window) {
-    static IdleQuitter quitter;
-    window.installEventFilter(&quitter);
+void quitWhenIdle(frmMyMDI& window) {
+    static IdleQuitter quitter(window);
+    qApp->installEventFilter(&quitter);
 }
 
 } // namespace

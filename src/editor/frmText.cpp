@@ -1,6 +1,7 @@
 #include "editor/frmText.h"
 
 #include "app/MenuTables.h"
+#include "app/StatusBar.h"
 #include "app/frmMyMDI.h"
 #include "editor/DocumentTypes.h"
 #include "platform/Dialogs.h"
@@ -40,11 +41,14 @@ frmText::frmText(frmMyMDI* mainWindow) : main(mainWindow) {
     connect(RichTextBox1, &richtext::RichTextBox::changed, this, [this] {
         if (loaded) setModified(true);
     });
+    connect(RichTextBox1, &richtext::RichTextBox::overwriteModeChanged, this, [this](bool on) {
+        if (main->activeDocument() == this) main->StatusBar1()->setInsertMode(on);
+    });
     loaded = true;
     main->windowLoaded(this);
 }
 
-frmText::~frmText() { delete bar; }
+frmText::~frmText() { delete bar.data(); }
 
 void frmText::setUpMenus() {
     bar = new QMenuBar(nullptr);

@@ -6,6 +6,7 @@
 #include "platform/RichTextBox.h"
 
 #include <QHash>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 
@@ -82,7 +83,7 @@ private:
     void setUpMenus();
     frmMyMDI* main;
     QMdiSubWindow* sub = nullptr;
-    QMenuBar* bar = nullptr;
+    QPointer<QMenuBar> bar;
     QHash<QString, QAction*> actions;
     bool loaded = false;
     bool unloading = false;

@@ -8,6 +8,8 @@
 // line endings and encoding (plain text) when saved.
 
 #include <QFont>
+#include <QList>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -154,10 +156,20 @@ signals:
     void focusGained();
     void overwriteModeChanged(bool on);
 
+protected:
+    // Typed characters, the Insert key, clicks and focus of the editing widget.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild(Kind kind);
     std::unique_ptr<Backend> backend;
     std::function<bool(QChar)> keyFilter;
+    // Appearance outlives a change of kind (it is set before a file is loaded).
+    int backColorValue;
+    std::optional<QFont> fontChosen;
+    QList<int> tabStops;
+    int bulletIndentTwips = 0;
+    QPoint pressedAt;
 };
 
 } // namespace richtext

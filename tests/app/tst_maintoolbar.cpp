@@ -110,7 +110,11 @@ private slots:
         const qint64 plain = bar.toolButton("Bold")->icon().cacheKey();
         bar.setMixed("Bold", true);
         QVERIFY(bar.isMixed("Bold"));
-        QVERIFY(bar.toolButton("Bold")->icon().cacheKey() != plain);
+        const qint64 mixed = bar.toolButton("Bold")->icon().cacheKey();
+        QVERIFY(mixed != plain);
+        bar.buttonAction("Bold")->setChecked(true); // the look survives state changes
+        bar.setDocumentButtonsEnabled(false);
+        QCOMPARE(bar.toolButton("Bold")->icon().cacheKey(), mixed);
         bar.setMixed("Print", true); // not a check button
         QVERIFY(!bar.isMixed("Print"));
         bar.setMixed("Bold", false);

@@ -2,6 +2,7 @@
 // driven through the real windows with scripted answers.
 
 #include "TestEnv.h"
+#include "app/MainLayout.h"
 #include "app/MainToolbar.h"
 #include "app/SettingsStore.h"
 #include "app/StatusBar.h"
@@ -14,6 +15,7 @@
 #include "launch/frmNoExtApp.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -73,9 +75,7 @@ private slots:
         const QString path = env.work() + "/Index.htm";
         TestEnv::writeFile(path, "<p>hi</p>\n");
         auto main = env.start();
-        QString p = path;
-        main->OpenPath(p);
-        frmText* doc = main->activeDocument();
+        frmText* doc = TestEnv::open(*main, path);
         QVERIFY(doc);
         QCOMPARE(doc->RichTextBox1->text(), QString("<p>hi</p>\r\n"));
         QCOMPARE(doc->RichTextBox1->kind(), richtext::Kind::Plain);
@@ -113,9 +113,7 @@ private slots:
         const QString path = env.work() + "/page.txt";
         TestEnv::writeFile(path, "\xEF\xBB\xBFline \xC3\xA9\r\nsecond\r\n");
         auto main = env.start();
-        QString p = path;
-        main->OpenPath(p);
-        frmText* doc = main->activeDocument();
+        frmText* doc = TestEnv::open(*main, path);
         doc->RichTextBox1->setSelStart(0);
         type(doc, "X");
         QVERIFY(doc->isModified());
@@ -130,8 +128,7 @@ private slots:
         const QString path = env.work() + "/Letter.Rtf";
         TestEnv::writeFile(path, "{\\rtf1\\ansi Hello}");
         auto main = env.start();
-        QString p = path;
-        main->OpenPath(p);
+        TestEnv::open(*main, path);
         QCOMPARE(main->activeDocument()->RichTextBox1->kind(), richtext::Kind::Rich);
         QVERIFY(main->activeDocument()->RichTextBox1->text().contains("Hello"));
     }
@@ -161,9 +158,7 @@ private slots:
         // Leaving .rtf warns; No changes nothing.
         const QString rtf = env.work() + "/b.rtf";
         TestEnv::writeFile(rtf, "{\\rtf1\\ansi B}");
-        QString p = rtf;
-        main->OpenPath(p);
-        doc = main->activeDocument();
+        doc = TestEnv::open(*main, rtf);
         ask.answerFile(env.work() + "/b.htm");
         ask.answerMessage(Dialogs::No);
         doc->mnuSaveFileAs_Click();
@@ -187,9 +182,7 @@ private slots:
         TestEnv::writeFile(path, "old");
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
         auto main = env.start();
-        QString p = path;
-        main->OpenPath(p);
-        frmText* doc = main->activeDocument();
+        frmText* doc = TestEnv::open(*main, path);
         type(doc, "new ");
 
         ask.answerMessage(Dialogs::No);
@@ -352,6 +345,35 @@ private slots:
         doc->mnuClose_Click();
         QVERIFY(!main->Toolbar1()->buttonAction("Cut")->isEnabled());
         QCOMPARE(main->StatusBar1()->panelText("stsFont"), QString());
+    }
+
+    void toolbarLookAndLayoutPersist() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        {
+            auto main = env.start();
+            MainToolbar* bar = main->Toolbar1();
+            QVERIFY(bar->isFlatLook());
+            emit bar->rightClicked();
+            QVERIFY(!bar->isFlatLook());
+            QVERIFY(!main->Picture1()->toolbarsFlat());
+            QVERIFY(main->mainAction("mnuToolbarButtonRaised")->isChecked());
+            emit bar->hoverDescription("Center");
+            QCOMPARE(main->StatusBar1()->panelText("stsDate"), QString("Center"));
+            emit bar->hoverDescription(QString());
+            QVERIFY(main->StatusBar1()->isShowingDate());
+            bar->applyShownKeys({"Save", "New", "Bold"});
+            emit bar->layoutChanged();
+            QVERIFY(main->close());
+        }
+        QCOMPARE(setting("ToolBarStyle"), QString("0"));
+        auto again = env.start();
+        QTRY_COMPARE(again->Toolbar1()->shownKeys(), QStringList({"Save", "New", "Bold"}));
+        QVERIFY(!again->Toolbar1()->isFlatLook());
+        emit again->Toolbar1()->rightClicked();
+        QVERIFY(again->Toolbar1()->isFlatLook());
+        QVERIFY(again->Picture1()->toolbarsFlat());
     }
 
     void menusShowTheirCommands() {

@@ -34,6 +34,12 @@ std::unique_ptr<frmMyMDI> TestEnv::start(const QString& commandLine) {
     return window;
 }
 
+frmText* TestEnv::open(frmMyMDI& main, const QString& path) {
+    QString p = path;
+    main.OpenPath(p);
+    return main.activeDocument();
+}
+
 void TestEnv::writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);

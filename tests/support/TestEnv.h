@@ -7,6 +7,7 @@
 #include <memory>
 
 class frmMyMDI;
+class frmText;
 
 class TestEnv {
 public:
@@ -25,6 +26,9 @@ public:
 
     // Marks the first run as done so start() behaves like a later start.
     void skipFirstRun();
+
+    // Opens path through the open-path operation and returns the active document.
+    static frmText* open(frmMyMDI& main, const QString& path);
 
     static void writeFile(const QString& path, const QByteArray& bytes);
     static QByteArray readFile(const QString& path);

@@ -12,6 +12,19 @@ namespace rtf {
 // Character property that marks protected text (\protect); the editor refuses edits in it.
 constexpr int ProtectedProperty = QTextFormat::UserProperty + 1;
 
+// Character property: vertical offset of the text in twips (\up / \dn), positive raises.
+// QTextCharFormat::baselineOffset() shows it; this keeps the exact value for saving.
+constexpr int CharOffsetProperty = QTextFormat::UserProperty + 2;
+
+// Image properties of pictures we can only show as a placeholder (metafiles and the like):
+// the RTF control words that describe the picture ("\wmetafile8\picw..\pich..") and its
+// original data, written back unchanged.
+constexpr int PictHeaderProperty = QTextFormat::UserProperty + 3;
+constexpr int PictDataProperty = QTextFormat::UserProperty + 4;
+
+// List property: the number of the first item when it is not 1 (this Qt shows lists from 1).
+constexpr int ListStartProperty = QTextFormat::UserProperty + 5;
+
 // True when the data starts (after blanks) with "{\rtf".
 bool looksLikeRtf(const QByteArray& data);
 

@@ -1,0 +1,90 @@
+// Reading and writing RTF of many formatted paragraphs: prints seconds per size, to show
+// that both are linear in the input. Build in Release for figures worth quoting.
+#include "platform/rtf/Rtf.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextDocument>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+// Paragraphs in the style of a word processor's output: runs of different fonts, sizes,
+// emphasis and colours, alignment and indents, some non-ASCII text.
+QByteArray makeRtf(qint64 bytes) {
+    QByteArray out =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman "
+        "Times New Roman;}{\\f2\\fmodern Courier New;}}{\\colortbl ;\\red255\\green0"
+        "\\blue0;\\red0\\green128\\blue0;\\red0\\green0\\blue255;}\\viewkind4\\uc1\r\n";
+    out.reserve(bytes + 4096);
+    const char* aligns[] = {"", "\\qc", "\\qr", "\\qj"};
+    for (int n = 0; out.size() < bytes; ++n) {
+        out += "\\pard";
+        out += aligns[n % 4];
+        if (n % 3 == 0) out += "\\li720\\fi-360";
+        out += "\\f" + QByteArray::number(n % 3) + "\\fs" + QByteArray::number(20 + n % 5 * 2);
+        out += " Paragraph " + QByteArray::number(n) + " has \\b bold\\b0 , \\i italic\\i0 , ";
+        out += "\\cf" + QByteArray::number(1 + n % 3) + " coloured\\cf0  and \\ul underlined";
+        out += "\\ulnone  words, caf\\'e9 na\\u239?ve \\u8364\\'80 10, ";
+        out += "{\\f2\\fs18 some code} and text that goes on for a while to make the paragraph ";
+        out += "a realistic length for a document.\\par\r\n";
+    }
+    out += "}";
+    return out;
+}
+
+long peakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+void measure(const char* label, const QByteArray& rtf) {
+    double readBest = 1e9, writeBest = 1e9;
+    qint64 outSize = 0;
+    for (int round = 0; round < 3; ++round) {
+        QTextDocument doc;
+        QElapsedTimer t;
+        t.start();
+        rtf::read(rtf, doc);
+        readBest = qMin(readBest, t.nsecsElapsed() / 1e9);
+        t.restart();
+        const QByteArray out = rtf::write(doc);
+        writeBest = qMin(writeBest, t.nsecsElapsed() / 1e9);
+        outSize = out.size();
+    }
+    std::printf("%-28s %7.2f MB  read %6.3f s (%5.1f MB/s)  write %6.3f s (%6.2f MB out)  "
+                "peak RSS %ld MB\n",
+                label, rtf.size() / 1e6, readBest, rtf.size() / 1e6 / readBest, writeBest,
+                outSize / 1e6, peakRssMb());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    // Hostile input first, while the peak memory still shows what it costs.
+    {
+        const QByteArray deep =
+            "{\\rtf1 a" + QByteArray(1000000, '{') + "b" + QByteArray(1000000, '}') + "}";
+        measure("1,000,000 nested groups", deep);
+        QByteArray pict = "{\\rtf1 a{\\pict\\pngblip ";
+        pict += QByteArray(50 * 1000 * 1000, 'f');
+        pict += "}b}";
+        measure("50 MB of picture data", pict);
+    }
+    for (int mb : {1, 5, 20}) {
+        const QByteArray rtf = makeRtf(qint64(mb) * 1000 * 1000);
+        measure(qPrintable(QStringLiteral("generated %1 MB").arg(mb)), rtf);
+    }
+    for (const char* name : {"large.libreoffice.rtf", "large.abiword.rtf", "large.pandoc.rtf"}) {
+        QFile f(QStringLiteral(SCRIVLET_SOURCE_DATA_DIR "/../../shared/rtf-corpus/") +
+                QLatin1String(name));
+        if (f.open(QIODevice::ReadOnly)) measure(name, f.readAll());
+    }
+    return 0;
+}

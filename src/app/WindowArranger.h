@@ -1,0 +1,32 @@
+#pragma once
+// Arrangements of the child windows of the main window's client area.
+
+#include <QList>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+
+namespace WindowArranger {
+
+enum Code { Cascade = 0, TileStacked = 1, TileSideBySide = 2, ArrangeIcons = 3 };
+
+// Codes as above; an unknown code does nothing. Minimized windows are left out of tiling and
+// cascading; tiling keeps a row free for their icons.
+void arrange(QMdiArea* area, int code);
+void tileStacked(QMdiArea* area);    // full width, equal heights, one above another
+void tileSideBySide(QMdiArea* area); // full height, equal widths
+void arrangeIcons(QMdiArea* area);   // minimized windows in rows from the bottom left
+
+// Moves the window (the active one when null) behind all others and activates the window
+// that is now on top.
+void sendToBack(QMdiArea* area, QMdiSubWindow* window = nullptr);
+
+// Minimizes (state 1) or restores to normal (state 0) each window in the order given,
+// letting events run after each. A widget inside a child window acts on its child window;
+// hidden windows are left alone.
+void setWindowsState(const QList<QWidget*>& windows, int state);
+// Flips the remembered state (1 unless it was 1), applies it and returns the new state.
+int minimizeOrRestoreAll(const QList<QWidget*>& windows, int previousState);
+
+} // namespace WindowArranger

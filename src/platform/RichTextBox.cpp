@@ -1,0 +1,501 @@
+#include "platform/RichTextBox.h"
+
+#include "platform/Dialogs.h"
+#include "platform/richtext/PlainBackend.h"
+#include "platform/richtext/RichBackend.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
+
+namespace richtext {
+
+// --- Shared helpers ------------------------------------------------------------------------
+
+static double logicalDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return dpi > 0 ? dpi : 96.0;
+}
+
+double twipsToPixels(double twips) {
+    return twips * logicalDpi() / 1440.0;
+}
+double pixelsToTwips(double pixels) {
+    return pixels * 1440.0 / logicalDpi();
+}
+
+QByteArray plainTextAsRtf(const QString& text) {
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}"
+                     "\\f0\\fs20 ";
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const ushort u = c.unicode();
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
+            out += "\\par\n";
+        } else if (c == QLatin1Char('\n')) {
+            out += "\\par\n";
+        } else if (c == QLatin1Char('\t')) {
+            out += "\\tab ";
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
+            out += '\\';
+            out += char(u);
+        } else if (u < 0x20) {
+            out += "\\'" + QByteArray::number(u, 16).rightJustified(2, '0');
+        } else if (u < 0x80) {
+            out += char(u);
+        } else {
+            out += "\\u" + QByteArray::number(qint16(u)) + '?';
+        }
+    }
+    out += "}";
+    return out;
+}
+
+// The classic error numbers the callers test, from the C library's error.
+static FileResult failure(int err, const QString& fallback, bool saving) {
+    FileResult r;
+    r.ok = false;
+    switch (err) {
+    case ENOENT:
+        r.errorCode = saving ? 76 : 53; // saving: the folder is missing
+        break;
+    case ENOTDIR:
+        r.errorCode = 76;
+        break;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY:
+    case ELOOP:
+        r.errorCode = 75;
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        r.errorCode = 61;
+        break;
+    case ENAMETOOLONG:
+        r.errorCode = 52;
+        break;
+    case EMFILE:
+    case ENFILE:
+        r.errorCode = 67;
+        break;
+    default:
+        r.errorCode = 57;
+    }
+    r.description = err ? QString::fromLocal8Bit(std::strerror(err)) : fallback;
+    if (r.description.isEmpty()) r.description = fallback;
+    return r;
+}
+
+// --- The control ---------------------------------------------------------------------------
+
+RichTextBox::RichTextBox(QWidget* parent)
+    : QWidget(parent), backColorValue(Dialogs::SystemWindowColor) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    rebuild(Kind::Rich);
+}
+
+RichTextBox::~RichTextBox() {
+    backend->widget()->removeEventFilter(this);
+    backend->viewport()->removeEventFilter(this);
+}
+
+void RichTextBox::rebuild(Kind kind) {
+    if (backend) {
+        backend->widget()->removeEventFilter(this);
+        backend->viewport()->removeEventFilter(this);
+        backend.reset();
+    }
+    if (kind == Kind::Plain)
+        backend = std::make_unique<PlainBackend>(this);
+    else
+        backend = std::make_unique<RichBackend>(this);
+    QWidget* w = backend->widget();
+    layout()->addWidget(w);
+    setFocusProxy(w);
+    w->installEventFilter(this);
+    backend->viewport()->installEventFilter(this);
+    if (fontChosen) backend->setDocumentFont(*fontChosen);
+    backend->setBackColor(Dialogs::toQColor(backColorValue));
+    backend->setBulletIndent(bulletIndentTwips);
+    if (!tabStops.isEmpty()) backend->setTabs(tabStops);
+    w->show();
+}
+
+Kind RichTextBox::kind() const {
+    return backend->kind();
+}
+
+void RichTextBox::setKind(Kind kind) {
+    if (kind != backend->kind()) rebuild(kind);
+}
+
+QString RichTextBox::text() const {
+    return backend->text();
+}
+void RichTextBox::setText(const QString& text) {
+    backend->setText(text);
+}
+QByteArray RichTextBox::textRTF() const {
+    return backend->textRTF();
+}
+void RichTextBox::setTextRTF(const QByteArray& rtf) {
+    backend->setTextRTF(rtf);
+}
+
+int RichTextBox::selStart() const {
+    return backend->selStart();
+}
+void RichTextBox::setSelStart(int pos) {
+    pos = qBound(0, pos, backend->length());
+    backend->select(pos, pos);
+}
+int RichTextBox::selLength() const {
+    return backend->selEnd() - backend->selStart();
+}
+void RichTextBox::setSelLength(int length) {
+    const int start = backend->selStart();
+    backend->select(start, qBound(0, start + length, backend->length()));
+}
+QString RichTextBox::selText() const {
+    return backend->textRange(backend->selStart(), backend->selEnd());
+}
+void RichTextBox::setSelText(const QString& text) {
+    backend->replaceSelection(text);
+}
+QByteArray RichTextBox::selRTF() const {
+    return backend->selRTF();
+}
+void RichTextBox::setSelRTF(const QByteArray& rtfOrText) {
+    backend->setSelRTF(rtfOrText);
+}
+
+Tri RichTextBox::selBold() const {
+    return backend->charFlag(CharFlag::Bold);
+}
+void RichTextBox::setSelBold(bool on) {
+    backend->setCharFlag(CharFlag::Bold, on);
+}
+Tri RichTextBox::selItalic() const {
+    return backend->charFlag(CharFlag::Italic);
+}
+void RichTextBox::setSelItalic(bool on) {
+    backend->setCharFlag(CharFlag::Italic, on);
+}
+Tri RichTextBox::selUnderline() const {
+    return backend->charFlag(CharFlag::Underline);
+}
+void RichTextBox::setSelUnderline(bool on) {
+    backend->setCharFlag(CharFlag::Underline, on);
+}
+Tri RichTextBox::selStrikeThru() const {
+    return backend->charFlag(CharFlag::StrikeThru);
+}
+void RichTextBox::setSelStrikeThru(bool on) {
+    backend->setCharFlag(CharFlag::StrikeThru, on);
+}
+Tri RichTextBox::selProtected() const {
+    return backend->charFlag(CharFlag::Protected);
+}
+void RichTextBox::setSelProtected(bool on) {
+    backend->setCharFlag(CharFlag::Protected, on);
+}
+std::optional<QString> RichTextBox::selFontName() const {
+    return backend->fontName();
+}
+void RichTextBox::setSelFontName(const QString& name) {
+    backend->setFontName(name);
+}
+std::optional<double> RichTextBox::selFontSize() const {
+    return backend->fontSize();
+}
+void RichTextBox::setSelFontSize(double points) {
+    backend->setFontSize(points);
+}
+std::optional<int> RichTextBox::selColor() const {
+    return backend->color();
+}
+void RichTextBox::setSelColor(int color) {
+    backend->setColor(color);
+}
+std::optional<int> RichTextBox::selCharOffset() const {
+    return backend->charOffset();
+}
+void RichTextBox::setSelCharOffset(int twips) {
+    backend->setCharOffset(twips);
+}
+
+std::optional<int> RichTextBox::selAlignment() const {
+    return backend->alignment();
+}
+void RichTextBox::setSelAlignment(int alignment) {
+    backend->setAlignment(alignment);
+}
+Tri RichTextBox::selBullet() const {
+    return backend->bullet();
+}
+void RichTextBox::setSelBullet(bool on) {
+    backend->setBullet(on);
+}
+std::optional<int> RichTextBox::selIndent() const {
+    return backend->indent();
+}
+void RichTextBox::setSelIndent(int twips) {
+    backend->setIndent(twips);
+}
+std::optional<int> RichTextBox::selHangingIndent() const {
+    return backend->hangingIndent();
+}
+void RichTextBox::setSelHangingIndent(int twips) {
+    backend->setHangingIndent(twips);
+}
+std::optional<int> RichTextBox::selRightIndent() const {
+    return backend->rightIndent();
+}
+void RichTextBox::setSelRightIndent(int twips) {
+    backend->setRightIndent(twips);
+}
+int RichTextBox::bulletIndent() const {
+    return bulletIndentTwips;
+}
+void RichTextBox::setBulletIndent(int twips) {
+    bulletIndentTwips = twips;
+    backend->setBulletIndent(twips);
+}
+
+int RichTextBox::selTabCount() const {
+    return int(backend->tabs().size());
+}
+
+void RichTextBox::setSelTabCount(int count) {
+    QList<int> stops = backend->tabs();
+    count = qMax(0, count);
+    // New stops follow the last one at half-inch steps.
+    while (stops.size() < count)
+        stops.append((stops.isEmpty() ? 0 : stops.last()) + 720);
+    stops.resize(count);
+    tabStops = stops;
+    backend->setTabs(stops);
+}
+
+int RichTextBox::selTabs(int index) const {
+    return backend->tabs().value(index, 0);
+}
+
+void RichTextBox::setSelTabs(int index, int twips) {
+    if (index < 0) return;
+    QList<int> stops = backend->tabs();
+    while (stops.size() <= index)
+        stops.append((stops.isEmpty() ? 0 : stops.last()) + 720);
+    stops[index] = twips;
+    tabStops = stops;
+    backend->setTabs(stops);
+}
+
+int RichTextBox::backColor() const {
+    return backColorValue;
+}
+void RichTextBox::setBackColor(int color) {
+    backColorValue = color;
+    backend->setBackColor(Dialogs::toQColor(color));
+}
+
+QFont RichTextBox::documentFont() const {
+    return backend->documentFont();
+}
+void RichTextBox::setDocumentFont(const QString& name, double points) {
+    QFont f(name);
+    if (points > 0) f.setPointSizeF(points);
+    fontChosen = f;
+    backend->setDocumentFont(f);
+}
+
+// --- Files ---------------------------------------------------------------------------------
+
+FileResult RichTextBox::loadFile(const QString& path, Kind kind) {
+    const QFileInfo info(path);
+    if (!info.exists()) return failure(ENOENT, QString(), false);
+    if (info.isDir()) return failure(EISDIR, QString(), false);
+    // Devices, pipes and sockets could block a read for ever.
+    if (!info.isFile()) return failure(EACCES, QString(), false);
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) return failure(errno, file.errorString(), false);
+    setKind(kind);
+    if (kind == Kind::Plain) return backend->loadPlain(file, path);
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) return failure(EIO, file.errorString(), false);
+    static_cast<RichBackend*>(backend.get())->loadRtf(data);
+    return {};
+}
+
+FileResult RichTextBox::saveFile(const QString& path, Kind kind) {
+    const QFileInfo info(path);
+    if (info.isDir()) return failure(EISDIR, QString(), true);
+    // A read-only file is not replaced (the caller asks first and clears the attribute).
+    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
+        return failure(EACCES, QString(), true);
+    QSaveFile out(path);
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly)) return failure(errno, out.errorString(), true);
+    bool written = false;
+    if (kind == Kind::Plain) {
+        written = backend->writePlain(out);
+    } else {
+        const QByteArray data = backend->textRTF();
+        written = out.write(data) == data.size();
+    }
+    if (!written) {
+        const int err = errno;
+        const QString why = out.errorString();
+        out.cancelWriting();
+        out.commit();
+        return failure(err, why, true);
+    }
+    errno = 0;
+    if (!out.commit()) return failure(errno, out.errorString(), true);
+    backend->markSaved();
+    return {};
+}
+
+void RichTextBox::selPrint(QPrinter* printer) {
+    backend->print(printer);
+}
+
+// --- Searching -----------------------------------------------------------------------------
+
+void RichTextBox::span(const QString& set, bool forward, bool negate) {
+    const int start = backend->selStart();
+    const int end = backend->selEnd();
+    const int n = backend->length();
+    auto inSet = [&](QChar c) { return set.contains(c) != negate; };
+    constexpr int Chunk = 256;
+    int p = forward ? end : start;
+    for (;;) {
+        if (forward) {
+            if (p >= n) break;
+            const QString t = backend->textRange(p, qMin(n, p + Chunk));
+            int i = 0;
+            while (i < t.size() && inSet(t.at(i)))
+                ++i;
+            p += i;
+            if (i < t.size()) break;
+        } else {
+            if (p <= 0) break;
+            const int from = qMax(0, p - Chunk);
+            const QString t = backend->textRange(from, p);
+            int i = int(t.size());
+            while (i > 0 && inSet(t.at(i - 1)))
+                --i;
+            p = from + i;
+            if (i > 0) break;
+        }
+    }
+    if (forward)
+        backend->select(start, p);
+    else
+        backend->select(end, p);
+}
+
+int RichTextBox::find(const QString& text, int start, int options) {
+    return backend->find(text, start, options);
+}
+
+// --- Editing -------------------------------------------------------------------------------
+
+void RichTextBox::undo() {
+    backend->undo();
+}
+void RichTextBox::cut() {
+    backend->cut();
+}
+void RichTextBox::copy() {
+    backend->copy();
+}
+void RichTextBox::paste() {
+    backend->paste();
+}
+void RichTextBox::del() {
+    backend->del();
+}
+void RichTextBox::selectAll() {
+    backend->selectAll();
+}
+bool RichTextBox::isUndoAvailable() const {
+    return backend->isUndoAvailable();
+}
+bool RichTextBox::overwriteMode() const {
+    return backend->overwriteMode();
+}
+bool RichTextBox::insertObject(const QString& path) {
+    return backend->insertObject(path);
+}
+
+void RichTextBox::setKeyPressFilter(std::function<bool(QChar)> filter) {
+    keyFilter = std::move(filter);
+}
+
+QRect RichTextBox::caretRect() const {
+    const QRect r = backend->caretRect();
+    return QRect(backend->viewport()->mapTo(this, r.topLeft()), r.size());
+}
+
+QWidget* RichTextBox::editorWidget() const {
+    return backend->widget();
+}
+QTextDocument* RichTextBox::richDocument() const {
+    return backend->richDocument();
+}
+
+bool RichTextBox::eventFilter(QObject* watched, QEvent* event) {
+    if (!backend) return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Insert && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            const bool on = !backend->overwriteMode();
+            backend->setOverwriteMode(on);
+            emit overwriteModeChanged(on);
+            return true;
+        }
+        const QString t = key->text();
+        const bool command = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+        if (keyFilter && t.size() == 1 && !command && keyFilter(t.at(0))) return true;
+        break;
+    }
+    case QEvent::FocusIn:
+        if (watched == backend->widget()) emit focusGained();
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == backend->viewport())
+            pressedAt = static_cast<QMouseEvent*>(event)->position().toPoint();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == backend->viewport()) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton &&
+                (mouse->position().toPoint() - pressedAt).manhattanLength() <
+                    QApplication::startDragDistance())
+                emit clicked();
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace richtext

@@ -1,0 +1,288 @@
+#include "platform/TextCodec.h"
+
+#include <QHash>
+#include <cstring>
+
+namespace textcodec {
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five unassigned bytes map to the
+// C1 controls of the same value so that every byte survives a load and a save.
+constexpr char16_t cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The byte for a character, or -1 when Windows-1252 has none.
+int cp1252Byte(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+    static const QHash<char16_t, int> reverse = [] {
+        QHash<char16_t, int> map;
+        for (int i = 0; i < 32; ++i)
+            map.insert(cp1252High[i], 0x80 + i);
+        return map;
+    }();
+    return reverse.value(c, -1);
+}
+
+} // namespace
+
+QByteArray byteOrderMark(Encoding encoding) {
+    switch (encoding) {
+    case Encoding::Utf8Bom:
+        return QByteArray("\xEF\xBB\xBF", 3);
+    case Encoding::Utf16LE:
+        return QByteArray("\xFF\xFE", 2);
+    case Encoding::Utf16BE:
+        return QByteArray("\xFE\xFF", 2);
+    default:
+        return {};
+    }
+}
+
+bool encodingFromMark(const char* data, qsizetype size, Encoding* encoding) {
+    const auto* u = reinterpret_cast<const unsigned char*>(data);
+    if (size >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) {
+        *encoding = Encoding::Utf8Bom;
+        return true;
+    }
+    if (size >= 2 && u[0] == 0xFF && u[1] == 0xFE) {
+        *encoding = Encoding::Utf16LE;
+        return true;
+    }
+    if (size >= 2 && u[0] == 0xFE && u[1] == 0xFF) {
+        *encoding = Encoding::Utf16BE;
+        return true;
+    }
+    return false;
+}
+
+bool Utf8Validator::feed(const char* data, qsizetype size) {
+    if (!valid) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const auto* end = p + size;
+    while (p < end) {
+        if (pending == 0) {
+            // Plain ASCII runs dominate; test eight bytes at a time.
+            while (end - p >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p, 8);
+                if (word & 0x8080808080808080ull) break;
+                p += 8;
+            }
+            if (p == end) break;
+            const unsigned b = *p++;
+            if (b < 0x80) continue;
+            sawHigh = true;
+            lower = 0x80;
+            upper = 0xBF;
+            if (b >= 0xC2 && b <= 0xDF) {
+                pending = 1;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                pending = 2;
+                if (b == 0xE0) lower = 0xA0;
+                if (b == 0xED) upper = 0x9F; // no surrogates
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                pending = 3;
+                if (b == 0xF0) lower = 0x90;
+                if (b == 0xF4) upper = 0x8F;
+            } else {
+                return valid = false;
+            }
+        } else {
+            const unsigned b = *p++;
+            if (b < lower || b > upper) return valid = false;
+            lower = 0x80;
+            upper = 0xBF;
+            --pending;
+        }
+    }
+    return true;
+}
+
+bool isValidUtf8(const char* data, qsizetype size) {
+    Utf8Validator v;
+    v.feed(data, size);
+    return v.complete();
+}
+
+void LineEndingScanner::note(LineEnding kind) {
+    if (!seen) {
+        seen = true;
+        first = kind;
+    } else if (kind != first) {
+        isMixed = true;
+    }
+}
+
+void LineEndingScanner::feed(const char* data, qsizetype size) {
+    if (size <= 0) return;
+    const char* p = data;
+    const char* end = data + size;
+    if (lastWasCR) {
+        note(*p == '\n' ? LineEnding::CRLF : LineEnding::CR);
+        if (*p == '\n') ++p;
+        lastWasCR = false;
+    }
+    // Once mixed, nothing more can be learnt.
+    if (isMixed) return;
+    const bool hasCR = std::memchr(p, '\r', end - p) != nullptr;
+    if (!hasCR) {
+        // Only LF breaks here: one look is enough.
+        if (std::memchr(p, '\n', end - p)) note(LineEnding::LF);
+        return;
+    }
+    while (p < end && !isMixed) {
+        const void* lf = std::memchr(p, '\n', end - p);
+        const void* cr = std::memchr(p, '\r', end - p);
+        const char* next = nullptr;
+        if (lf && cr)
+            next = std::min(static_cast<const char*>(lf), static_cast<const char*>(cr));
+        else
+            next = static_cast<const char*>(lf ? lf : cr);
+        if (!next) break;
+        if (*next == '\n') {
+            note(LineEnding::LF);
+            p = next + 1;
+        } else if (next + 1 == end) {
+            lastWasCR = true;
+            p = end;
+        } else if (next[1] == '\n') {
+            note(LineEnding::CRLF);
+            p = next + 2;
+        } else {
+            note(LineEnding::CR);
+            p = next + 1;
+        }
+    }
+}
+
+void LineEndingScanner::finish() {
+    if (lastWasCR) note(LineEnding::CR);
+    lastWasCR = false;
+}
+
+QString decode(const char* data, qsizetype size, Encoding encoding) {
+    switch (encoding) {
+    case Encoding::Utf8:
+    case Encoding::Utf8Bom:
+        return QString::fromUtf8(data, size);
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        QString out(size / 2, Qt::Uninitialized);
+        auto* d = reinterpret_cast<char16_t*>(out.data());
+        const auto* u = reinterpret_cast<const unsigned char*>(data);
+        const bool le = encoding == Encoding::Utf16LE;
+        for (qsizetype i = 0; i < size / 2; ++i)
+            d[i] = le ? char16_t(u[2 * i] | (u[2 * i + 1] << 8))
+                      : char16_t((u[2 * i] << 8) | u[2 * i + 1]);
+        // An odd last byte cannot be a character; keep it visible rather than drop it.
+        if (size % 2) out.append(QChar(0xFFFD));
+        return out;
+    }
+    case Encoding::Windows1252: {
+        QString out(size, Qt::Uninitialized);
+        auto* d = reinterpret_cast<char16_t*>(out.data());
+        const auto* u = reinterpret_cast<const unsigned char*>(data);
+        for (qsizetype i = 0; i < size; ++i)
+            d[i] = (u[i] >= 0x80 && u[i] < 0xA0) ? cp1252High[u[i] - 0x80] : char16_t(u[i]);
+        return out;
+    }
+    }
+    return {};
+}
+
+bool fitsWindows1252(QStringView text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x80 && cp1252Byte(c.unicode()) < 0) return false;
+    return true;
+}
+
+QByteArray encode(QStringView text, Encoding encoding, bool* lossless) {
+    if (lossless) *lossless = true;
+    switch (encoding) {
+    case Encoding::Utf8:
+    case Encoding::Utf8Bom:
+        return text.toUtf8();
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        QByteArray out(text.size() * 2, Qt::Uninitialized);
+        const bool le = encoding == Encoding::Utf16LE;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            out[2 * i + (le ? 0 : 1)] = char(c & 0xFF);
+            out[2 * i + (le ? 1 : 0)] = char(c >> 8);
+        }
+        return out;
+    }
+    case Encoding::Windows1252: {
+        QByteArray out(text.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const int b = cp1252Byte(text[i].unicode());
+            if (b < 0 && lossless) *lossless = false;
+            out[i] = b < 0 ? '?' : char(b);
+        }
+        return out;
+    }
+    }
+    return {};
+}
+
+QString decodeFile(const QByteArray& bytes, Format* format) {
+    Format found;
+    qsizetype skip = 0;
+    if (encodingFromMark(bytes.constData(), bytes.size(), &found.encoding))
+        skip = byteOrderMark(found.encoding).size();
+    else if (!isValidUtf8(bytes.constData(), bytes.size()))
+        found.encoding = Encoding::Windows1252;
+    const QString text = decode(bytes.constData() + skip, bytes.size() - skip, found.encoding);
+    LineEndingScanner breaks;
+    const QByteArray ascii = text.left(64 * 1024).toUtf8(); // the first break decides
+    breaks.feed(ascii.constData(), ascii.size());
+    breaks.finish();
+    if (breaks.found()) found.lineEnding = breaks.convention();
+    if (format) *format = found;
+    return text;
+}
+
+const char* lineBreak(LineEnding ending) {
+    switch (ending) {
+    case LineEnding::CRLF:
+        return "\r\n";
+    case LineEnding::CR:
+        return "\r";
+    default:
+        return "\n";
+    }
+}
+
+template <typename Str, typename View> static Str convertBreaks(View text, LineEnding to) {
+    const char* brk = lineBreak(to);
+    const qsizetype brkLen = qsizetype(std::strlen(brk));
+    Str out;
+    out.reserve(text.size() + text.size() / 16);
+    const qsizetype n = text.size();
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = text[i];
+        if (c != '\r' && c != '\n') continue;
+        out.append(text.sliced(runStart, i - runStart));
+        for (qsizetype k = 0; k < brkLen; ++k)
+            out.append(typename Str::value_type(brk[k]));
+        if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+        runStart = i + 1;
+    }
+    out.append(text.sliced(runStart));
+    return out;
+}
+
+QString convertLineBreaks(QStringView text, LineEnding to) {
+    return convertBreaks<QString, QStringView>(text, to);
+}
+
+QByteArray convertLineBreaks(const QByteArray& text, LineEnding to) {
+    return convertBreaks<QByteArray, QByteArrayView>(QByteArrayView(text), to);
+}
+
+} // namespace textcodec

@@ -1,0 +1,80 @@
+#pragma once
+// Encodings and line endings of plain-text files. A file is read in the encoding its bytes
+// show (a byte order mark, else valid UTF-8, else Windows-1252) and written back in the same
+// encoding and with the same line endings, so an unedited file saves byte for byte.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+namespace textcodec {
+
+enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
+enum class LineEnding { LF, CRLF, CR };
+
+// What a plain-text file was, so saving can give it back the same way. New files: UTF-8, LF.
+struct Format {
+    Encoding encoding = Encoding::Utf8;
+    LineEnding lineEnding = LineEnding::LF;
+};
+
+// The byte order mark that starts a file of the encoding ("" for none).
+QByteArray byteOrderMark(Encoding encoding);
+
+// The encoding shown by a byte order mark at the start of data, if any.
+bool encodingFromMark(const char* data, qsizetype size, Encoding* encoding);
+
+// Incremental UTF-8 check, fed in pieces of any size (a sequence may span two pieces).
+class Utf8Validator {
+public:
+    // False once an invalid sequence was seen.
+    bool feed(const char* data, qsizetype size);
+    // True when everything fed so far is valid and no sequence is left open.
+    bool complete() const { return valid && pending == 0; }
+    bool asciiOnly() const { return !sawHigh; } // every byte fed is below 0x80
+
+private:
+    bool valid = true;
+    bool sawHigh = false;
+    int pending = 0;       // continuation bytes still expected
+    unsigned lower = 0x80; // allowed range of the next continuation byte
+    unsigned upper = 0xBF;
+};
+
+bool isValidUtf8(const char* data, qsizetype size);
+
+// Finds the line-ending convention of a text fed in pieces: the first break seen decides;
+// mixed() tells when breaks of another kind occur too.
+class LineEndingScanner {
+public:
+    void feed(const char* data, qsizetype size);
+    void finish(); // a CR at the very end counts as a break
+    bool found() const { return seen; }
+    LineEnding convention() const { return first; }
+    bool mixed() const { return isMixed; }
+
+private:
+    void note(LineEnding kind);
+    bool seen = false;
+    bool isMixed = false;
+    bool lastWasCR = false;
+    LineEnding first = LineEnding::LF;
+};
+
+// Decoding and encoding of the whole text (no byte order mark handled here).
+QString decode(const char* data, qsizetype size, Encoding encoding);
+// Returns false in *lossless when a character cannot be written in the encoding; it is then
+// written as "?".
+QByteArray encode(QStringView text, Encoding encoding, bool* lossless = nullptr);
+bool fitsWindows1252(QStringView text);
+
+// The text of a whole file, its encoding found as on load: a byte order mark, else UTF-8
+// when the bytes are valid UTF-8, else Windows-1252. *format also gets the line endings.
+QString decodeFile(const QByteArray& bytes, Format* format);
+
+// Rewrites every line break (CR LF, LF or CR) as the given one.
+QString convertLineBreaks(QStringView text, LineEnding to);
+QByteArray convertLineBreaks(const QByteArray& text, LineEnding to);
+const char* lineBreak(LineEnding ending);
+
+} // namespace textcodec

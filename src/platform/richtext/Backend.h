@@ -1,0 +1,104 @@
+#pragma once
+// What the document control needs of an editor. Positions here are already the control's
+// (UTF-16 units, a line break counting two); each editor maps them onto its own.
+// The formatting members default to "plain text": nothing set, nothing reported.
+
+#include "platform/RichTextBox.h"
+
+#include <QList>
+#include <QRect>
+
+class QFile;
+class QIODevice;
+
+namespace richtext {
+
+enum class CharFlag { Bold, Italic, Underline, StrikeThru, Protected };
+
+class Backend {
+public:
+    explicit Backend(RichTextBox* box) : box(box) {}
+    virtual ~Backend() = default;
+
+    virtual Kind kind() const = 0;
+    virtual QWidget* widget() const = 0;
+    virtual QWidget* viewport() const = 0;
+
+    virtual int length() const = 0;
+    virtual QString text() const = 0;
+    virtual void setText(const QString& text) = 0;
+    // The text of [from, to), line breaks as CR LF; exact even where a bound splits a break.
+    virtual QString textRange(int from, int to) const = 0;
+
+    virtual int selStart() const = 0;
+    virtual int selEnd() const = 0;
+    virtual void select(int anchor, int caret) = 0;
+    virtual void replaceSelection(const QString& text) = 0; // caret after the new text
+
+    virtual QByteArray textRTF() const = 0;
+    virtual void setTextRTF(const QByteArray& rtf) = 0;
+    virtual QByteArray selRTF() const = 0;
+    virtual void setSelRTF(const QByteArray& rtfOrText) = 0;
+
+    virtual Tri charFlag(CharFlag) const { return Tri::False; }
+    virtual void setCharFlag(CharFlag, bool) {}
+    virtual std::optional<QString> fontName() const { return documentFont().family(); }
+    virtual void setFontName(const QString&) {}
+    virtual std::optional<double> fontSize() const { return documentFont().pointSizeF(); }
+    virtual void setFontSize(double) {}
+    virtual std::optional<int> color() const { return 0; }
+    virtual void setColor(int) {}
+    virtual std::optional<int> charOffset() const { return 0; }
+    virtual void setCharOffset(int) {}
+    virtual std::optional<int> alignment() const { return AlignLeft; }
+    virtual void setAlignment(int) {}
+    virtual Tri bullet() const { return Tri::False; }
+    virtual void setBullet(bool) {}
+    virtual std::optional<int> indent() const { return 0; }
+    virtual void setIndent(int) {}
+    virtual std::optional<int> hangingIndent() const { return 0; }
+    virtual void setHangingIndent(int) {}
+    virtual std::optional<int> rightIndent() const { return 0; }
+    virtual void setRightIndent(int) {}
+    virtual int bulletIndent() const { return 0; }
+    virtual void setBulletIndent(int) {}
+    virtual QList<int> tabs() const = 0; // twips
+    virtual void setTabs(const QList<int>& twips) = 0;
+
+    virtual void setBackColor(const QColor& color) = 0;
+    virtual QFont documentFont() const = 0;
+    virtual void setDocumentFont(const QFont& font) = 0;
+
+    // Files: the facade opens and reports; the editor reads and writes the content.
+    virtual FileResult loadPlain(QFile& file, const QString& path) = 0;
+    virtual bool writePlain(QIODevice& out) = 0;
+    virtual void markSaved() {}
+
+    virtual void print(QPrinter* printer) = 0;
+    virtual int find(const QString& text, int start, int options) = 0;
+
+    virtual void undo() = 0;
+    virtual void cut() = 0;
+    virtual void copy() = 0;
+    virtual void paste() = 0;
+    virtual void del() = 0;
+    virtual void selectAll() = 0;
+    virtual bool isUndoAvailable() const = 0;
+    virtual bool overwriteMode() const = 0;
+    virtual void setOverwriteMode(bool on) = 0;
+    virtual bool insertObject(const QString& path) = 0;
+    virtual QRect caretRect() const = 0; // in viewport coordinates
+    virtual QTextDocument* richDocument() const { return nullptr; }
+
+protected:
+    RichTextBox* box; // the control whose signals this editor raises
+};
+
+// Twips and the pixels of the screen's logical resolution.
+double twipsToPixels(double twips);
+double pixelsToTwips(double pixels);
+
+// A minimal RTF document holding plain text as one run of paragraphs.
+QByteArray plainTextAsRtf(const QString& text);
+
+} // namespace richtext

@@ -1,0 +1,636 @@
+#include "platform/richtext/PlainBackend.h"
+
+#include "platform/Dialogs.h"
+#include "platform/rtf/Rtf.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPrinter>
+#include <QTextDocument>
+#include <Qsci/qscilexercss.h>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qscilexerjavascript.h>
+#include <Qsci/qscilexerxml.h>
+#include <Qsci/qsciscintilla.h>
+#include <climits>
+
+namespace richtext {
+
+using textcodec::Encoding;
+using textcodec::LineEnding;
+
+namespace {
+
+constexpr qint64 ReadChunk = 4 << 20;
+
+int eolMode(LineEnding ending) {
+    switch (ending) {
+    case LineEnding::CRLF:
+        return QsciScintillaBase::SC_EOL_CRLF;
+    case LineEnding::CR:
+        return QsciScintillaBase::SC_EOL_CR;
+    default:
+        return QsciScintillaBase::SC_EOL_LF;
+    }
+}
+
+// QScintilla's own accessible converts a byte position to a character count from the start
+// of the document on every caret move: seconds on a large file. The editor is offered to
+// assistive tools as a plain editable widget instead.
+QAccessibleInterface* plainAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("richtext::PlainEditor") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+    return nullptr;
+}
+
+QsciScintilla* makeEditor(PlainBackend* backend, QWidget* parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(plainAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    return new PlainEditor(backend, parent);
+}
+
+} // namespace
+
+void PlainEditor::keyPressEvent(QKeyEvent* e) {
+    if (e->matches(QKeySequence::MoveToEndOfDocument) ||
+        e->matches(QKeySequence::SelectEndOfDocument))
+        backend->styleAround(SendScintilla(SCI_GETLENGTH));
+    QsciScintilla::keyPressEvent(e);
+}
+
+bool PlainEditor::event(QEvent* e) {
+    const bool handled = QsciScintilla::event(e);
+    backend->flushChanges();
+    return handled;
+}
+
+bool PlainEditor::viewportEvent(QEvent* e) {
+    if (e->type() == QEvent::Paint) backend->styleBeforePaint();
+    const bool handled = QsciScintilla::viewportEvent(e);
+    backend->flushChanges();
+    return handled;
+}
+
+PlainBackend::PlainBackend(RichTextBox* box) : Backend(box), editor(makeEditor(this, box)) {
+    editor->setUtf8(true);
+    editor->setWrapMode(QsciScintilla::WrapNone);
+    editor->setMarginType(0, QsciScintilla::NumberMargin);
+    editor->setMarginLineNumbers(0, true);
+    editor->setMarginWidth(1, 0);
+    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    paper = Dialogs::toQColor(Dialogs::SystemWindowColor);
+    applyAppearance();
+    applyLineEnding();
+    updateMargin();
+
+    // Only the notices before a change are asked for: QScintilla handles the notices of
+    // the change itself by counting characters from the start of the document. The change
+    // is reported once the event or the call that made it is done.
+    send(QsciScintillaBase::SCI_SETMODEVENTMASK,
+         QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
+    QObject::connect(editor, &QsciScintillaBase::SCN_MODIFIED, editor,
+                     [this](int position, int type, const char*, int length) {
+                         if (loading) return;
+                         changePending = true;
+                         if (!asciiOnly) return;
+                         if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) {
+                             insertedFrom = qMin(insertedFrom, long(position));
+                             insertedTo = qMax(insertedTo, long(position));
+                             insertedLength += length;
+                         } else if (insertedLength > 0) {
+                             deletedLength += length; // may move earlier inserts back
+                         }
+                     });
+    QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [this](int updated) {
+        if (updated & QsciScintillaBase::SC_UPDATE_SELECTION) emit this->box->selectionChanged();
+    });
+}
+
+// Whether the text inserted since the last look keeps the document ASCII.
+void PlainBackend::checkInserted() const {
+    if (asciiOnly && insertedLength > 0) {
+        // Later edits of the same event may have moved the new text, but not beyond this.
+        const long docLength = send(QsciScintillaBase::SCI_GETLENGTH);
+        const long from = qBound(0L, insertedFrom - deletedLength, docLength);
+        const long to = qMin(docLength, insertedTo + insertedLength);
+        if (insertedLength > (1 << 20)) {
+            asciiOnly = false;
+        } else {
+            const auto* p = reinterpret_cast<const unsigned char*>(
+                send(QsciScintillaBase::SCI_GETRANGEPOINTER, from, to - from));
+            for (long i = 0; i < to - from && asciiOnly; ++i)
+                if (p[i] >= 0x80) asciiOnly = false;
+        }
+    }
+    insertedFrom = LONG_MAX;
+    insertedTo = 0;
+    insertedLength = 0;
+    deletedLength = 0;
+}
+
+void PlainBackend::flushChanges() {
+    if (!changePending) return;
+    changePending = false;
+    checkInserted();
+    updateMargin();
+    emit box->changed();
+}
+
+PlainBackend::~PlainBackend() {
+    editor->setLexer(nullptr);
+    delete lexer;
+    delete editor;
+}
+
+QWidget* PlainBackend::widget() const {
+    return editor;
+}
+QWidget* PlainBackend::viewport() const {
+    return editor->viewport();
+}
+
+long PlainBackend::send(unsigned msg, unsigned long w, long l) const {
+    return editor->SendScintilla(msg, w, l);
+}
+
+// --- Positions -----------------------------------------------------------------------------
+// A control position counts UTF-16 units and two per line break. With CR LF files that is the
+// UTF-16 index; with LF or CR files each earlier line adds one.
+
+void PlainBackend::ensureIndex() const {
+    checkInserted();
+    if (indexReady || asciiOnly) return;
+    send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX,
+         QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16);
+    indexReady = true;
+}
+
+long PlainBackend::lineStartIndex(long line) const {
+    const long extra = format.lineEnding == LineEnding::CRLF ? 0 : line;
+    if (asciiOnly) return send(QsciScintillaBase::SCI_POSITIONFROMLINE, line) + extra;
+    return send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line,
+                QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16) +
+           extra;
+}
+
+int PlainBackend::toPosition(long bytePos) const {
+    ensureIndex();
+    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, bytePos);
+    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long within =
+        asciiOnly ? bytePos - start : send(QsciScintillaBase::SCI_COUNTCODEUNITS, start, bytePos);
+    return int(lineStartIndex(line) + within);
+}
+
+long PlainBackend::toByte(int position) const {
+    if (position <= 0) return 0;
+    ensureIndex();
+    long lo = 0;
+    long hi = send(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
+    while (lo < hi) {
+        const long mid = (lo + hi + 1) / 2;
+        if (lineStartIndex(mid) <= position)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, lo);
+    const long end = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, lo);
+    const long offset = position - lineStartIndex(lo);
+    long pos = asciiOnly ? start + offset
+                         : send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, start, offset);
+    // Past the line's text (inside its break, or beyond the end): the line's end.
+    if ((pos == 0 && offset > 0) || pos > end) pos = end;
+    return pos;
+}
+
+int PlainBackend::length() const {
+    return toPosition(send(QsciScintillaBase::SCI_GETLENGTH));
+}
+
+QString PlainBackend::text() const {
+    const auto* data = static_cast<const char*>(
+        editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const QString all = QString::fromUtf8(data, send(QsciScintillaBase::SCI_GETLENGTH));
+    if (format.lineEnding == LineEnding::CRLF) return all;
+    return textcodec::convertLineBreaks(all, LineEnding::CRLF);
+}
+
+QString PlainBackend::textRange(int from, int to) const {
+    const int n = length();
+    from = qBound(0, from, n);
+    to = qBound(from, to, n);
+    const long b1 = toByte(from);
+    const long b2 = toByte(to);
+    const auto* data =
+        reinterpret_cast<const char*>(send(QsciScintillaBase::SCI_GETRANGEPOINTER, b1, b2 - b1));
+    QString t = textcodec::convertLineBreaks(QString::fromUtf8(data, b2 - b1), LineEnding::CRLF);
+    // A bound between the CR and the LF of a break takes half of it.
+    if (toPosition(b1) < from && t.startsWith(QLatin1String("\r\n"))) t.remove(0, 1);
+    if (toPosition(b2) < to) t.append(QLatin1Char('\r'));
+    return t;
+}
+
+QByteArray PlainBackend::toDocumentBytes(const QString& text) const {
+    return textcodec::convertLineBreaks(text, format.lineEnding).toUtf8();
+}
+
+void PlainBackend::setText(const QString& text) {
+    const QByteArray bytes = toDocumentBytes(text);
+    send(QsciScintillaBase::SCI_BEGINUNDOACTION);
+    send(QsciScintillaBase::SCI_CLEARALL);
+    editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(bytes.size()),
+                          bytes.constData());
+    send(QsciScintillaBase::SCI_ENDUNDOACTION);
+    send(QsciScintillaBase::SCI_SETSEL, 0, 0);
+    flushChanges();
+}
+
+// --- Selection -----------------------------------------------------------------------------
+
+int PlainBackend::selStart() const {
+    return toPosition(send(QsciScintillaBase::SCI_GETSELECTIONSTART));
+}
+
+int PlainBackend::selEnd() const {
+    return toPosition(send(QsciScintillaBase::SCI_GETSELECTIONEND));
+}
+
+void PlainBackend::select(int anchor, int caret) {
+    const long to = toByte(caret);
+    styleAround(to);
+    send(QsciScintillaBase::SCI_SETSEL, toByte(anchor), to);
+}
+
+void PlainBackend::replaceSelection(const QString& text) {
+    const QByteArray bytes = toDocumentBytes(text);
+    send(QsciScintillaBase::SCI_BEGINUNDOACTION);
+    send(QsciScintillaBase::SCI_TARGETFROMSELECTION);
+    editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, uintptr_t(bytes.size()),
+                          bytes.constData());
+    send(QsciScintillaBase::SCI_ENDUNDOACTION);
+    const long end = send(QsciScintillaBase::SCI_GETTARGETEND);
+    send(QsciScintillaBase::SCI_SETSEL, end, end);
+    flushChanges();
+}
+
+// --- RTF: plain documents hold no formatting ---------------------------------------------
+
+static QString rtfAsPlainText(const QByteArray& rtfOrText) {
+    if (!rtf::looksLikeRtf(rtfOrText)) return QString::fromUtf8(rtfOrText);
+    QTextDocument doc;
+    rtf::read(rtfOrText, doc);
+    return doc.toPlainText();
+}
+
+QByteArray PlainBackend::textRTF() const {
+    return plainTextAsRtf(text());
+}
+void PlainBackend::setTextRTF(const QByteArray& rtf) {
+    setText(rtfAsPlainText(rtf));
+}
+QByteArray PlainBackend::selRTF() const {
+    return plainTextAsRtf(textRange(selStart(), selEnd()));
+}
+void PlainBackend::setSelRTF(const QByteArray& rtfOrText) {
+    replaceSelection(rtfAsPlainText(rtfOrText));
+}
+
+// --- Appearance ----------------------------------------------------------------------------
+
+// Scintilla keeps one tab width per document, so the first stop sets it.
+void PlainBackend::setTabs(const QList<int>& twips) {
+    tabStops = twips;
+    if (twips.isEmpty() || twips.first() <= 0) return;
+    const double space = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
+    if (space <= 0) return;
+    editor->setTabWidth(qMax(1, qRound(twipsToPixels(twips.first()) / space)));
+}
+
+void PlainBackend::setBackColor(const QColor& color) {
+    paper = color;
+    applyAppearance();
+}
+
+void PlainBackend::setDocumentFont(const QFont& f) {
+    font = f;
+    applyAppearance();
+    marginDigits = 0;
+    updateMargin();
+    setTabs(tabStops);
+}
+
+void PlainBackend::applyAppearance() {
+    if (lexer) {
+        lexer->setDefaultFont(font);
+        lexer->setFont(font, -1);
+        lexer->setDefaultPaper(paper);
+        lexer->setPaper(paper, -1);
+    } else {
+        editor->setFont(font);
+        editor->setPaper(paper);
+    }
+    editor->setMarginsFont(font);
+}
+
+void PlainBackend::updateMargin() {
+    int digits = 1;
+    for (long lines = send(QsciScintillaBase::SCI_GETLINECOUNT); lines >= 10; lines /= 10)
+        ++digits;
+    if (digits == marginDigits) return;
+    marginDigits = digits;
+    editor->setMarginWidth(0, QString(qMax(digits, 2) + 1, QLatin1Char('9')));
+}
+
+void PlainBackend::applyLineEnding() {
+    send(QsciScintillaBase::SCI_SETEOLMODE, eolMode(format.lineEnding));
+}
+
+void PlainBackend::chooseLexer(const QString& path, bool allowed) {
+    QsciLexer* chosen = nullptr;
+    if (allowed) {
+        const QString ext = QFileInfo(path).suffix().toLower();
+        static const QStringList html = {"htm", "html", "shtml", "xhtml", "php", "asp"};
+        static const QStringList js = {"js", "mjs", "json"};
+        static const QStringList xml = {"xml", "xsl", "xslt", "svg", "rss"};
+        if (html.contains(ext))
+            chosen = new QsciLexerHTML(editor);
+        else if (ext == QLatin1String("css"))
+            chosen = new QsciLexerCSS(editor);
+        else if (js.contains(ext))
+            chosen = new QsciLexerJavaScript(editor);
+        else if (xml.contains(ext))
+            chosen = new QsciLexerXML(editor);
+    }
+    QsciLexer* old = lexer;
+    lexer = chosen;
+    if (lexer) applyAppearance();
+    editor->setLexer(lexer);
+    delete old;
+    if (!lexer) applyAppearance();
+}
+
+// --- Styling -------------------------------------------------------------------------------
+// A lexer styles from the last styled position up to what is shown, so a jump to the end of
+// a long file would lex all of it first. A jump far ahead styles only a window above what is
+// shown; the skipped stretch is styled when it comes into view.
+
+namespace {
+constexpr long FarAhead = 256 * 1024; // about 20 ms of lexing
+constexpr long LeadLines = 200;       // lines styled above what is shown
+} // namespace
+
+void PlainBackend::dropStaleSkips() {
+    // Stretches at or after the styled end are Scintilla's again.
+    const long styled = send(QsciScintillaBase::SCI_GETENDSTYLED);
+    for (auto it = skipped.begin(); it != skipped.end();) {
+        if (it->first >= styled) {
+            it = skipped.erase(it);
+            continue;
+        }
+        it->second = qMin(it->second, styled);
+        ++it;
+    }
+}
+
+void PlainBackend::styleWindow(long firstLine, long lastLine) {
+    const long lineCount = send(QsciScintillaBase::SCI_GETLINECOUNT);
+    lastLine = qBound(0L, lastLine, lineCount - 1);
+    const long top = send(QsciScintillaBase::SCI_POSITIONFROMLINE, firstLine);
+    const long bottom = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, lastLine);
+    const long restart =
+        send(QsciScintillaBase::SCI_POSITIONFROMLINE, qMax(0L, firstLine - LeadLines));
+    dropStaleSkips();
+    const long styled = send(QsciScintillaBase::SCI_GETENDSTYLED);
+    if (top - styled > FarAhead) {
+        skipped.append({styled, restart});
+        send(QsciScintillaBase::SCI_COLOURISE, restart, bottom);
+        return;
+    }
+    for (qsizetype i = 0; i < skipped.size(); ++i) {
+        const auto gap = skipped.at(i);
+        if (gap.first >= bottom || gap.second <= top) continue;
+        const long from = qMax(gap.first, restart);
+        skipped.removeAt(i);
+        if (from > gap.first) skipped.append({gap.first, from});
+        send(QsciScintillaBase::SCI_COLOURISE, from, bottom);
+        dropStaleSkips();
+        return;
+    }
+}
+
+void PlainBackend::styleBeforePaint() {
+    if (!lexer) return;
+    const long first = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                            send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+    styleWindow(first, first + send(QsciScintillaBase::SCI_LINESONSCREEN) + 1);
+}
+
+void PlainBackend::styleAround(long bytePos) {
+    if (!lexer) return;
+    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, bytePos);
+    const long screen = send(QsciScintillaBase::SCI_LINESONSCREEN) + 1;
+    styleWindow(qMax(0L, line - screen), line + screen);
+}
+
+// --- Files ---------------------------------------------------------------------------------
+
+void PlainBackend::freshDocument(bool styled) {
+    // A document without style bytes halves the memory of a huge file.
+    const long doc = send(QsciScintillaBase::SCI_CREATEDOCUMENT, 0,
+                          styled ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
+                                 : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE);
+    send(QsciScintillaBase::SCI_SETDOCPOINTER, 0, doc);
+    send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, doc);
+    send(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
+    indexReady = false;
+    asciiOnly = false;
+    skipped.clear();
+}
+
+bool PlainBackend::appendUtf8(const char* data, qsizetype size) {
+    if (size <= 0) return true;
+    editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(size), data);
+    return true;
+}
+
+FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
+    const qint64 size = file.size();
+    const bool styled = size <= LexerSizeLimit;
+    loading = true;
+    const long mask = send(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
+    freshDocument(styled);
+    chooseLexer(path, styled);
+    send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
+    send(QsciScintillaBase::SCI_ALLOCATE, size + 4096);
+
+    FileResult result;
+    QByteArray buffer(ReadChunk, Qt::Uninitialized);
+    auto readChunk = [&]() -> qint64 {
+        const qint64 n = file.read(buffer.data(), ReadChunk);
+        if (n < 0) result = {false, 57, file.errorString()};
+        return n;
+    };
+
+    textcodec::Format found;
+    textcodec::LineEndingScanner breaks;
+    qint64 n = readChunk();
+    Encoding marked = Encoding::Utf8;
+    const bool hasMark = n > 0 && textcodec::encodingFromMark(buffer.constData(), n, &marked);
+    if (hasMark && (marked == Encoding::Utf16LE || marked == Encoding::Utf16BE)) {
+        QByteArray all = buffer.left(n) + file.readAll();
+        const QByteArray utf8 =
+            textcodec::decode(all.constData() + 2, all.size() - 2, marked).toUtf8();
+        all.clear();
+        breaks.feed(utf8.constData(), utf8.size());
+        appendUtf8(utf8.constData(), utf8.size());
+        found.encoding = marked;
+    } else {
+        // UTF-8 bytes go to the editor as they are; only a failed check reads again.
+        found.encoding = hasMark ? Encoding::Utf8Bom : Encoding::Utf8;
+        textcodec::Utf8Validator utf8;
+        qsizetype skip = hasMark ? 3 : 0;
+        while (n > 0) {
+            const char* p = buffer.constData() + skip;
+            const qsizetype len = n - skip;
+            skip = 0;
+            if (!utf8.feed(p, len)) break;
+            breaks.feed(p, len);
+            appendUtf8(p, len);
+            n = readChunk();
+        }
+        asciiOnly = utf8.complete() && utf8.asciiOnly();
+        if (result.ok && !utf8.complete()) {
+            send(QsciScintillaBase::SCI_CLEARALL);
+            file.seek(0);
+            breaks = {};
+            found.encoding = Encoding::Windows1252;
+            while ((n = readChunk()) > 0) {
+                const QByteArray u =
+                    textcodec::decode(buffer.constData(), n, Encoding::Windows1252).toUtf8();
+                breaks.feed(u.constData(), u.size());
+                appendUtf8(u.constData(), u.size());
+            }
+        }
+    }
+    breaks.finish();
+    found.lineEnding = breaks.found() ? breaks.convention() : LineEnding::LF;
+    format = found;
+    savedEncoding = found.encoding;
+    applyLineEnding();
+    // One convention per document keeps the position mapping exact.
+    if (breaks.mixed()) send(QsciScintillaBase::SCI_CONVERTEOLS, eolMode(format.lineEnding));
+    send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
+    send(QsciScintillaBase::SCI_SETSAVEPOINT);
+    send(QsciScintillaBase::SCI_SETSEL, 0, 0);
+    setTabs(tabStops);
+    marginDigits = 0;
+    updateMargin();
+    send(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
+    changePending = false;
+    loading = false;
+    return result;
+}
+
+bool PlainBackend::writePlain(QIODevice& out) {
+    const auto* data = static_cast<const char*>(
+        editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const long size = send(QsciScintillaBase::SCI_GETLENGTH);
+    Encoding enc = format.encoding;
+    QByteArray converted;
+    if (enc != Encoding::Utf8 && enc != Encoding::Utf8Bom) {
+        const QString t = QString::fromUtf8(data, size);
+        // Text that Windows-1252 cannot hold is saved as UTF-8 rather than lost.
+        if (enc == Encoding::Windows1252 && !textcodec::fitsWindows1252(t))
+            enc = Encoding::Utf8;
+        else
+            converted = textcodec::encode(t, enc);
+    }
+    savedEncoding = enc;
+    const QByteArray mark = textcodec::byteOrderMark(enc);
+    if (!mark.isEmpty() && out.write(mark) != mark.size()) return false;
+    if (enc == Encoding::Utf8 || enc == Encoding::Utf8Bom) return out.write(data, size) == size;
+    return out.write(converted) == converted.size();
+}
+
+void PlainBackend::markSaved() {
+    format.encoding = savedEncoding;
+    send(QsciScintillaBase::SCI_SETSAVEPOINT);
+}
+
+void PlainBackend::print(QPrinter* printer) {
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    const bool selection = selEnd() > selStart();
+    const QString t = selection ? textRange(selStart(), selEnd()) : text();
+    doc.setPlainText(textcodec::convertLineBreaks(t, LineEnding::LF));
+    doc.print(printer);
+}
+
+int PlainBackend::find(const QString& text, int start, int options) {
+    if (text.isEmpty() || start < 0 || start > length()) return -1;
+    const QByteArray needle = toDocumentBytes(text);
+    int flags = 0;
+    if (options & WholeWord) flags |= QsciScintillaBase::SCFIND_WHOLEWORD;
+    if (options & MatchCase) flags |= QsciScintillaBase::SCFIND_MATCHCASE;
+    send(QsciScintillaBase::SCI_SETTARGETRANGE, toByte(start),
+         send(QsciScintillaBase::SCI_GETLENGTH));
+    send(QsciScintillaBase::SCI_SETSEARCHFLAGS, flags);
+    const long pos = editor->SendScintilla(QsciScintillaBase::SCI_SEARCHINTARGET,
+                                           uintptr_t(needle.size()), needle.constData());
+    if (pos < 0) return -1;
+    styleAround(pos);
+    send(QsciScintillaBase::SCI_SETSEL, pos, send(QsciScintillaBase::SCI_GETTARGETEND));
+    return toPosition(pos);
+}
+
+// --- Editing -------------------------------------------------------------------------------
+
+void PlainBackend::undo() {
+    editor->undo();
+}
+void PlainBackend::cut() {
+    editor->cut();
+}
+void PlainBackend::copy() {
+    editor->copy();
+}
+void PlainBackend::paste() {
+    editor->paste();
+}
+void PlainBackend::del() {
+    send(QsciScintillaBase::SCI_CLEAR);
+}
+void PlainBackend::selectAll() {
+    editor->selectAll(true);
+}
+bool PlainBackend::isUndoAvailable() const {
+    return editor->isUndoAvailable();
+}
+bool PlainBackend::overwriteMode() const {
+    return editor->overwriteMode();
+}
+void PlainBackend::setOverwriteMode(bool on) {
+    editor->setOverwriteMode(on);
+}
+
+QRect PlainBackend::caretRect() const {
+    const long pos = send(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, pos);
+    const int x = int(send(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, pos));
+    const int y = int(send(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, pos));
+    const int h = int(send(QsciScintillaBase::SCI_TEXTHEIGHT, line));
+    return QRect(x, y, 1, h);
+}
+
+} // namespace richtext

@@ -1,0 +1,767 @@
+#include "platform/richtext/RichBackend.h"
+
+#include "platform/Dialogs.h"
+#include "platform/TextCodec.h"
+#include "platform/rtf/Rtf.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPrinter>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextList>
+#include <QUrl>
+
+namespace richtext {
+
+namespace {
+
+const QStringList rtfMimeTypes = {QStringLiteral("text/rtf"), QStringLiteral("application/rtf")};
+
+QString withControlBreaks(QString s) {
+    s.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    s.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return s;
+}
+
+QString withDocumentBreaks(const QString& s) {
+    return textcodec::convertLineBreaks(s, textcodec::LineEnding::LF);
+}
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+} // namespace
+
+// --- The widget ----------------------------------------------------------------------------
+
+RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
+    setAcceptRichText(true);
+}
+
+bool RichEdit::isProtected(int from, int to) const {
+    const QTextDocument* doc = document();
+    for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid() || f.position() + f.length() <= from || f.position() >= to) continue;
+            if (f.charFormat().boolProperty(rtf::ProtectedProperty)) return true;
+        }
+    }
+    return false;
+}
+
+bool RichEdit::editRefused(const QTextCursor& c, int direction) const {
+    if (c.hasSelection()) return isProtected(c.selectionStart(), c.selectionEnd());
+    const int pos = c.position();
+    if (direction < 0) return pos > 0 && isProtected(pos - 1, pos);
+    if (direction > 0) return isProtected(pos, pos + 1);
+    // Inserting is refused only inside protected text, not at its edge.
+    return pos > 0 && isProtected(pos - 1, pos) && isProtected(pos, pos + 1);
+}
+
+void RichEdit::keyPressEvent(QKeyEvent* e) {
+    QTextCursor c = textCursor();
+    bool edits = true;
+    int direction = 0;
+    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut)) {
+        direction = 0;
+    } else if (e->matches(QKeySequence::DeleteStartOfWord)) {
+        if (!c.hasSelection()) c.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+    } else if (e->matches(QKeySequence::DeleteEndOfWord)) {
+        if (!c.hasSelection()) c.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    } else if (e->matches(QKeySequence::DeleteEndOfLine)) {
+        if (!c.hasSelection()) c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    } else if (e->key() == Qt::Key_Backspace) {
+        direction = -1;
+    } else if (e->key() == Qt::Key_Delete) {
+        direction = 1;
+    } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        direction = 0;
+    } else {
+        const QString t = e->text();
+        edits = !t.isEmpty() && (t.at(0).isPrint() || t.at(0) == QLatin1Char('\t')) &&
+                !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    }
+    if (edits && editRefused(c, direction)) {
+        e->accept();
+        return;
+    }
+    // A soft line break would read as one character; every break is a paragraph here.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        (e->modifiers() & Qt::ShiftModifier)) {
+        QTextCursor ins = textCursor();
+        ins.insertBlock();
+        setTextCursor(ins);
+        e->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(e);
+}
+
+bool RichEdit::canInsertFromMimeData(const QMimeData* source) const {
+    for (const QString& t : rtfMimeTypes)
+        if (source->hasFormat(t)) return true;
+    return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
+}
+
+void RichEdit::insertFromMimeData(const QMimeData* source) {
+    QTextCursor c = textCursor();
+    if (editRefused(c, 0)) return;
+    for (const QString& t : rtfMimeTypes) {
+        if (source->hasFormat(t)) {
+            rtf::insert(source->data(t), c);
+            setTextCursor(c);
+            return;
+        }
+    }
+    if (source->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(source->imageData());
+        if (!image.isNull()) {
+            c.insertImage(image);
+            setTextCursor(c);
+            return;
+        }
+    }
+    QTextEdit::insertFromMimeData(source);
+}
+
+QMimeData* RichEdit::createMimeDataFromSelection() const {
+    QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    const QTextCursor c = textCursor();
+    if (c.hasSelection())
+        data->setData(rtfMimeTypes.first(),
+                      rtf::write(*document(), c.selectionStart(), c.selectionEnd()));
+    return data;
+}
+
+// --- The backend ---------------------------------------------------------------------------
+
+RichBackend::RichBackend(RichTextBox* box)
+    : Backend(box), edit(new RichEdit(box)), document(edit->document()) {
+    QObject::connect(document, &QTextDocument::contentsChanged, edit, [this] {
+        if (!loading) emit this->box->changed();
+    });
+    QObject::connect(edit, &QTextEdit::cursorPositionChanged, edit,
+                     [this] { emitSelectionIfMoved(); });
+    QObject::connect(edit, &QTextEdit::selectionChanged, edit, [this] { emitSelectionIfMoved(); });
+    QObject::connect(edit, &QTextEdit::currentCharFormatChanged, edit,
+                     [this] { emit this->box->selectionChanged(); });
+}
+
+RichBackend::~RichBackend() {
+    delete edit;
+}
+
+QWidget* RichBackend::widget() const {
+    return edit;
+}
+QWidget* RichBackend::viewport() const {
+    return edit->viewport();
+}
+QTextDocument* RichBackend::richDocument() const {
+    return document;
+}
+
+void RichBackend::emitSelectionIfMoved() {
+    const QTextCursor c = edit->textCursor();
+    if (c.anchor() == lastAnchor && c.position() == lastCaret) return;
+    lastAnchor = c.anchor();
+    lastCaret = c.position();
+    emit box->selectionChanged();
+}
+
+// --- Positions -----------------------------------------------------------------------------
+
+int RichBackend::toPosition(int docPos) const {
+    return docPos + document->findBlock(docPos).blockNumber();
+}
+
+int RichBackend::toDocument(int position) const {
+    if (position <= 0) return 0;
+    int lo = 0;
+    int hi = document->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (document->findBlockByNumber(mid).position() + mid <= position)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const QTextBlock b = document->findBlockByNumber(lo);
+    const int offset = position - (b.position() + lo);
+    return b.position() + qMin(offset, b.length() - 1);
+}
+
+int RichBackend::length() const {
+    return document->characterCount() - 1 + document->blockCount() - 1;
+}
+
+QTextCursor RichBackend::cursorFor(int from, int to) const {
+    QTextCursor c(document);
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    return c;
+}
+
+QString RichBackend::text() const {
+    return textRange(0, length());
+}
+
+QString RichBackend::textRange(int from, int to) const {
+    const int n = length();
+    from = qBound(0, from, n);
+    to = qBound(from, to, n);
+    const int d1 = toDocument(from);
+    const int d2 = toDocument(to);
+    QString t = withControlBreaks(cursorFor(d1, d2).selectedText());
+    if (toPosition(d1) < from && t.startsWith(QLatin1String("\r\n"))) t.remove(0, 1);
+    if (toPosition(d2) < to) t.append(QLatin1Char('\r'));
+    return t;
+}
+
+void RichBackend::setText(const QString& text) {
+    QTextCursor c(document);
+    c.select(QTextCursor::Document);
+    c.insertText(withDocumentBreaks(text));
+    c.setPosition(0);
+    edit->setTextCursor(c);
+}
+
+int RichBackend::selStart() const {
+    return toPosition(edit->textCursor().selectionStart());
+}
+int RichBackend::selEnd() const {
+    return toPosition(edit->textCursor().selectionEnd());
+}
+
+void RichBackend::select(int anchor, int caret) {
+    edit->setTextCursor(cursorFor(toDocument(anchor), toDocument(caret)));
+}
+
+void RichBackend::replaceSelection(const QString& text) {
+    QTextCursor c = edit->textCursor();
+    c.insertText(withDocumentBreaks(text));
+    edit->setTextCursor(c);
+}
+
+// --- RTF -----------------------------------------------------------------------------------
+
+QByteArray RichBackend::textRTF() const {
+    return rtf::write(*document);
+}
+
+void RichBackend::setTextRTF(const QByteArray& data) {
+    if (!rtf::looksLikeRtf(data)) {
+        setText(QString::fromUtf8(data));
+        return;
+    }
+    rtf::read(data, *document);
+    edit->setTextCursor(QTextCursor(document));
+}
+
+QByteArray RichBackend::selRTF() const {
+    const QTextCursor c = edit->textCursor();
+    return rtf::write(*document, c.selectionStart(), c.selectionEnd());
+}
+
+void RichBackend::setSelRTF(const QByteArray& data) {
+    if (!rtf::looksLikeRtf(data)) {
+        replaceSelection(QString::fromUtf8(data));
+        return;
+    }
+    QTextCursor c = edit->textCursor();
+    rtf::insert(data, c);
+    edit->setTextCursor(c);
+}
+
+// --- Character format ----------------------------------------------------------------------
+
+QList<QTextCharFormat> RichBackend::selectionFormats() const {
+    const QTextCursor c = edit->textCursor();
+    if (!c.hasSelection()) return {edit->currentCharFormat()};
+    const int from = c.selectionStart();
+    const int to = c.selectionEnd();
+    QList<QTextCharFormat> out;
+    for (QTextBlock b = document->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid() || f.position() + f.length() <= from || f.position() >= to) continue;
+            out << f.charFormat();
+        }
+    }
+    if (out.isEmpty()) out << c.charFormat();
+    return out;
+}
+
+template <typename T, typename Get> std::optional<T> RichBackend::uniformChar(Get get) const {
+    const QList<QTextCharFormat> formats = selectionFormats();
+    const T first = get(formats.first());
+    for (const QTextCharFormat& f : formats)
+        if (!(get(f) == first)) return std::nullopt;
+    return first;
+}
+
+static Tri toTri(const std::optional<bool>& v) {
+    if (!v) return Tri::Mixed;
+    return *v ? Tri::True : Tri::False;
+}
+
+Tri RichBackend::charFlag(CharFlag flag) const {
+    return toTri(uniformChar<bool>([flag](const QTextCharFormat& f) {
+        switch (flag) {
+        case CharFlag::Bold:
+            return f.fontWeight() > QFont::Medium;
+        case CharFlag::Italic:
+            return f.fontItalic();
+        case CharFlag::Underline:
+            return f.fontUnderline();
+        case CharFlag::StrikeThru:
+            return f.fontStrikeOut();
+        case CharFlag::Protected:
+            return f.boolProperty(rtf::ProtectedProperty);
+        }
+        return false;
+    }));
+}
+
+void RichBackend::mergeChar(const QTextCharFormat& format) {
+    edit->mergeCurrentCharFormat(format);
+}
+
+void RichBackend::setCharFlag(CharFlag flag, bool on) {
+    QTextCharFormat f;
+    switch (flag) {
+    case CharFlag::Bold:
+        f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+        break;
+    case CharFlag::Italic:
+        f.setFontItalic(on);
+        break;
+    case CharFlag::Underline:
+        f.setFontUnderline(on);
+        break;
+    case CharFlag::StrikeThru:
+        f.setFontStrikeOut(on);
+        break;
+    case CharFlag::Protected:
+        f.setProperty(rtf::ProtectedProperty, on);
+        break;
+    }
+    mergeChar(f);
+}
+
+std::optional<QString> RichBackend::fontName() const {
+    const QString fallback = document->defaultFont().family();
+    return uniformChar<QString>([&fallback](const QTextCharFormat& f) {
+        const QStringList families = f.property(QTextFormat::FontFamilies).toStringList();
+        if (!families.isEmpty()) return families.first();
+        const QString family = f.property(QTextFormat::FontFamily).toString();
+        return family.isEmpty() ? fallback : family;
+    });
+}
+
+void RichBackend::setFontName(const QString& name) {
+    QTextCharFormat f;
+    f.setFontFamilies(QStringList{name});
+    mergeChar(f);
+}
+
+static double pointSize(const QTextCharFormat& f, const QTextDocument* doc) {
+    if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
+        return f.fontPointSize();
+    return doc->defaultFont().pointSizeF();
+}
+
+std::optional<double> RichBackend::fontSize() const {
+    return uniformChar<double>([this](const QTextCharFormat& f) { return pointSize(f, document); });
+}
+
+void RichBackend::setFontSize(double points) {
+    if (points <= 0) return;
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    mergeChar(f);
+}
+
+std::optional<int> RichBackend::color() const {
+    return uniformChar<int>([](const QTextCharFormat& f) {
+        if (f.foreground().style() == Qt::NoBrush) return 0;
+        return Dialogs::fromQColor(f.foreground().color());
+    });
+}
+
+void RichBackend::setColor(int value) {
+    QTextCharFormat f;
+    f.setForeground(value < 0 ? QApplication::palette().color(QPalette::Text)
+                              : Dialogs::toQColor(value));
+    mergeChar(f);
+}
+
+// The offset is kept as Qt's baseline offset, a percentage of the font size:
+// twips = percent / 100 * points * 20.
+std::optional<int> RichBackend::charOffset() const {
+    return uniformChar<int>([this](const QTextCharFormat& f) {
+        return qRound(f.baselineOffset() * pointSize(f, document) / 5.0);
+    });
+}
+
+void RichBackend::setCharOffset(int twips) {
+    QTextCursor c = edit->textCursor();
+    if (!c.hasSelection()) {
+        QTextCharFormat f;
+        f.setBaselineOffset(twips * 5.0 / pointSize(edit->currentCharFormat(), document));
+        mergeChar(f);
+        return;
+    }
+    // Each run gets the percentage of its own size.
+    const int from = c.selectionStart();
+    const int to = c.selectionEnd();
+    struct Run {
+        int start, end;
+        double points;
+    };
+    QList<Run> runs;
+    for (QTextBlock b = document->findBlock(from); b.isValid() && b.position() < to; b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int s = qMax(from, f.position());
+            const int e = qMin(to, f.position() + f.length());
+            if (f.isValid() && s < e) runs.append({s, e, pointSize(f.charFormat(), document)});
+        }
+    c.beginEditBlock();
+    for (const Run& r : runs) {
+        QTextCharFormat f;
+        f.setBaselineOffset(twips * 5.0 / r.points);
+        cursorFor(r.start, r.end).mergeCharFormat(f);
+    }
+    c.endEditBlock();
+}
+
+// --- Paragraph format ----------------------------------------------------------------------
+
+QList<QTextBlock> RichBackend::selectionBlocks() const {
+    const QTextCursor c = edit->textCursor();
+    const int from = c.selectionStart();
+    const int to = c.selectionEnd();
+    QTextBlock last = document->findBlock(to);
+    // A selection that ends at the start of a paragraph does not take it in.
+    if (to > from && last.position() == to && last.previous().isValid()) last = last.previous();
+    QList<QTextBlock> out;
+    for (QTextBlock b = document->findBlock(from); b.isValid(); b = b.next()) {
+        out << b;
+        if (b == last) break;
+    }
+    return out;
+}
+
+template <typename T, typename Get> std::optional<T> RichBackend::uniformBlock(Get get) const {
+    const QList<QTextBlock> blocks = selectionBlocks();
+    const T first = get(blocks.first());
+    for (const QTextBlock& b : blocks)
+        if (!(get(b) == first)) return std::nullopt;
+    return first;
+}
+
+namespace {
+
+template <typename Change> void changeBlocks(const QList<QTextBlock>& blocks, Change change) {
+    if (blocks.isEmpty()) return;
+    QTextCursor edit(blocks.first());
+    edit.beginEditBlock();
+    for (const QTextBlock& b : blocks) {
+        QTextBlockFormat f = b.blockFormat();
+        change(f);
+        QTextCursor(b).setBlockFormat(f);
+    }
+    edit.endEditBlock();
+}
+
+int twips(double pixels) {
+    return qRound(pixelsToTwips(pixels));
+}
+
+} // namespace
+
+std::optional<int> RichBackend::alignment() const {
+    return uniformBlock<int>([](const QTextBlock& b) {
+        const Qt::Alignment a = b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        if (a & Qt::AlignHCenter) return int(AlignCenter);
+        if (a & (Qt::AlignRight | Qt::AlignTrailing)) return int(AlignRight);
+        if (a & Qt::AlignJustify) return int(AlignJustify);
+        return int(AlignLeft);
+    });
+}
+
+void RichBackend::setAlignment(int alignment) {
+    Qt::Alignment a = Qt::AlignLeft;
+    if (alignment == AlignRight) a = Qt::AlignRight;
+    if (alignment == AlignCenter) a = Qt::AlignHCenter;
+    if (alignment == AlignJustify) a = Qt::AlignJustify;
+    changeBlocks(selectionBlocks(), [a](QTextBlockFormat& f) { f.setAlignment(a); });
+}
+
+Tri RichBackend::bullet() const {
+    return toTri(uniformBlock<bool>([](const QTextBlock& b) {
+        return b.textList() && b.textList()->format().style() == QTextListFormat::ListDisc;
+    }));
+}
+
+void RichBackend::setBullet(bool on) {
+    const QList<QTextBlock> blocks = selectionBlocks();
+    QTextCursor group(document);
+    group.beginEditBlock();
+    for (const QTextBlock& b : blocks)
+        if (QTextList* list = b.textList()) list->remove(b);
+    if (on) {
+        if (bulletIndentTwips > 0) document->setIndentWidth(twipsToPixels(bulletIndentTwips));
+        QTextListFormat format;
+        format.setStyle(QTextListFormat::ListDisc);
+        format.setIndent(1);
+        QTextList* list = nullptr;
+        for (const QTextBlock& b : blocks) {
+            if (!list)
+                list = QTextCursor(b).createList(format);
+            else
+                list->add(b);
+        }
+    } else {
+        changeBlocks(blocks, [](QTextBlockFormat& f) { f.setIndent(0); });
+    }
+    group.endEditBlock();
+}
+
+void RichBackend::setBulletIndent(int twips) {
+    bulletIndentTwips = twips;
+    if (twips > 0) document->setIndentWidth(twipsToPixels(twips));
+}
+
+// The first line starts at the indent; the others at the indent plus the hanging indent.
+std::optional<int> RichBackend::indent() const {
+    return uniformBlock<int>([](const QTextBlock& b) {
+        return twips(b.blockFormat().leftMargin() + b.blockFormat().textIndent());
+    });
+}
+
+void RichBackend::setIndent(int value) {
+    const double px = twipsToPixels(value);
+    changeBlocks(selectionBlocks(),
+                 [px](QTextBlockFormat& f) { f.setLeftMargin(px - f.textIndent()); });
+}
+
+std::optional<int> RichBackend::hangingIndent() const {
+    return uniformBlock<int>(
+        [](const QTextBlock& b) { return twips(-b.blockFormat().textIndent()); });
+}
+
+void RichBackend::setHangingIndent(int value) {
+    const double px = twipsToPixels(value);
+    changeBlocks(selectionBlocks(), [px](QTextBlockFormat& f) {
+        const double first = f.leftMargin() + f.textIndent();
+        f.setTextIndent(-px);
+        f.setLeftMargin(first + px);
+    });
+}
+
+std::optional<int> RichBackend::rightIndent() const {
+    return uniformBlock<int>(
+        [](const QTextBlock& b) { return twips(b.blockFormat().rightMargin()); });
+}
+
+void RichBackend::setRightIndent(int value) {
+    const double px = twipsToPixels(value);
+    changeBlocks(selectionBlocks(), [px](QTextBlockFormat& f) { f.setRightMargin(px); });
+}
+
+QList<int> RichBackend::tabs() const {
+    QList<int> out;
+    const QList<QTextBlock> blocks = selectionBlocks();
+    QList<QTextOption::Tab> stops = blocks.first().blockFormat().tabPositions();
+    if (stops.isEmpty()) stops = document->defaultTextOption().tabs();
+    for (const QTextOption::Tab& t : stops)
+        out << twips(t.position);
+    return out;
+}
+
+void RichBackend::setTabs(const QList<int>& list) {
+    QList<QTextOption::Tab> stops;
+    for (int t : list)
+        stops << QTextOption::Tab(twipsToPixels(t), QTextOption::LeftTab);
+    // Without a selection the stops also serve paragraphs that have none of their own.
+    if (!edit->textCursor().hasSelection()) {
+        QTextOption option = document->defaultTextOption();
+        option.setTabs(stops);
+        document->setDefaultTextOption(option);
+    }
+    changeBlocks(selectionBlocks(), [&stops](QTextBlockFormat& f) { f.setTabPositions(stops); });
+}
+
+// --- Appearance ----------------------------------------------------------------------------
+
+void RichBackend::setBackColor(const QColor& color) {
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, color);
+    edit->setPalette(p);
+}
+
+QFont RichBackend::documentFont() const {
+    return document->defaultFont();
+}
+void RichBackend::setDocumentFont(const QFont& font) {
+    document->setDefaultFont(font);
+}
+
+// --- Files ---------------------------------------------------------------------------------
+
+void RichBackend::loadRtf(const QByteArray& data) {
+    loading = true;
+    document->setUndoRedoEnabled(false);
+    if (rtf::looksLikeRtf(data))
+        rtf::read(data, *document);
+    else
+        setText(textcodec::decodeFile(data, nullptr));
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
+    edit->setTextCursor(QTextCursor(document));
+    loading = false;
+}
+
+FileResult RichBackend::loadPlain(QFile& file, const QString&) {
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) return {false, 57, file.errorString()};
+    loading = true;
+    document->setUndoRedoEnabled(false);
+    setText(textcodec::decodeFile(data, nullptr));
+    document->setUndoRedoEnabled(true);
+    loading = false;
+    return {};
+}
+
+// A rich document saved as plain text becomes a new plain file: UTF-8 with LF.
+bool RichBackend::writePlain(QIODevice& out) {
+    const QByteArray bytes = withDocumentBreaks(text()).toUtf8();
+    return out.write(bytes) == bytes.size();
+}
+
+void RichBackend::markSaved() {
+    document->setModified(false);
+}
+
+void RichBackend::print(QPrinter* printer) {
+    const QTextCursor c = edit->textCursor();
+    if (!c.hasSelection()) {
+        document->print(printer);
+        return;
+    }
+    QTextDocument part;
+    part.setDefaultFont(document->defaultFont());
+    QTextCursor(&part).insertFragment(c.selection());
+    part.print(printer);
+}
+
+int RichBackend::find(const QString& needle, int start, int options) {
+    if (needle.isEmpty() || start < 0) return -1;
+    const QString all = text();
+    const QString what = textcodec::convertLineBreaks(needle, textcodec::LineEnding::CRLF);
+    const Qt::CaseSensitivity cs = (options & MatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (qsizetype at = all.indexOf(what, start, cs); at >= 0; at = all.indexOf(what, at + 1, cs)) {
+        const qsizetype end = at + what.size();
+        if ((options & WholeWord) && ((at > 0 && isWordChar(all.at(at - 1))) ||
+                                      (end < all.size() && isWordChar(all.at(end)))))
+            continue;
+        select(int(at), int(end));
+        return int(at);
+    }
+    return -1;
+}
+
+// --- Editing -------------------------------------------------------------------------------
+
+void RichBackend::undo() {
+    edit->undo();
+}
+
+void RichBackend::cut() {
+    if (!edit->editRefused(edit->textCursor(), 0)) edit->cut();
+}
+
+void RichBackend::copy() {
+    edit->copy();
+}
+void RichBackend::paste() {
+    edit->paste();
+}
+
+void RichBackend::del() {
+    QTextCursor c = edit->textCursor();
+    if (edit->editRefused(c, 1)) return;
+    if (c.hasSelection())
+        c.removeSelectedText();
+    else
+        c.deleteChar();
+    edit->setTextCursor(c);
+}
+
+void RichBackend::selectAll() {
+    edit->selectAll();
+}
+bool RichBackend::isUndoAvailable() const {
+    return document->isUndoAvailable();
+}
+bool RichBackend::overwriteMode() const {
+    return edit->overwriteMode();
+}
+void RichBackend::setOverwriteMode(bool on) {
+    edit->setOverwriteMode(on);
+}
+
+bool RichBackend::insertObject(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) return false;
+    QTextCursor c = edit->textCursor();
+    if (edit->editRefused(c, 0)) return false;
+    const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    QImageReader reader(path);
+    const QImage picture = reader.canRead() ? reader.read() : QImage();
+    if (!picture.isNull()) {
+        const QString name = url.toString();
+        document->addResource(QTextDocument::ImageResource, QUrl(name), picture);
+        QTextImageFormat f;
+        f.setName(name);
+        f.setWidth(picture.width());
+        f.setHeight(picture.height());
+        c.insertImage(f);
+    } else {
+        // Anything else shows as its icon and name, linked to the file.
+        QIcon icon = QFileIconProvider().icon(info);
+        if (icon.isNull()) icon = edit->style()->standardIcon(QStyle::SP_FileIcon);
+        const QString name = QStringLiteral("icon:") + url.toString();
+        document->addResource(QTextDocument::ImageResource, QUrl(name),
+                              icon.pixmap(32, 32).toImage());
+        QTextImageFormat f;
+        f.setName(name);
+        f.setAnchor(true);
+        f.setAnchorHref(url.toString());
+        c.insertImage(f);
+        QTextCharFormat label = c.charFormat();
+        label.setAnchor(true);
+        label.setAnchorHref(url.toString());
+        c.insertText(QLatin1Char(' ') + info.fileName(), label);
+    }
+    edit->setTextCursor(c);
+    return true;
+}
+
+QRect RichBackend::caretRect() const {
+    return edit->cursorRect();
+}
+
+} // namespace richtext

@@ -1,0 +1,568 @@
+#include "platform/rtf/Rtf.h"
+#include "platform/rtf/RtfCodePage.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <QUrl>
+#include <vector>
+
+namespace rtf {
+
+namespace {
+
+struct CharState {
+    int font = 0;
+    int size = 24; // half-points
+    int fg = 0, bg = 0;
+    int offset = 0; // half-points
+    int af = -1;    // associated font of double-byte text, as last written
+    bool bold = false, italic = false, underline = false, strike = false;
+    bool protect = false, caps = false, scaps = false;
+    unsigned char script = 0;
+    QString link;
+};
+
+QStringList familiesOf(const QTextCharFormat& f) {
+    QStringList families = f.fontFamilies().toStringList();
+    if (families.isEmpty() && f.hasProperty(QTextFormat::FontFamily))
+        families << f.property(QTextFormat::FontFamily).toString();
+    return families;
+}
+
+class Writer {
+public:
+    Writer(const QTextDocument& doc, int start, int end) : doc_(doc), start_(start), end_(end) {}
+    QByteArray run();
+
+private:
+    void block(const QTextBlock& b);
+    void paragraphProps(const QTextBlock& b);
+    void listText(const QTextBlock& b, QTextList* list);
+    void charDelta(const CharState& next);
+    void text(const QString& s, int from, int to);
+    void picture(const QTextImageFormat& f);
+    void word(const char* w);
+    void word(const char* w, int param);
+    void symbol(const char* s); // a control symbol or word that needs no delimiter after it
+    void setLink(const QString& href);
+    int fontId(const QString& family);
+    int colorId(const QColor& c);
+    const CharState& stateOf(const QTextCharFormat& f, int index);
+
+    const QTextDocument& doc_;
+    int start_, end_;
+    QByteArray out_;
+    bool needSpace_ = false;
+    CharState cur_;
+    CharState beforeLink_;
+    bool inLink_ = false;
+    QString link_;
+
+    QStringList fonts_;
+    QHash<QString, int> fontIds_;
+    std::vector<QRgb> colors_;
+    QHash<QRgb, int> colorIds_;
+    std::vector<QTextList*> lists_;
+    QHash<QTextList*, int> listIds_;
+    QHash<int, CharState> states_;
+    QString defaultFamily_;
+    int defaultSize_ = 24;
+};
+
+const char kHex[] = "0123456789abcdef";
+
+void Writer::word(const char* w) {
+    out_ += '\\';
+    out_ += w;
+    needSpace_ = true;
+}
+
+void Writer::word(const char* w, int param) {
+    out_ += '\\';
+    out_ += w;
+    out_ += QByteArray::number(param);
+    needSpace_ = true;
+}
+
+void Writer::symbol(const char* s) {
+    out_ += s;
+    needSpace_ = false;
+}
+
+int Writer::fontId(const QString& family) {
+    auto it = fontIds_.constFind(family);
+    if (it != fontIds_.constEnd()) return it.value();
+    const int id = int(fonts_.size());
+    fonts_ << family;
+    fontIds_.insert(family, id);
+    return id;
+}
+
+int Writer::colorId(const QColor& c) {
+    const QRgb rgb = c.rgb() | 0xFF000000u;
+    auto it = colorIds_.constFind(rgb);
+    if (it != colorIds_.constEnd()) return it.value();
+    colors_.push_back(rgb);
+    const int id = int(colors_.size()); // index 0 of the table is "automatic"
+    colorIds_.insert(rgb, id);
+    return id;
+}
+
+const CharState& Writer::stateOf(const QTextCharFormat& f, int index) {
+    auto it = states_.constFind(index);
+    if (it != states_.constEnd()) return it.value();
+    CharState s;
+    const QStringList families = familiesOf(f);
+    s.font = fontId(families.isEmpty() || families.first().isEmpty() ? defaultFamily_
+                                                                     : families.first());
+    if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
+        s.size = qBound(1, qRound(f.fontPointSize() * 2), 3276);
+    else
+        s.size = defaultSize_;
+    s.bold = f.fontWeight() >= QFont::DemiBold;
+    s.italic = f.fontItalic();
+    s.underline = f.fontUnderline();
+    s.strike = f.fontStrikeOut();
+    s.caps = f.fontCapitalization() == QFont::AllUppercase;
+    s.scaps = f.fontCapitalization() == QFont::SmallCaps;
+    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+        s.fg = colorId(f.foreground().color());
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+        s.bg = colorId(f.background().color());
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        s.script = 1;
+    else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        s.script = 2;
+    if (f.hasProperty(CharOffsetProperty))
+        s.offset = qBound(-3276, qRound(f.intProperty(CharOffsetProperty) / 10.0), 3276);
+    else if (f.baselineOffset() != 0)
+        s.offset = qBound(-3276, qRound(f.baselineOffset() / 100.0 * s.size), 3276);
+    s.protect = f.boolProperty(ProtectedProperty);
+    if (f.isAnchor()) s.link = f.anchorHref();
+    return states_.insert(index, s).value();
+}
+
+void Writer::charDelta(const CharState& n) {
+    CharState& c = cur_;
+    if (n.font != c.font) word("f", n.font);
+    if (n.size != c.size) word("fs", n.size);
+    if (n.bold != c.bold) n.bold ? word("b") : word("b", 0);
+    if (n.italic != c.italic) n.italic ? word("i") : word("i", 0);
+    if (n.underline != c.underline) n.underline ? word("ul") : word("ulnone");
+    if (n.strike != c.strike) n.strike ? word("strike") : word("strike", 0);
+    if (n.caps != c.caps) n.caps ? word("caps") : word("caps", 0);
+    if (n.scaps != c.scaps) n.scaps ? word("scaps") : word("scaps", 0);
+    if (n.fg != c.fg) word("cf", n.fg);
+    if (n.bg != c.bg) word("highlight", n.bg);
+    if (n.script != c.script) {
+        if (n.script == 1)
+            word("super");
+        else if (n.script == 2)
+            word("sub");
+        else {
+            word("nosupersub"); // also ends a raised or lowered baseline
+            c.offset = 0;
+        }
+    }
+    if (n.offset != c.offset) n.offset >= 0 ? word("up", n.offset) : word("dn", -n.offset);
+    if (n.protect != c.protect) n.protect ? word("protect") : word("protect", 0);
+    const QString link = c.link;
+    const int af = c.af;
+    c = n;
+    c.link = link;
+    c.af = af;
+}
+
+void Writer::setLink(const QString& href) {
+    if (href == link_ && inLink_ == !href.isEmpty()) return;
+    if (inLink_) {
+        symbol("}}}");
+        cur_ = beforeLink_;
+        inLink_ = false;
+    }
+    link_ = href;
+    if (href.isEmpty()) return;
+    beforeLink_ = cur_;
+    symbol("{\\field{\\*\\fldinst{HYPERLINK \"");
+    QString escaped = href;
+    escaped.replace(QLatin1Char('"'), QLatin1String("%22"));
+    text(escaped, 0, int(escaped.size()));
+    symbol("\"}}{\\fldrslt{");
+    inLink_ = true;
+}
+
+void Writer::text(const QString& s, int from, int to) {
+    const QChar* d = s.constData();
+    for (int i = from; i < to; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c >= 0x20 && c < 0x80) {
+            if (needSpace_) {
+                out_ += ' ';
+                needSpace_ = false;
+            }
+            if (c == '\\' || c == '{' || c == '}') out_ += '\\';
+            out_ += char(c);
+            continue;
+        }
+        switch (c) {
+        case u'\t':
+            word("tab");
+            continue;
+        case 0x2028:
+        case 0x2029:
+            word("line");
+            continue;
+        case 0x00A0:
+            symbol("\\~");
+            continue;
+        case 0x00AD:
+            symbol("\\-");
+            continue;
+        case 0x2011:
+            symbol("\\_");
+            continue;
+        case 0xFFFC:
+            continue; // an object that is not a picture
+        default:
+            break;
+        }
+        if (c < 0x20) continue;
+        // \uN with a cp1252 byte (or "?") for readers that do not know \u.
+        out_ += "\\u";
+        out_ += QByteArray::number(c > 32767 ? int(c) - 65536 : int(c));
+        const unsigned char fb = toCp1252(c);
+        if (fb >= 0x80) {
+            out_ += "\\'";
+            out_ += kHex[fb >> 4];
+            out_ += kHex[fb & 15];
+        } else {
+            out_ += fb ? char(fb) : '?';
+            if (fb == '\\' || fb == '{' || fb == '}') out_.insert(out_.size() - 1, '\\');
+        }
+        needSpace_ = false;
+    }
+}
+
+QSize pngSize(const QByteArray& png) {
+    if (png.size() < 24) return QSize();
+    auto be32 = [&](int at) {
+        return int(quint32(uchar(png[at])) << 24 | quint32(uchar(png[at + 1])) << 16 |
+                   quint32(uchar(png[at + 2])) << 8 | quint32(uchar(png[at + 3])));
+    };
+    return QSize(be32(16), be32(20));
+}
+
+void Writer::picture(const QTextImageFormat& f) {
+    QByteArray header;
+    QByteArray data;
+    int pixW = 0, pixH = 0;
+    if (f.hasProperty(PictHeaderProperty)) {
+        header = f.property(PictHeaderProperty).toByteArray();
+        data = f.property(PictDataProperty).toByteArray();
+    } else {
+        const QVariant res = doc_.resource(QTextDocument::ImageResource, QUrl(f.name()));
+        static const QByteArray pngMagic("\x89PNG\r\n\x1a\n", 8);
+        QImage image;
+        if (res.userType() == QMetaType::QByteArray) {
+            const QByteArray bytes = res.toByteArray();
+            if (bytes.startsWith(pngMagic)) {
+                data = bytes;
+                const QSize sz = pngSize(bytes);
+                pixW = sz.width();
+                pixH = sz.height();
+            } else {
+                image.loadFromData(bytes);
+            }
+        } else if (res.userType() == QMetaType::QImage) {
+            image = res.value<QImage>();
+        } else if (res.userType() == QMetaType::QPixmap) {
+            image = res.value<QPixmap>().toImage();
+        }
+        if (data.isEmpty()) {
+            if (image.isNull()) return; // nothing to show, nothing to keep
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            pixW = image.width();
+            pixH = image.height();
+        }
+        header = "\\pngblip\\picw" + QByteArray::number(pixW) + "\\pich" + QByteArray::number(pixH);
+    }
+    qreal w = f.width(), h = f.height();
+    if (w <= 0 && h <= 0) {
+        w = pixW;
+        h = pixH;
+    } else if (w <= 0) {
+        w = pixH > 0 ? h * pixW / pixH : h;
+    } else if (h <= 0) {
+        h = pixW > 0 ? w * pixH / pixW : w;
+    }
+    symbol("{\\pict");
+    out_ += header;
+    word("picwgoal", qRound(w * 15));
+    word("pichgoal", qRound(h * 15));
+    out_ += "\r\n";
+    const char* p = data.constData();
+    const int n = int(data.size());
+    for (int i = 0; i < n; ++i) {
+        const uchar b = uchar(p[i]);
+        out_ += kHex[b >> 4];
+        out_ += kHex[b & 15];
+        if ((i & 63) == 63) out_ += "\r\n";
+    }
+    symbol("}");
+}
+
+void Writer::paragraphProps(const QTextBlock& b) {
+    const QTextBlockFormat bf = b.blockFormat();
+    symbol("\\pard");
+    needSpace_ = true;
+    QTextList* list = b.textList();
+    if (list) listText(b, list);
+    const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter)
+        word("qc");
+    else if (a & Qt::AlignJustify)
+        word("qj");
+    else if (a & (Qt::AlignRight | Qt::AlignTrailing))
+        word("qr");
+    if (const int v = qRound(bf.leftMargin() * 15)) word("li", v);
+    if (const int v = qRound(bf.rightMargin() * 15)) word("ri", v);
+    if (const int v = qRound(bf.textIndent() * 15)) word("fi", v);
+    if (const int v = qRound(bf.topMargin() * 15)) word("sb", v);
+    if (const int v = qRound(bf.bottomMargin() * 15)) word("sa", v);
+    for (const QTextOption::Tab& t : bf.tabPositions()) {
+        if (t.type == QTextOption::CenterTab)
+            word("tqc");
+        else if (t.type == QTextOption::RightTab)
+            word("tqr");
+        else if (t.type == QTextOption::DelimiterTab)
+            word("tqdec");
+        word("tx", qRound(t.position * 15));
+    }
+    if (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) word("pagebb");
+    if (bf.hasProperty(QTextFormat::BackgroundBrush) && bf.background().style() != Qt::NoBrush)
+        word("cbpat", colorId(bf.background().color()));
+    if (bf.layoutDirection() == Qt::RightToLeft) word("rtlpar");
+}
+
+bool isBullet(QTextListFormat::Style s) {
+    return s == QTextListFormat::ListDisc || s == QTextListFormat::ListCircle ||
+           s == QTextListFormat::ListSquare;
+}
+
+// An item's number as the list style shows it.
+QString numberText(QTextListFormat::Style style, int n) {
+    if (n <= 0 || n > 3999 || style == QTextListFormat::ListDecimal) return QString::number(n);
+    if (style == QTextListFormat::ListLowerAlpha || style == QTextListFormat::ListUpperAlpha) {
+        QString s;
+        for (int v = n; v > 0; v = (v - 1) / 26)
+            s.prepend(QChar('a' + (v - 1) % 26));
+        return style == QTextListFormat::ListUpperAlpha ? s.toUpper() : s;
+    }
+    static const char* const numerals[] = {"m",  "cm", "d",  "cd", "c",  "xc", "l",
+                                           "xl", "x",  "ix", "v",  "iv", "i"};
+    static const int values[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
+    QString s;
+    for (int i = 0, v = n; i < 13; ++i)
+        for (; v >= values[i]; v -= values[i])
+            s += QLatin1String(numerals[i]);
+    return style == QTextListFormat::ListUpperRoman ? s.toUpper() : s;
+}
+
+void Writer::listText(const QTextBlock& b, QTextList* list) {
+    int id = listIds_.value(list, 0);
+    if (!id) {
+        lists_.push_back(list);
+        id = int(lists_.size());
+        listIds_.insert(list, id);
+    }
+    const QTextListFormat lf = list->format();
+    // The marker as text, for readers that know no lists.
+    symbol("{\\listtext");
+    needSpace_ = true;
+    if (isBullet(lf.style())) {
+        text(QString(lf.style() == QTextListFormat::ListCircle   ? QChar(0x25E6)
+                     : lf.style() == QTextListFormat::ListSquare ? QChar(0x25AA)
+                                                                 : QChar(0x2022)),
+             0, 1);
+    } else {
+        const int start = lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1;
+        const QString marker = numberText(lf.style(), start + list->itemNumber(b)) + '.';
+        text(marker, 0, int(marker.size()));
+    }
+    word("tab");
+    symbol("}");
+    // The same list in the older form that simple word processors read.
+    if (isBullet(lf.style())) {
+        symbol("{\\*\\pn\\pnlvlblt");
+        word("pnf", fontId(QStringLiteral("Symbol")));
+        symbol("\\pnindent0{\\pntxtb\\'b7}}");
+    } else {
+        const char* kind = lf.style() == QTextListFormat::ListLowerAlpha   ? "pnlcltr"
+                           : lf.style() == QTextListFormat::ListUpperAlpha ? "pnucltr"
+                           : lf.style() == QTextListFormat::ListLowerRoman ? "pnlcrm"
+                           : lf.style() == QTextListFormat::ListUpperRoman ? "pnucrm"
+                                                                           : "pndec";
+        symbol("{\\*\\pn\\pnlvlbody\\pnindent0");
+        word("pnstart", lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1);
+        word(kind);
+        symbol("{\\pntxta .}}");
+    }
+    word("ls", id);
+    word("ilvl", qBound(0, lf.indent() - 1, 8));
+}
+
+void Writer::block(const QTextBlock& b) {
+    paragraphProps(b);
+    const int bStart = b.position();
+    const int sep = bStart + b.length() - 1;
+    bool wroteText = false;
+    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        const int fs = frag.position(), fe = fs + frag.length();
+        const int from = qMax(fs, start_), to = qMin(fe, end_);
+        if (from >= to) continue;
+        const QTextCharFormat cf = frag.charFormat();
+        const CharState& st = stateOf(cf, frag.charFormatIndex());
+        setLink(st.link);
+        charDelta(st);
+        if (cf.isImageFormat()) {
+            for (int i = from; i < to; ++i)
+                picture(cf.toImageFormat());
+        } else {
+            const QString t = frag.text();
+            if (cur_.af != st.font) {
+                for (int i = from - fs; i < to - fs; ++i) {
+                    if (t[i].unicode() >= 0x2E80) {
+                        // Readers pick the font of CJK text from \dbch\af, not \f.
+                        word("dbch");
+                        word("af", st.font);
+                        word("loch");
+                        cur_.af = st.font;
+                        break;
+                    }
+                }
+            }
+            text(t, from - fs, to - fs);
+        }
+        wroteText = true;
+    }
+    setLink(QString());
+    if (sep >= start_ && sep < end_) {
+        if (!wroteText) charDelta(stateOf(b.charFormat(), -1 - b.charFormatIndex()));
+        symbol("\\par\r\n");
+    }
+}
+
+QByteArray Writer::run() {
+    const QFont df = doc_.defaultFont();
+    defaultFamily_ = df.family();
+    defaultSize_ = df.pointSizeF() > 0 ? qRound(df.pointSizeF() * 2) : 24;
+    fontId(defaultFamily_);
+    cur_.size = defaultSize_;
+    out_.reserve(qMax(0, end_ - start_) * 2 + 256);
+
+    if (start_ < end_) {
+        for (QTextBlock b = doc_.findBlock(start_); b.isValid() && b.position() < end_;
+             b = b.next())
+            block(b);
+    }
+    const QByteArray body = out_;
+
+    out_ = QByteArray();
+    out_.reserve(body.size() + 512 + int(fonts_.size()) * 40);
+    out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1";
+    out_ += "{\\fonttbl";
+    for (int i = 0; i < fonts_.size(); ++i) {
+        out_ += "{\\f" + QByteArray::number(i) +
+                (fonts_[i] == QLatin1String("Symbol") ? "\\ftech\\fcharset2" : "\\fnil\\fcharset0");
+        needSpace_ = true;
+        text(fonts_[i], 0, int(fonts_[i].size()));
+        out_ += ";}";
+    }
+    out_ += "}\r\n{\\colortbl ;";
+    for (QRgb c : colors_)
+        out_ += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) +
+                "\\blue" + QByteArray::number(qBlue(c)) + ';';
+    out_ += "}\r\n";
+    if (!lists_.empty()) {
+        out_ += "{\\*\\listtable";
+        for (size_t k = 0; k < lists_.size(); ++k) {
+            const QTextListFormat lf = lists_[k]->format();
+            int nfc = 23;
+            switch (lf.style()) {
+            case QTextListFormat::ListDecimal:
+                nfc = 0;
+                break;
+            case QTextListFormat::ListUpperRoman:
+                nfc = 1;
+                break;
+            case QTextListFormat::ListLowerRoman:
+                nfc = 2;
+                break;
+            case QTextListFormat::ListUpperAlpha:
+                nfc = 3;
+                break;
+            case QTextListFormat::ListLowerAlpha:
+                nfc = 4;
+                break;
+            default:
+                break;
+            }
+            const QByteArray id = QByteArray::number(int(k + 1));
+            out_ += "\r\n{\\list\\listtemplateid" + id;
+            for (int level = 0; level < 9; ++level) {
+                const QByteArray n = QByteArray::number(nfc);
+                out_ += "{\\listlevel\\levelnfc" + n + "\\levelnfcn" + n +
+                        "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" +
+                        QByteArray::number(lf.hasProperty(ListStartProperty)
+                                               ? lf.intProperty(ListStartProperty)
+                                               : 1) +
+                        "{\\leveltext";
+                if (nfc == 23) {
+                    const int m = lf.style() == QTextListFormat::ListCircle   ? 9702
+                                  : lf.style() == QTextListFormat::ListSquare ? 9642
+                                                                              : 8226;
+                    out_ += "\\'01\\u" + QByteArray::number(m) + " ?;}{\\levelnumbers;}";
+                } else {
+                    out_ += "\\'02\\'0" + QByteArray::number(level) + ".;}{\\levelnumbers\\'01;}";
+                }
+                out_ += "\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + "}";
+            }
+            out_ += "\\listid" + id + "}";
+        }
+        out_ += "}\r\n{\\*\\listoverridetable";
+        for (size_t k = 0; k < lists_.size(); ++k) {
+            const QByteArray id = QByteArray::number(int(k + 1));
+            out_ += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
+        }
+        out_ += "}\r\n";
+    }
+    // Naming the producer also tells LibreOffice to take runs of spaces as they are.
+    out_ += "{\\*\\generator Scrivlet;}";
+    out_ += "\\viewkind4\\f0\\fs" + QByteArray::number(defaultSize_) + "\r\n";
+    out_ += body;
+    out_ += "}\r\n";
+    return out_;
+}
+
+} // namespace
+
+QByteArray write(const QTextDocument& document) {
+    return write(document, 0, document.characterCount());
+}
+
+QByteArray write(const QTextDocument& document, int start, int end) {
+    start = qBound(0, start, document.characterCount());
+    end = qBound(start, end, document.characterCount());
+    Writer w(document, start, end);
+    return w.run();
+}
+
+} // namespace rtf

@@ -1,0 +1,152 @@
+// Optional check of the writer against LibreOffice (skipped without soffice): every corpus
+// document we write is opened by LibreOffice and saved as RTF again; reading that back must
+// give our text and formatting.
+#include "platform/rtf/Rtf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+
+namespace {
+
+struct Char {
+    QChar c;
+    QString format; // what we compare, as one string
+};
+
+std::vector<Char> flatten(const QTextDocument& doc) {
+    std::vector<Char> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b != doc.begin()) out.push_back({QLatin1Char('\n'), QString()});
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.isImageFormat()) continue;
+            const QString key =
+                QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                    .arg(f.fontWeight() >= QFont::DemiBold)
+                    .arg(f.fontItalic())
+                    .arg(f.fontUnderline())
+                    .arg(f.fontStrikeOut())
+                    .arg(f.fontFamilies().toStringList().value(0))
+                    .arg(f.fontPointSize())
+                    .arg(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().name()
+                                                                     : QStringLiteral("#000000"))
+                    .arg(f.verticalAlignment() != QTextCharFormat::AlignNormal ||
+                         f.baselineOffset() != 0)
+                    .arg(f.anchorHref());
+            for (QChar c : it.fragment().text())
+                out.push_back({c == QChar::LineSeparator ? QLatin1Char('\n') : c, key});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class TestRtfLibreOffice : public QObject {
+    Q_OBJECT
+private slots:
+    void writtenFilesOpenInLibreOffice();
+};
+
+void TestRtfLibreOffice::writtenFilesOpenInLibreOffice() {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) QSKIP("LibreOffice is not installed");
+    QDir corpus(QStringLiteral(SCRIVLET_RTF_CORPUS_DIR));
+    QStringList names = corpus.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+    names = names.filter(QRegularExpression(QStringLiteral("^(?!large)")));
+    if (names.isEmpty()) QSKIP("no RTF corpus beside the sources");
+
+    QTemporaryDir tmp;
+    QDir(tmp.path()).mkdir(QStringLiteral("in"));
+    QDir(tmp.path()).mkdir(QStringLiteral("out"));
+    std::vector<std::unique_ptr<QTextDocument>> docs;
+    QStringList inputs;
+    for (const QString& n : names) {
+        QFile f(corpus.filePath(n));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        auto doc = std::make_unique<QTextDocument>();
+        rtf::read(f.readAll(), *doc);
+        QFile out(tmp.path() + QStringLiteral("/in/") + n);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(rtf::write(*doc));
+        inputs << out.fileName();
+        docs.push_back(std::move(doc));
+    }
+    QProcess lo;
+    lo.setWorkingDirectory(tmp.path());
+    lo.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") + tmp.path() +
+                                      QStringLiteral("/profile"),
+                                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                  QStringLiteral("rtf:Rich Text Format"),
+                                  QStringLiteral("--outdir"), tmp.path() + QStringLiteral("/out")} +
+                          inputs);
+    QVERIFY(lo.waitForFinished(240000));
+
+    int chars = 0, agree = 0;
+    for (size_t i = 0; i < docs.size(); ++i) {
+        QFile f(tmp.path() + QStringLiteral("/out/") + names[int(i)]);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(names[int(i)]));
+        QTextDocument back;
+        rtf::read(f.readAll(), back);
+        const std::vector<Char> a = flatten(*docs[i]), b = flatten(back);
+        QString ta, tb;
+        for (const Char& c : a)
+            ta += c.c;
+        for (const Char& c : b)
+            tb += c.c;
+        // LibreOffice ends a document with an empty paragraph of its own.
+        while (tb.endsWith(QLatin1Char('\n')) && !ta.endsWith(QLatin1Char('\n')))
+            tb.chop(1);
+        if (tb != ta) {
+            int d = 0;
+            while (d < ta.size() && d < tb.size() && ta[d] == tb[d])
+                ++d;
+            QFAIL(qPrintable(QStringLiteral("%1 differs at %2:\nours: %3\nLibreOffice: %4")
+                                 .arg(names[int(i)])
+                                 .arg(d)
+                                 .arg(ta.mid(qMax(0, d - 30), 80), tb.mid(qMax(0, d - 30), 80))));
+        }
+        // Paragraphs keep their alignment, indents and list. (LibreOffice writes the indents
+        // of list items relative to its list levels: those are left out.)
+        for (QTextBlock x = docs[i]->begin(), y = back.begin(); x.isValid() && y.isValid();
+             x = x.next(), y = y.next()) {
+            const QTextBlockFormat fx = x.blockFormat(), fy = y.blockFormat();
+            const auto list = [](const QTextBlock& blk) {
+                return blk.textList() ? int(blk.textList()->format().style()) : 0;
+            };
+            QVERIFY2((fx.alignment() & Qt::AlignHorizontal_Mask) ==
+                             (fy.alignment() & Qt::AlignHorizontal_Mask) &&
+                         (x.textList() || (qRound(fx.leftMargin()) == qRound(fy.leftMargin()) &&
+                                           qRound(fx.textIndent()) == qRound(fy.textIndent()))) &&
+                         list(x) == list(y),
+                     qPrintable(QStringLiteral("%1: paragraph \"%2\" changed")
+                                    .arg(names[int(i)], x.text().left(30))));
+        }
+        for (size_t k = 0; k < a.size(); ++k) {
+            if (a[k].c == QLatin1Char('\n')) continue;
+            ++chars;
+            if (a[k].format == b[k].format)
+                ++agree;
+            else if (qEnvironmentVariableIsSet("RTF_CORPUS_VERBOSE"))
+                qInfo().noquote() << names[int(i)] << k << a[k].format << "/" << b[k].format;
+        }
+    }
+    const double pct = 100.0 * agree / qMax(1, chars);
+    qInfo().noquote() << QStringLiteral("LibreOffice keeps the formatting of %1 of %2 characters "
+                                        "we wrote (%3%)")
+                             .arg(agree)
+                             .arg(chars)
+                             .arg(pct, 0, 'f', 2);
+    QVERIFY(pct >= 98.0);
+}
+
+QTEST_MAIN(TestRtfLibreOffice)
+#include "tst_rtflibreoffice.moc"

@@ -1,0 +1,556 @@
+#include "platform/RichTextBox.h"
+#include "platform/TextCodec.h"
+#include "platform/rtf/Rtf.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+#include <QtTest>
+#include <unistd.h>
+
+using richtext::Kind;
+using richtext::RichTextBox;
+using richtext::Tri;
+
+Q_DECLARE_METATYPE(richtext::Kind)
+Q_DECLARE_METATYPE(richtext::Tri)
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+void addKinds() {
+    QTest::addColumn<Kind>("kind");
+}
+
+} // namespace
+
+class TestRichTextBox : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+private slots:
+    // --- Files ------------------------------------------------------------------------------
+
+    void roundTrip_data() {
+        using textcodec::Encoding;
+        using textcodec::LineEnding;
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<int>("ending");
+        const QList<QPair<const char*, Encoding>> encodings = {{"utf-8", Encoding::Utf8},
+                                                               {"utf-8 bom", Encoding::Utf8Bom},
+                                                               {"utf-16le", Encoding::Utf16LE},
+                                                               {"utf-16be", Encoding::Utf16BE},
+                                                               {"cp1252", Encoding::Windows1252}};
+        const QList<QPair<const char*, LineEnding>> endings = {
+            {"lf", LineEnding::LF}, {"crlf", LineEnding::CRLF}, {"cr", LineEnding::CR}};
+        for (const auto& e : encodings)
+            for (const auto& l : endings)
+                QTest::addRow("%s %s", e.first, l.first) << int(e.second) << int(l.second);
+    }
+    void roundTrip() {
+        QFETCH(int, encoding);
+        QFETCH(int, ending);
+        const auto enc = textcodec::Encoding(encoding);
+        const auto eol = textcodec::LineEnding(ending);
+        // Characters every encoding holds, including Windows-1252's own.
+        const QString text = QStringLiteral("caf\u00e9 \u20ac <b>\n\tsecond\n\nlast");
+        const QByteArray bytes = textcodec::byteOrderMark(enc) +
+                                 textcodec::encode(textcodec::convertLineBreaks(text, eol), enc);
+        writeFile(path("in.txt"), bytes);
+        RichTextBox box;
+        QVERIFY(box.loadFile(path("in.txt"), Kind::Plain).ok);
+        QCOMPARE(box.text(), textcodec::convertLineBreaks(text, textcodec::LineEnding::CRLF));
+        QVERIFY(box.saveFile(path("out.txt"), Kind::Plain).ok);
+        QCOMPARE(readAll(path("out.txt")), bytes);
+        // A new line typed takes the file's convention.
+        box.setSelStart(0);
+        box.setSelText("x\r\n");
+        QVERIFY(box.saveFile(path("out.txt"), Kind::Plain).ok);
+        QCOMPARE(readAll(path("out.txt")),
+                 textcodec::byteOrderMark(enc) +
+                     textcodec::encode(textcodec::convertLineBreaks("x\n" + text, eol), enc));
+    }
+
+    void awkwardFiles_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("length");
+        QTest::newRow("NUL bytes") << QByteArray("a\0b\0\0c\n", 7) << 8;
+        QTest::newRow("invalid utf-8") << QByteArray("ok \xC3\x28 \xFF\xFE end") << 12;
+        QTest::newRow("10 MB line") << QByteArray(10 * 1024 * 1024, 'x') << 10 * 1024 * 1024;
+        QTest::newRow("empty") << QByteArray() << 0;
+    }
+    void awkwardFiles() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, length);
+        writeFile(path("odd.txt"), bytes);
+        RichTextBox box;
+        box.resize(400, 300);
+        box.show();
+        QVERIFY(box.loadFile(path("odd.txt"), Kind::Plain).ok);
+        QCoreApplication::processEvents();
+        QCOMPARE(box.text().size(), length);
+        QVERIFY(box.saveFile(path("odd-out.txt"), Kind::Plain).ok);
+        QVERIFY(readAll(path("odd-out.txt")) == bytes);
+    }
+
+    void windows1252GainsCharacters() {
+        writeFile(path("w.txt"), "caf\xE9\n");
+        RichTextBox box;
+        QVERIFY(box.loadFile(path("w.txt"), Kind::Plain).ok);
+        box.setSelStart(box.text().size());
+        box.setSelText(QStringLiteral("\u0101"));
+        QVERIFY(box.saveFile(path("w.txt"), Kind::Plain).ok);
+        QCOMPARE(readAll(path("w.txt")), QByteArray("caf\xC3\xA9\n\xC4\x81"));
+    }
+
+    void mixedLineEndingsBecomeTheFirst() {
+        writeFile(path("m.txt"), "a\r\nb\nc\rd");
+        RichTextBox box;
+        QVERIFY(box.loadFile(path("m.txt"), Kind::Plain).ok);
+        QCOMPARE(box.text(), QString("a\r\nb\r\nc\r\nd"));
+        QVERIFY(box.saveFile(path("m2.txt"), Kind::Plain).ok);
+        QCOMPARE(readAll(path("m2.txt")), QByteArray("a\r\nb\r\nc\r\nd"));
+    }
+
+    void loadErrors_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("code");
+        QTest::newRow("missing") << "nothing-here.txt" << 53;
+        QTest::newRow("folder") << "sub" << 75;
+    }
+    void loadErrors() {
+        QFETCH(QString, name);
+        QFETCH(int, code);
+        QDir(dir.path()).mkpath("sub");
+        RichTextBox box;
+        const richtext::FileResult r = box.loadFile(path(name), Kind::Plain);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.errorCode, code);
+        QVERIFY(!r.description.isEmpty());
+    }
+
+    void failedSaveKeepsTheOldFile_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("code");
+        QTest::newRow("path is a folder") << "folder" << 75;
+        QTest::newRow("read-only file") << "readonly-file" << 75;
+        QTest::newRow("read-only folder") << "readonly-folder" << 75;
+        QTest::newRow("folder missing") << "missing-folder" << 76;
+    }
+    void failedSaveKeepsTheOldFile() {
+        QFETCH(QString, setup);
+        QFETCH(int, code);
+        QTemporaryDir here;
+        QString target = here.filePath("doc.txt");
+        if (setup == "folder") {
+            QDir(here.path()).mkpath("doc.txt");
+        } else if (setup == "missing-folder") {
+            target = here.filePath("no/doc.txt");
+        } else {
+            writeFile(target, "old content");
+            if (setup == "readonly-file") QFile::setPermissions(target, QFile::ReadOwner);
+            if (setup == "readonly-folder") {
+                if (geteuid() == 0) QSKIP("root writes into read-only folders");
+                QFile::setPermissions(here.path(), QFile::ReadOwner | QFile::ExeOwner);
+            }
+        }
+        RichTextBox box;
+        box.setKind(Kind::Plain);
+        box.setText("new content");
+        const richtext::FileResult r = box.saveFile(target, Kind::Plain);
+        QFile::setPermissions(here.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.errorCode, code);
+        QVERIFY(!r.description.isEmpty());
+        if (setup.startsWith("readonly")) QCOMPARE(readAll(target), QByteArray("old content"));
+    }
+
+    void lexerFollowsExtension_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("html") << "a.HTM"
+                              << "HTML";
+        QTest::newRow("php") << "a.php"
+                             << "HTML";
+        QTest::newRow("css") << "a.css"
+                             << "CSS";
+        QTest::newRow("json") << "a.json"
+                              << "JavaScript";
+        QTest::newRow("svg") << "a.svg"
+                             << "XML";
+        QTest::newRow("text") << "a.txt"
+                              << "";
+        QTest::newRow("no extension") << "README"
+                                      << "";
+    }
+    void lexerFollowsExtension() {
+        QFETCH(QString, name);
+        QFETCH(QString, language);
+        writeFile(path(name), "<p>x</p>\n");
+        RichTextBox box;
+        QVERIFY(box.loadFile(path(name), Kind::Plain).ok);
+        auto* sci = qobject_cast<QsciScintilla*>(box.editorWidget());
+        QVERIFY(sci);
+        QCOMPARE(sci->lexer() ? QString(sci->lexer()->language()) : QString(), language);
+    }
+
+    void changedOnEditsNotOnLoad_data() {
+        addKinds();
+        QTest::newRow("rich") << Kind::Rich;
+        QTest::newRow("plain") << Kind::Plain;
+    }
+    void changedOnEditsNotOnLoad() {
+        QFETCH(Kind, kind);
+        writeFile(path("c.txt"), kind == Kind::Rich ? "{\\rtf1 hello}" : "hello\n");
+        RichTextBox box;
+        QSignalSpy changed(&box, &RichTextBox::changed);
+        QVERIFY(box.loadFile(path("c.txt"), kind).ok);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!box.isUndoAvailable());
+        box.show();
+        box.editorWidget()->setFocus();
+        QTest::keyClick(box.editorWidget(), Qt::Key_A);
+        QVERIFY(changed.count() > 0);
+        QVERIFY(box.isUndoAvailable());
+    }
+
+    // --- Positions and text -----------------------------------------------------------------
+
+    void positions_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("selected");
+        for (Kind k : {Kind::Rich, Kind::Plain}) {
+            const char* n = k == Kind::Rich ? "rich" : "plain";
+            QTest::addRow("%s first line", n) << k << 0 << 2 << "ab";
+            QTest::addRow("%s over a break", n) << k << 1 << 5 << "b\r\ncd";
+            QTest::addRow("%s surrogate pair", n) << k << 10 << 2 << QStringLiteral("\U0001F600");
+            QTest::addRow("%s to the end", n) << k << 12 << 99 << QStringLiteral("\u00e9f");
+        }
+    }
+    void positions() {
+        QFETCH(Kind, kind);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, selected);
+        RichTextBox box;
+        box.setKind(kind);
+        const QString text = QStringLiteral("ab\ncd\r\n\r\U0001F600\u00e9f");
+        box.setText(text);
+        QCOMPARE(box.text(), QStringLiteral("ab\r\ncd\r\n\r\n\U0001F600\u00e9f"));
+        box.setSelStart(start);
+        box.setSelLength(length);
+        QCOMPARE(box.selStart(), start);
+        QCOMPARE(box.selText(), selected);
+        QCOMPARE(box.selLength(), int(selected.size()));
+    }
+
+    void positionsInLoadedFile_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("lf") << QByteArray("one\ntwo \xC3\xA9\nthree")
+                            << QStringLiteral("two \u00e9");
+        QTest::newRow("crlf") << QByteArray("one\r\ntwo \xC3\xA9\r\nthree")
+                              << QStringLiteral("two \u00e9");
+        QTest::newRow("cr") << QByteArray("one\rtwo \xC3\xA9\rthree")
+                            << QStringLiteral("two \u00e9");
+        QTest::newRow("ascii lf") << QByteArray("one\ntwo x\nthree") << "two x";
+        QTest::newRow("ascii crlf") << QByteArray("one\r\ntwo x\r\nthree") << "two x";
+    }
+    void positionsInLoadedFile() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, second);
+        writeFile(path("p.txt"), bytes);
+        RichTextBox box;
+        QVERIFY(box.loadFile(path("p.txt"), Kind::Plain).ok);
+        QCOMPARE(box.find("three", 0, 0), 12);
+        QCOMPARE(box.selLength(), 5);
+        box.setSelStart(10);
+        box.setSelText("!\r\n");
+        QCOMPARE(box.selStart(), 13);
+        QCOMPARE(box.text(), "one\r\n" + second + "!\r\n\r\nthree");
+        // A character beyond ASCII moves what follows by its UTF-16 length.
+        box.setSelStart(0);
+        box.setSelText(QStringLiteral("\U0001F600"));
+        QCOMPARE(box.selStart(), 2);
+        QCOMPARE(box.find("three", 0, 0), 17);
+        box.setSelStart(7);
+        box.setSelLength(5);
+        QCOMPARE(box.selText(), second);
+    }
+
+    void find_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("options");
+        QTest::addColumn<int>("found");
+        for (Kind k : {Kind::Rich, Kind::Plain}) {
+            const char* n = k == Kind::Rich ? "rich" : "plain";
+            QTest::addRow("%s first", n) << k << "abc" << 0 << 0 << 0;
+            QTest::addRow("%s from one on", n) << k << "abc" << 1 << 0 << 8;
+            QTest::addRow("%s any case", n) << k << "abc" << 9 << 0 << 17;
+            QTest::addRow("%s match case", n) << k << "abc" << 9 << 4 << 21;
+            QTest::addRow("%s whole word and case", n) << k << "abc" << 9 << 6 << -1;
+            QTest::addRow("%s whole word", n) << k << "abc" << 9 << 2 << 17;
+            QTest::addRow("%s over a break", n) << k << "z\r\nAbc" << 0 << 4 << 14;
+            QTest::addRow("%s missing", n) << k << "qq" << 0 << 0 << -1;
+        }
+    }
+    void find() {
+        QFETCH(Kind, kind);
+        QFETCH(QString, what);
+        QFETCH(int, start);
+        QFETCH(int, options);
+        QFETCH(int, found);
+        RichTextBox box;
+        box.setKind(kind);
+        box.setText("abc xyz abc xyz\r\nAbc abcd");
+        QCOMPARE(box.find(what, start, options), found);
+        if (found >= 0) {
+            QCOMPARE(box.selStart(), found);
+            QCOMPARE(box.selText().compare(what, Qt::CaseInsensitive), 0);
+        }
+    }
+
+    void span_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<bool>("negate");
+        QTest::addColumn<QString>("selected");
+        for (Kind k : {Kind::Rich, Kind::Plain}) {
+            const char* n = k == Kind::Rich ? "rich" : "plain";
+            // Text: "x <<ab\r\n<c d"
+            QTest::addRow("%s back to a blank", n) << k << 6 << " \r\n" << false << true << "<<ab";
+            QTest::addRow("%s back over the set", n) << k << 4 << "<" << false << false << "<<";
+            QTest::addRow("%s nothing to take", n) << k << 6 << "<" << false << false << "";
+            QTest::addRow("%s back over a break", n) << k << 9 << "<\r\n"
+                                                     << false << false << "\r\n<";
+            QTest::addRow("%s forward to a blank", n) << k << 8 << " " << true << true << "<c";
+            QTest::addRow("%s forward over the set", n)
+                << k << 2 << "<ab" << true << false << "<<ab";
+        }
+    }
+    void span() {
+        QFETCH(Kind, kind);
+        QFETCH(int, caret);
+        QFETCH(QString, set);
+        QFETCH(bool, forward);
+        QFETCH(bool, negate);
+        QFETCH(QString, selected);
+        RichTextBox box;
+        box.setKind(kind);
+        box.setText("x <<ab\r\n<c d");
+        box.setSelStart(caret);
+        box.span(set, forward, negate);
+        QCOMPARE(box.selText(), selected);
+    }
+
+    // --- Formatting -------------------------------------------------------------------------
+
+    void triStates_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<Tri>("bold");
+        QTest::newRow("all bold") << 0 << 3 << Tri::True;
+        QTest::newRow("none bold") << 4 << 3 << Tri::False;
+        QTest::newRow("half bold") << 2 << 3 << Tri::Mixed;
+        QTest::newRow("caret in bold") << 2 << 0 << Tri::True;
+    }
+    void triStates() {
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(Tri, bold);
+        RichTextBox box;
+        box.setText("one two");
+        box.setSelStart(0);
+        box.setSelLength(3);
+        box.setSelBold(true);
+        box.setSelFontSize(14);
+        box.setSelStart(start);
+        box.setSelLength(length);
+        QCOMPARE(box.selBold(), bold);
+        QCOMPARE(box.selItalic(), Tri::False);
+        QCOMPARE(box.selFontSize().has_value(), bold != Tri::Mixed);
+    }
+
+    void characterProperties() {
+        RichTextBox box;
+        box.setText("abc");
+        box.selectAll();
+        box.setSelFontName("Liberation Serif");
+        box.setSelColor(255 + 256 * 128);
+        box.setSelCharOffset(45);
+        box.setSelUnderline(true);
+        box.setSelStrikeThru(true);
+        QCOMPARE(box.selFontName().value_or(""), QString("Liberation Serif"));
+        QCOMPARE(box.selColor().value_or(-1), 255 + 256 * 128);
+        QCOMPARE(box.selCharOffset().value_or(0), 45);
+        QCOMPARE(box.selUnderline(), Tri::True);
+        QCOMPARE(box.selStrikeThru(), Tri::True);
+        box.setSelStart(1);
+        box.setSelLength(1);
+        box.setSelCharOffset(-30);
+        box.selectAll();
+        QVERIFY(!box.selCharOffset().has_value());
+    }
+
+    void paragraphProperties() {
+        RichTextBox box;
+        box.setText("one\r\ntwo\r\nthree");
+        box.setSelStart(0);
+        box.setSelLength(6); // "one" and the start of "two"
+        box.setSelAlignment(richtext::AlignCenter);
+        box.setSelIndent(567);
+        box.setSelHangingIndent(283);
+        box.setSelRightIndent(1134);
+        box.setBulletIndent(360);
+        box.setSelBullet(true);
+        QCOMPARE(box.selAlignment().value_or(-1), int(richtext::AlignCenter));
+        QCOMPARE(box.selIndent().value_or(-1), 567);
+        QCOMPARE(box.selHangingIndent().value_or(-1), 283);
+        QCOMPARE(box.selRightIndent().value_or(-1), 1134);
+        QCOMPARE(box.selBullet(), Tri::True);
+        QCOMPARE(box.bulletIndent(), 360);
+        box.selectAll();
+        QVERIFY(!box.selAlignment().has_value());
+        QVERIFY(!box.selIndent().has_value());
+        QCOMPARE(box.selBullet(), Tri::Mixed);
+        box.setSelBullet(false);
+        QCOMPARE(box.selBullet(), Tri::False);
+        box.setSelTabCount(2);
+        box.setSelTabs(1, 2000);
+        QCOMPARE(box.selTabCount(), 2);
+        QCOMPARE(box.selTabs(0), 720);
+        QCOMPARE(box.selTabs(1), 2000);
+    }
+
+    void plainDocumentsIgnoreFormatting() {
+        RichTextBox box;
+        box.setKind(Kind::Plain);
+        box.setText("abc");
+        box.selectAll();
+        box.setSelBold(true);
+        QCOMPARE(box.selBold(), Tri::False);
+        QCOMPARE(box.selBullet(), Tri::False);
+        QVERIFY(!box.insertObject(QString(SCRIVLET_TEST_DATA_DIR) + "/nothing.png"));
+        box.setSelTabCount(1);
+        box.setSelTabs(0, 1440);
+        QCOMPARE(box.selTabs(0), 1440);
+        QVERIFY(rtf::looksLikeRtf(box.selRTF()));
+    }
+
+    // --- Keys -------------------------------------------------------------------------------
+
+    void protectedTextRefusesEdits_data() {
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("typing inside") << 2 << int(Qt::Key_X) << true;
+        QTest::newRow("typing before") << 0 << int(Qt::Key_X) << false;
+        QTest::newRow("backspace into it") << 4 << int(Qt::Key_Backspace) << true;
+        QTest::newRow("delete into it") << 0 << int(Qt::Key_Delete) << false;
+        QTest::newRow("delete inside") << 1 << int(Qt::Key_Delete) << true;
+        QTest::newRow("enter inside") << 3 << int(Qt::Key_Return) << true;
+    }
+    void protectedTextRefusesEdits() {
+        QFETCH(int, caret);
+        QFETCH(int, key);
+        QFETCH(bool, refused);
+        RichTextBox box;
+        box.setText("abcdef");
+        box.setSelStart(1);
+        box.setSelLength(3);
+        box.setSelProtected(true);
+        QCOMPARE(box.selProtected(), Tri::True);
+        box.show();
+        box.setSelStart(caret);
+        QTest::keyClick(box.editorWidget(), Qt::Key(key));
+        QCOMPARE(box.text() == "abcdef", refused);
+        box.setSelStart(1);
+        box.setSelLength(1);
+        box.del();
+        box.cut();
+        QCOMPARE(box.text().contains("bcd"), true);
+    }
+
+    void keyFilterSeesCharactersFirst() {
+        for (Kind kind : {Kind::Rich, Kind::Plain}) {
+            RichTextBox box;
+            box.setKind(kind);
+            QString seen;
+            box.setKeyPressFilter([&seen](QChar c) {
+                seen += c;
+                return c == QLatin1Char('<');
+            });
+            box.show();
+            QTest::keyClicks(box.editorWidget(), "a<b");
+            QCOMPARE(seen, QString("a<b"));
+            QCOMPARE(box.text(), QString("ab"));
+        }
+    }
+
+    void insertKeyTogglesOverwrite() {
+        for (Kind kind : {Kind::Rich, Kind::Plain}) {
+            RichTextBox box;
+            box.setKind(kind);
+            QSignalSpy spy(&box, &RichTextBox::overwriteModeChanged);
+            box.show();
+            QTest::keyClick(box.editorWidget(), Qt::Key_Insert);
+            QCOMPARE(spy.count(), 1);
+            QCOMPARE(spy.at(0).at(0).toBool(), true);
+            QVERIFY(box.overwriteMode());
+        }
+    }
+
+    void pictureBecomesAnImage() {
+        QImage img(4, 3, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(path("pic.png")));
+        writeFile(path("other.bin"), "data");
+        RichTextBox box;
+        box.setText("ab");
+        box.setSelStart(1);
+        QVERIFY(box.insertObject(path("pic.png")));
+        QCOMPARE(box.text(), QString("a") + QChar(QChar::ObjectReplacementCharacter) + "b");
+        QVERIFY(box.insertObject(path("other.bin")));
+        QVERIFY(box.text().contains("other.bin"));
+        QVERIFY(!box.insertObject(path("missing.png")));
+    }
+
+    void caretRectFollowsTheCaret() {
+        for (Kind kind : {Kind::Rich, Kind::Plain}) {
+            RichTextBox box;
+            box.setKind(kind);
+            box.resize(300, 200);
+            box.setText("a\r\nb\r\nc");
+            box.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&box));
+            box.setSelStart(0);
+            const QRect first = box.caretRect();
+            box.setSelStart(6);
+            QVERIFY(box.caretRect().top() > first.top());
+            QVERIFY(box.rect().contains(box.caretRect().topLeft()));
+        }
+    }
+};
+
+QTEST_MAIN(TestRichTextBox)
+#include "tst_richtextbox.moc"

@@ -1,0 +1,141 @@
+#include "platform/TextCodec.h"
+
+#include <QtTest>
+
+using namespace textcodec;
+
+Q_DECLARE_METATYPE(textcodec::LineEnding)
+
+class TestTextCodec : public QObject {
+    Q_OBJECT
+private slots:
+    void utf8Check_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("ascii") << QByteArray("plain text, long enough for words") << true;
+        QTest::newRow("two, three, four bytes")
+            << QByteArray("\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80") << true;
+        QTest::newRow("NUL is valid") << QByteArray("a\0b", 3) << true;
+        QTest::newRow("lone continuation") << QByteArray("ab\x80") << false;
+        QTest::newRow("overlong") << QByteArray("\xC0\x80") << false;
+        QTest::newRow("overlong three") << QByteArray("\xE0\x80\x80") << false;
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+        QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+        QTest::newRow("truncated at end") << QByteArray("abc\xE2\x82") << false;
+        QTest::newRow("latin-1 word") << QByteArray("caf\xE9 au lait") << false;
+    }
+    void utf8Check() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QCOMPARE(isValidUtf8(bytes.constData(), bytes.size()), valid);
+        // Fed one byte at a time, sequences span the pieces.
+        Utf8Validator v;
+        for (char c : bytes)
+            v.feed(&c, 1);
+        QCOMPARE(v.complete(), valid);
+    }
+
+    void lineEndings_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<LineEnding>("convention");
+        QTest::addColumn<bool>("mixed");
+        QTest::newRow("none") << QByteArray("abc") << false << LineEnding::LF << false;
+        QTest::newRow("lf") << QByteArray("a\nb\n") << true << LineEnding::LF << false;
+        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << true << LineEnding::CRLF << false;
+        QTest::newRow("cr") << QByteArray("a\rb\r") << true << LineEnding::CR << false;
+        QTest::newRow("crlf then lf")
+            << QByteArray("a\r\nb\nc") << true << LineEnding::CRLF << true;
+        QTest::newRow("lf then cr") << QByteArray("a\nb\rc") << true << LineEnding::LF << true;
+        QTest::newRow("cr at the very end")
+            << QByteArray("ab\r") << true << LineEnding::CR << false;
+    }
+    void lineEndings() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, found);
+        QFETCH(LineEnding, convention);
+        QFETCH(bool, mixed);
+        for (int piece : {int(bytes.size()), 1}) {
+            LineEndingScanner s;
+            for (qsizetype i = 0; i < bytes.size(); i += piece)
+                s.feed(bytes.constData() + i, qMin<qsizetype>(piece, bytes.size() - i));
+            s.finish();
+            QCOMPARE(s.found(), found);
+            if (found) QCOMPARE(s.convention(), convention);
+            QCOMPARE(s.mixed(), mixed);
+        }
+    }
+
+    void windows1252EveryByte() {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(char(b));
+        const QString text = decode(all.constData(), all.size(), Encoding::Windows1252);
+        QCOMPARE(text.at(0x80), QChar(0x20AC));
+        QCOMPARE(text.at(0x9F), QChar(0x0178));
+        QCOMPARE(text.at(0xE9), QChar(0xE9));
+        bool lossless = false;
+        QCOMPARE(encode(text, Encoding::Windows1252, &lossless), all);
+        QVERIFY(lossless);
+        QVERIFY(!fitsWindows1252(QStringLiteral("\u0101")));
+        encode(QStringLiteral("a\u0101"), Encoding::Windows1252, &lossless);
+        QVERIFY(!lossless);
+    }
+
+    void utf16RoundTrip_data() {
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("le") << int(Encoding::Utf16LE);
+        QTest::newRow("be") << int(Encoding::Utf16BE);
+    }
+    void utf16RoundTrip() {
+        QFETCH(int, encoding);
+        const auto enc = Encoding(encoding);
+        const QString text = QStringLiteral("A\u00e9\u20ac\U0001F600\r\n");
+        const QByteArray bytes = encode(text, enc);
+        QCOMPARE(bytes.size(), text.size() * 2);
+        QCOMPARE(decode(bytes.constData(), bytes.size(), enc), text);
+        QCOMPARE(bytes.at(enc == Encoding::Utf16LE ? 0 : 1), 'A');
+    }
+
+    void decodeWholeFile_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("utf-8") << QByteArray("\xC3\xA9") << int(Encoding::Utf8)
+                               << QStringLiteral("\u00e9");
+        QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBFx") << int(Encoding::Utf8Bom) << "x";
+        QTest::newRow("utf-16 le bom")
+            << QByteArray("\xFF\xFEx\0", 4) << int(Encoding::Utf16LE) << "x";
+        QTest::newRow("cp1252") << QByteArray("\x80\xE9") << int(Encoding::Windows1252)
+                                << QStringLiteral("\u20ac\u00e9");
+    }
+    void decodeWholeFile() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, encoding);
+        QFETCH(QString, text);
+        Format f;
+        QCOMPARE(decodeFile(bytes, &f), text);
+        QCOMPARE(int(f.encoding), encoding);
+    }
+
+    void convertBreaks_data() {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<LineEnding>("to");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("all kinds to crlf")
+            << "a\nb\r\nc\rd" << LineEnding::CRLF << "a\r\nb\r\nc\r\nd";
+        QTest::newRow("crlf to lf") << "a\r\n\r\nb" << LineEnding::LF << "a\n\nb";
+        QTest::newRow("lf to cr") << "\na\n" << LineEnding::CR << "\ra\r";
+        QTest::newRow("none") << "abc" << LineEnding::LF << "abc";
+    }
+    void convertBreaks() {
+        QFETCH(QString, in);
+        QFETCH(LineEnding, to);
+        QFETCH(QString, out);
+        QCOMPARE(convertLineBreaks(in, to), out);
+        QCOMPARE(convertLineBreaks(in.toUtf8(), to), out.toUtf8());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextCodec)
+#include "tst_textcodec.moc"

@@ -197,36 +197,43 @@ void ProjectList::LoadProject() {
 }
 
 void ProjectList::mnuSaveProject_click() {
+    saveProject();
+}
+
+void ProjectList::mnuSaveProjectAs_Click() {
+    saveProjectAs();
+}
+
+ProjectList::SaveOutcome ProjectList::saveProject() {
     const QString path = project.ProjectPath;
-    if (path.isEmpty()) {
-        mnuSaveProjectAs_Click();
-        return;
-    }
+    if (path.isEmpty()) return saveProjectAs();
     QString error;
     if (!ProjectFile::write(path, project.entries(), &error)) {
         Dialogs::fileError(host.window(), QStringLiteral("Error: "), path, error);
-        return;
+        return SaveOutcome::Failed;
     }
     project.ProjectSaved = true;
     host.setWindowCaption(ProjectModel::caption(path));
     addToRecent(path);
+    return SaveOutcome::Saved;
 }
 
-void ProjectList::mnuSaveProjectAs_Click() {
+ProjectList::SaveOutcome ProjectList::saveProjectAs() {
     Dialogs::FileRequest r;
     r.filter = QStringLiteral("Project files (*.prj)|*.prj|All Files|*.*");
     r.defaultExtension = QStringLiteral(".prj");
     r.fileName = project.ProjectPath;
     r.flags = Dialogs::ConfirmOverwrite | Dialogs::HideReadOnly | Dialogs::CreatePrompt;
     const QString name = Dialogs::saveFile(host.window(), r);
-    if (name.isEmpty()) return;
+    if (name.isEmpty()) return SaveOutcome::Cancelled;
     project.ProjectPath = name;
-    mnuSaveProject_click();
+    const SaveOutcome outcome = saveProject();
     yieldNow();
     if (host.treeSyncOn()) {
         host.TreeSyncWithCurDir();
         yieldNow();
     }
+    return outcome;
 }
 
 void ProjectList::mnuopen_Click() {
@@ -275,8 +282,11 @@ bool ProjectList::fncconfirm(const QString& what) {
         Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Exclamation);
     if (answer == Dialogs::Cancel) return false;
     if (answer == Dialogs::Yes) {
-        mnuSaveProject_click();
+        // A save that was tried and failed must not let the changes be thrown away; a
+        // cancelled Save as dialog is the user's choice not to save.
+        const SaveOutcome outcome = saveProject();
         yieldNow();
+        return outcome != SaveOutcome::Failed;
     }
     return true;
 }
@@ -470,6 +480,7 @@ void ProjectList::mnuListSort_Click() {
         item->setText(texts.at(order.at(p)));
         item->setData(Qt::UserRole, indexes.at(order.at(p)));
     }
+    ++generation; // lines moved: a loop that yielded to this sort must not go on
     SelectListLine(0, true);
 }
 

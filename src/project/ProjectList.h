@@ -52,7 +52,8 @@ public:
     int FindPathInList(const QString& path);
     void AddNewDocOrLink(const QString& path);
     void SelectListLine(int line, bool focus);
-    // The save question before the project is replaced; true means go on.
+    // The save question before the project is replaced; true means go on (false also when
+    // the answer was Yes and the save failed).
     bool fncconfirm(const QString& what);
     int fncYesNoAll(const QString& question);
     void RemoveSelectedItems(bool ask);
@@ -106,6 +107,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class SaveOutcome { Saved, Failed, Cancelled };
+    SaveOutcome saveProject();
+    SaveOutcome saveProjectAs();
     void buildToolbar();
     void buildPopup();
     void appendLine(int index);

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -214,6 +215,8 @@ private slots:
         QTest::newRow("cancel") << "Project" << true << false << QList<int>{2} << false << false;
         QTest::newRow("yes untitled, save as cancelled")
             << "Project" << true << true << QList<int>{6, 0} << true << false;
+        QTest::newRow("yes, save fails")
+            << "Project" << true << false << QList<int>{6} << false << false;
     }
     void fncconfirm() {
         QFETCH(QString, what);
@@ -225,6 +228,8 @@ private slots:
         load({"/a.txt"});
         if (untitled) projects->model().ProjectPath.clear();
         if (changed) projects->AddNewDocOrLink("/b.txt");
+        const bool fails = QByteArray(QTest::currentDataTag()).contains("fails");
+        if (fails) projects->model().ProjectPath = path("p.prj/inside.prj");
         ScriptedDialogs script;
         for (int a : answers) {
             if (a == 0)
@@ -235,6 +240,7 @@ private slots:
         QCOMPARE(projects->fncconfirm(what), result);
         QCOMPARE(script.unanswered, 0);
         QCOMPARE(script.pending(), 0);
+        if (fails) QVERIFY(script.messages().at(1).startsWith("Error: "));
         if (!answers.isEmpty()) {
             QCOMPARE(script.asks.at(0).text,
                      "Project " + projects->model().ProjectPath + " has been changed." + CrLf +
@@ -585,6 +591,64 @@ private slots:
         QVERIFY(!projects->ListDragActive);
         QCOMPARE(host->opened.size(), 2);
         QCOMPARE(script.unanswered, 0);
+    }
+
+    void yesNoAllAnswers_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("code");
+        QTest::newRow("yes") << "yes" << 6;
+        QTest::newRow("no") << "no" << 7;
+        QTest::newRow("cancel") << "cancel" << 2;
+        QTest::newRow("close box") << "close" << 2;
+        QTest::newRow("escape") << "escape" << 2;
+        QTest::newRow("enter") << "enter" << 2;
+        QTest::newRow("no answer") << "none" << 0;
+    }
+    void yesNoAllAnswers() {
+        QFETCH(QString, action);
+        QFETCH(int, code);
+        ScriptedDialogs script;
+        frmYesNoAll* q = projects->yesNoAll();
+        q->startAsking();
+        QCOMPARE(q->windowTitle(), Dialogs::applicationTitle());
+        script.answerModal([&](QDialog* d) {
+            d->show();
+            if (action == "yes") q->Command1->click();
+            if (action == "no") q->Command2->click();
+            if (action == "cancel") q->Command3->click();
+            if (action == "close") d->close();
+            if (action == "escape" || action == "enter")
+                QTest::keyClick(d, action == "escape" ? Qt::Key_Escape : Qt::Key_Return);
+            if (action == "none") d->hide();
+            return d->result();
+        });
+        QCOMPARE(q->fncYesNoAll("Q?"), code);
+        QVERIFY(!q->isVisible());
+        // With the box ticked the answer is reused without asking.
+        q->chkAll->setChecked(true);
+        QCOMPARE(q->fncYesNoAll("Again?"), code);
+        QCOMPARE(script.asks.size(), 1);
+        q->answerAllYes();
+        QCOMPARE(q->fncYesNoAll("Shift+Delete"), 6);
+    }
+
+    void focusRules() {
+        load({"/a", "/b"});
+        QLineEdit other(&host->mainWindow);
+        other.show();
+        QApplication::setActiveWindow(&host->mainWindow);
+        other.setFocus(Qt::TabFocusReason);
+        selectLines({}, 2);
+        list->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QCOMPARE(selectedRows(), QList<int>{2}); // focus selects the current line
+        other.setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QVERIFY(selectedRows().isEmpty()); // and leaving drops it again
+        selectLines({1, 2}, 2);
+        list->setFocus(Qt::TabFocusReason);
+        other.setFocus(Qt::TabFocusReason);
+        QCOMPARE(selectedRows(), QList<int>({1, 2}));
     }
 
     void welcomeProjectOpensWhatFollowsTheShortcuts() {

@@ -108,7 +108,6 @@ void ProjectList::SelectListLine(int line, bool focus) {
 
 void ProjectList::AddToProject(int index) {
     appendLine(index);
-    ++generation;
     SelectListLine(list->count() - 1, true);
 }
 
@@ -489,6 +488,8 @@ void ProjectList::mnuSelectAll_Click() {
     if (lines > 1) {
         QItemSelection range(list->model()->index(1, 0), list->model()->index(lines - 1, 0));
         list->selectionModel()->select(range, QItemSelectionModel::Select);
+        // Selecting moves the current line along, so Open works on what was selected.
+        list->setCurrentRow(lines - 1, QItemSelectionModel::NoUpdate);
     }
     list->setFocus(Qt::OtherFocusReason);
 }

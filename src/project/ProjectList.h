@@ -133,8 +133,8 @@ private:
     QHash<QString, QAction*> buttons;
     QHash<int, QIcon> images;
     int addImage = 14;
-    // Changes whenever the lines are rebuilt or added to, so a loop that yielded can tell
-    // that another command changed the list under it.
+    // Changes whenever the lines are rebuilt or reordered, so a loop that yielded can tell
+    // that another command moved the lines under it (appending moves none).
     quint64 generation = 0;
     bool dragArmed = false;
     QPoint pressPos;

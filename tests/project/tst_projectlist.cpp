@@ -428,6 +428,7 @@ private slots:
         load({"/p/a.txt", "/p/b/", "/p/c.lnk", "/p/d.txt"});
         projects->mnuSelectAll_Click(); // line 0 keeps its state
         QCOMPARE(selectedRows(), QList<int>({0, 1, 2, 3, 4}));
+        QCOMPARE(list->currentRow(), 4);
         selectLines({}, 1);
         projects->mnuSelectAll_Click();
         QCOMPARE(selectedRows(), QList<int>({1, 2, 3, 4}));
@@ -649,6 +650,20 @@ private slots:
         list->setFocus(Qt::TabFocusReason);
         other.setFocus(Qt::TabFocusReason);
         QCOMPARE(selectedRows(), QList<int>({1, 2}));
+    }
+
+    void folderEntryBecomesCurrent() {
+        ScriptedDialogs script;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir().mkpath(path("f")));
+        host->ProjectHost::changeToFolder(path("f"));
+        QCOMPARE(QDir::currentPath(), QDir(path("f")).canonicalPath());
+        QDir::setCurrent(before);
+        host->ProjectHost::changeToFolder(path("gone"));
+        QCOMPARE(script.messages(),
+                 QStringList{"Folder: " + path("gone") + CrLf + "No such file or directory" + CrLf +
+                             "Cannot resolve to this folder"});
+        QCOMPARE(QDir::currentPath(), before);
     }
 
     void welcomeProjectOpensWhatFollowsTheShortcuts() {

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -542,6 +543,33 @@ private slots:
         selectLines({0}, 0);
         data.reset(projects->dragData());
         QVERIFY(ProjectDrops::fileList(data.get()).isEmpty());
+    }
+
+    void dragStartsWithAModifier_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("plain") << int(Qt::LeftButton) << int(Qt::NoModifier) << false;
+        QTest::newRow("ctrl") << int(Qt::LeftButton) << int(Qt::ControlModifier) << true;
+        QTest::newRow("shift") << int(Qt::LeftButton) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("alt middle") << int(Qt::MiddleButton) << int(Qt::AltModifier) << true;
+    }
+    void dragStartsWithAModifier() {
+        QFETCH(int, button);
+        QFETCH(int, modifiers);
+        QFETCH(bool, starts);
+        load({"/p/a.txt", "/p/b.txt"});
+        const QPoint from = lineCenter(1), to = from + QPoint(0, 40);
+        const auto b = Qt::MouseButton(button);
+        const auto m = Qt::KeyboardModifiers(modifiers);
+        QTest::mousePress(list->viewport(), b, m, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), list->viewport()->mapToGlobal(QPointF(to)),
+                         Qt::NoButton, b, m);
+        QApplication::sendEvent(list->viewport(), &move);
+        // The offscreen platform ends a drag at once; its object waits for deletion.
+        QCOMPARE(!list->findChildren<QDrag*>().isEmpty(), starts);
+        QVERIFY(!projects->ListDragActive);
+        QTest::mouseRelease(list->viewport(), b, m, to);
     }
 
     void pictureCyclesFontAndImages() {

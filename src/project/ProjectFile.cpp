@@ -50,7 +50,8 @@ ReadResult read(const QString& path) {
         r.error = file.errorString();
         return r;
     }
-    const QByteArray data = file.read(MaxFileBytes);
+    const qint64 size = file.size();
+    const QByteArray data = file.read(size > 0 ? qMin(size, MaxFileBytes) : MaxFileBytes);
     if (data.isEmpty() && file.error() != QFileDevice::NoError) {
         r.error = file.errorString();
         return r;

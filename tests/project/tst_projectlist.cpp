@@ -174,7 +174,9 @@ private slots:
     void cappedProjectTellsWhatWasLeftOut() {
         ScriptedDialogs script;
         QByteArray bytes;
-        for (int i = 0; i < ProjectFile::MaxEntries + 3; ++i)
+        bytes += QByteArray("/bad\xff\0name\r\n", 12);
+        bytes += QByteArray(200000, 'L') + "\r"; // far too long for a path
+        for (int i = 0; i < ProjectFile::MaxEntries + 2; ++i)
             bytes += "/e" + QByteArray::number(i) + "\n";
         QFile f(path("big.prj"));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -184,7 +186,8 @@ private slots:
         projects->LoadProject();
         QCOMPARE(list->count(), ProjectFile::MaxEntries + 1);
         QCOMPARE(script.messages().size(), 1);
-        QVERIFY(script.messages().at(0).contains("3 line(s) were left out"));
+        QVERIFY(script.messages().at(0).contains("4 line(s) were left out"));
+        QCOMPARE(list->item(1)->text(), QString("bad\u00ff") + QChar(0) + "name");
     }
 
     void addNewDocOrLinkIgnoresCase() {

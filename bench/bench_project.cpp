@@ -1,10 +1,12 @@
 // The project list with 30,000 entries: loading and showing it, sorting it, and removing
-// 10,000 selected entries without questions. Prints the median of three runs of each.
+// 10,000 selected entries without questions; and the sort's worst case, 16,383 lines whose
+// halves interleave (every gap but the last is even). Prints the median of three runs of each.
 // Usage: bench_project [entries]   (default: 30000)
 
 #include "project/ProjectFile.h"
 #include "project/ProjectHost.h"
 #include "project/ProjectList.h"
+#include "project/ProjectSort.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -106,9 +108,26 @@ int main(int argc, char** argv) {
         if (projects.model().count() != entries - wanted)
             std::fprintf(stderr, "unexpected count %d\n", projects.model().count());
     }
+    // The small texts on even lines, the large ones on odd lines.
+    std::vector<double> worst;
+    {
+        const int n = 16383;
+        QStringList sorted, interleaved;
+        for (int i = 0; i < n; ++i)
+            sorted << QStringLiteral("/p/page-%1.htm").arg(i, 6, 10, QChar('0'));
+        for (int i = 0; i < n; ++i)
+            interleaved << sorted[(i % 2) ? n / 2 + i / 2 : i / 2];
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer t;
+            t.start();
+            ProjectSort::order(interleaved, [] {});
+            worst.push_back(t.nsecsElapsed() / 1e9);
+        }
+    }
     std::printf("entries: %d\n", entries);
     std::printf("load and show: %.3f s (limit 0.3 s)\n", median(load));
     std::printf("sort:          %.3f s (limit 1 s)\n", median(sort));
     std::printf("remove %d:  %.3f s (limit 1 s)\n", entries / 3, median(remove));
+    std::printf("sort, worst case of 16383 lines: %.3f s (limit 1 s)\n", median(worst));
     return 0;
 }

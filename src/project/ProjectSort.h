@@ -1,7 +1,7 @@
 #pragma once
 // The project list's sort: a diminishing-gap exchange sort of the lines' texts, ascending and
 // without regard to case. Lines with equal texts are never exchanged, so the result is the
-// same whatever yields in between.
+// same whatever yields in between. yield is offered a turn every 1,024 exchanges.
 
 #include <QStringList>
 #include <QVector>

@@ -91,20 +91,42 @@ private slots:
             out << texts.at(i);
         QCOMPARE(out, sorted);
     }
-    void sortMatchesOrderOnLargeInput() {
-        QStringList texts;
-        quint32 seed = 7;
-        for (int i = 0; i < 3000; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            texts << QString::number(seed % 1000);
+    // The exchanges done on the lines' texts themselves, step by step.
+    static QStringList referenceSort(QStringList t) {
+        t.prepend(QString()); // line 0
+        const int n = int(t.size()) - 1;
+        for (int gap = (n + 1) / 2; gap > 0; gap /= 2) {
+            int limit = n - gap, lastSwap;
+            do {
+                lastSwap = 0;
+                for (int j = 1; j <= limit; ++j)
+                    if (t[j].compare(t[j + gap], Qt::CaseInsensitive) > 0) {
+                        t.swapItemsAt(j, j + gap);
+                        lastSwap = j;
+                    }
+                limit = lastSwap - gap;
+            } while (lastSwap != 0);
         }
-        const QVector<int> order = ProjectSort::order(texts);
-        for (int i = 1; i < order.size(); ++i)
-            QVERIFY(texts.at(order[i - 1]).compare(texts.at(order[i]), Qt::CaseInsensitive) <= 0);
-        QVector<int> seen = order;
-        std::sort(seen.begin(), seen.end());
-        for (int i = 0; i < seen.size(); ++i)
-            QCOMPARE(seen[i], i);
+        return t.mid(1);
+    }
+    void sortGivesTheExchangeSortsResult() {
+        // Many texts equal but for their letter case: their final order is the algorithm's own.
+        quint32 seed = 7;
+        for (int size : {2, 3, 31, 64, 1000, 2047}) {
+            QStringList texts;
+            for (int i = 0; i < size; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                QString t = QString("name%1.htm").arg((seed >> 8) % 23);
+                if (seed & 0x10000) t = t.toUpper();
+                if (seed & 0x20000) t[0] = t[0].toUpper();
+                texts << t;
+            }
+            const QVector<int> order = ProjectSort::order(texts);
+            QStringList out;
+            for (int i : order)
+                out << texts.at(i);
+            QCOMPARE(out, referenceSort(texts));
+        }
     }
 };
 

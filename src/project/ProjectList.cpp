@@ -149,6 +149,15 @@ void ProjectList::AddNewDocOrLink(const QString& path) {
     const bool found = FindPathInList(path) < list->count();
     yieldNow();
     if (found) return;
+    if (project.count() >= ProjectFile::MaxEntries) {
+        // The file could not be read back whole.
+        Dialogs::message(host.window(),
+                         path + CrLf +
+                             QStringLiteral("was not added: a project holds at most %1 entries.")
+                                 .arg(ProjectFile::MaxEntries),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        return;
+    }
     AddToProject(project.append(path));
     project.ProjectSaved = false;
 }

@@ -187,6 +187,10 @@ private slots:
         QCOMPARE(list->count(), ProjectFile::MaxEntries + 1);
         QCOMPARE(script.messages().size(), 1);
         QVERIFY(script.messages().at(0).contains("4 line(s) were left out"));
+        projects->AddNewDocOrLink("/one/more.txt"); // a full project takes no more
+        QCOMPARE(projects->model().count(), ProjectFile::MaxEntries);
+        QCOMPARE(script.messages().size(), 2);
+        QVERIFY(projects->model().ProjectSaved);
         QCOMPARE(list->item(1)->text(), QString("bad\u00ff") + QChar(0) + "name");
     }
 

@@ -35,7 +35,8 @@ public:
     QString documentFilter() override { return {}; }
     void setWindowCaption(const QString& c) override { main.setWindowTitle(c); }
     void recentProjectsChanged(const QStringList&) override {}
-    void showHelpPopup(int, const QPoint&) override {}
+    void setPopupPosition(int, int) override {}
+    void showDragDropHelp() override {}
     bool treeSyncOn() override { return false; }
 };
 

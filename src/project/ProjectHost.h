@@ -3,7 +3,6 @@
 // a fake that records the calls.
 
 #include <QList>
-#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -45,8 +44,10 @@ public:
     // entries, the most recent first).
     virtual void recentProjectsChanged(const QStringList& captions) = 0;
 
-    // Help popup topic at a point of the main window.
-    virtual void showHelpPopup(int topic, const QPoint& at) = 0;
+    // The last right press on the list, in the main window's twips (PopupX, PopupY), and the
+    // drag and drop help popup (number 50) shown there.
+    virtual void setPopupPosition(int x, int y) = 0;
+    virtual void showDragDropHelp() = 0;
     // The list's font size changed; the left pane is laid out again.
     virtual void relayout() {}
 

@@ -320,6 +320,14 @@ void ProjectList::mnuRecentFile_Click(int index) {
     refreshRecentMenus();
 }
 
+bool ProjectList::openProject(const QString& path) {
+    if (!fncconfirm(QStringLiteral("Project"))) return false;
+    yieldNow();
+    project.ProjectPath = path;
+    LoadProject();
+    return true;
+}
+
 bool ProjectList::loadRecentEntry(int k) {
     if (!recentProjects.isVisible(k)) return false;
     project.ProjectPath = recentProjects.caption(k);
@@ -522,7 +530,7 @@ void ProjectList::mnuAddAll_Click() {
 }
 
 void ProjectList::mnuRCListDragDropHelp_Click() {
-    host.showHelpPopup(50, QPoint(PopupX, PopupY));
+    host.showDragDropHelp();
 }
 
 // --- toolbar, popup and picture ---------------------------------------------------------------
@@ -697,9 +705,11 @@ bool ProjectList::viewportEvent(QEvent* event) {
             const int line = ListLineFromPoint(pos);
             if (line < list->count()) {
                 list->setCurrentRow(line, QItemSelectionModel::Select);
-                PopupX = pos.x();
-                QWidget* top = host.window();
-                PopupY = list->mapTo(top, QPoint(0, 0)).y() + pos.y();
+                const double twipsX = 1440.0 / list->logicalDpiX();
+                const double twipsY = 1440.0 / list->logicalDpiY();
+                PopupX = qRound(pos.x() * twipsX);
+                PopupY = qRound((list->mapTo(host.window(), QPoint(0, 0)).y() + pos.y()) * twipsY);
+                host.setPopupPosition(PopupX, PopupY);
                 popup->popup(mouse->globalPosition().toPoint());
             }
             return true;

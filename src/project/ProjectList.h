@@ -41,7 +41,8 @@ public:
     QAction* popupItem(const QString& name) const;
 
     bool ListDragActive = false;
-    int PopupX = 0; // the last right-click: X within the list, Y from the main window's top
+    // The last right press in twips: X within the list, Y from the main window's top.
+    int PopupX = 0;
     int PopupY = 0;
 
     // The project operations other windows call.
@@ -63,6 +64,9 @@ public:
     // The entry a list line stands for.
     QString lineEntry(int line) const;
 
+    // The disk tree's open of a project file: asks about a changed project first; false when
+    // the answer kept the project.
+    bool openProject(const QString& path);
     // Start-up: entry k of the recent projects, if it is shown (false otherwise).
     bool loadRecentEntry(int k);
     // First run: loads the welcome project and opens what follows its first three entries.

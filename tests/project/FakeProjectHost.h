@@ -22,7 +22,8 @@ public:
     int noDocumentMessages = 0;
     int newDocuments = 0;
     int relayouts = 0;
-    QList<QPair<int, QPoint>> helpPopups;
+    QPoint popupAt;
+    int dragDropHelps = 0;
 
     QWidget* window() override { return &mainWindow; }
     void OpenPath(QString& path) override {
@@ -53,7 +54,8 @@ public:
     QString documentFilter() override { return "Text (*.txt)|*.txt|HTML (*.htm)|*.htm"; }
     void setWindowCaption(const QString& caption) override { captions << caption; }
     void recentProjectsChanged(const QStringList& list) override { recent = list; }
-    void showHelpPopup(int topic, const QPoint& at) override { helpPopups.append({topic, at}); }
+    void setPopupPosition(int x, int y) override { popupAt = QPoint(x, y); }
+    void showDragDropHelp() override { ++dragDropHelps; }
     void relayout() override { ++relayouts; }
     bool treeSyncOn() override { return false; }
     void changeToFolder(const QString& path) override { folders << path; }

@@ -608,11 +608,13 @@ private slots:
         QTest::mousePress(list->viewport(), Qt::RightButton, Qt::NoModifier, lineCenter(1));
         QCOMPARE(selectedRows(), QList<int>({1, 2}));
         QVERIFY(projects->mnuRCProjList()->isVisible());
-        QCOMPARE(projects->PopupX, lineCenter(1).x());
+        const double twips = 1440.0 / list->logicalDpiX();
+        QCOMPARE(projects->PopupX, qRound(lineCenter(1).x() * twips));
+        QCOMPARE(host->popupAt, QPoint(projects->PopupX, projects->PopupY));
+        QVERIFY(projects->PopupY > 0);
         projects->mnuRCProjList()->hide();
         projects->popupItem("mnuRCListDragDropHelp")->trigger();
-        QCOMPARE(host->helpPopups.size(), 1);
-        QCOMPARE(host->helpPopups.at(0).first, 50);
+        QCOMPARE(host->dragDropHelps, 1);
         // Below the last line nothing happens.
         QTest::mousePress(list->viewport(), Qt::RightButton, Qt::NoModifier,
                           QPoint(5, list->viewport()->height() - 2));
@@ -711,6 +713,15 @@ private slots:
         QCOMPARE(host->opened, QStringList({readme, welcome}));
         QVERIFY(host->folders.isEmpty());
         QVERIFY(script.asks.isEmpty());
+        // The disk tree's open of a project asks about the changed one first.
+        projects->AddNewDocOrLink("/extra.txt");
+        ProjectFile::write(path("t.prj"), {"/t.txt"});
+        script.answerMessage(Dialogs::Cancel);
+        QVERIFY(!projects->openProject(path("t.prj")));
+        QCOMPARE(projects->model().ProjectPath, path("Welcome.prj"));
+        script.answerMessage(Dialogs::No);
+        QVERIFY(projects->openProject(path("t.prj")));
+        QCOMPARE(projects->model().entries(), QStringList{"/t.txt"});
         // Start-up can reload a recent entry only when it is shown.
         QVERIFY(projects->loadRecentEntry(1));
         QVERIFY(!projects->loadRecentEntry(3));

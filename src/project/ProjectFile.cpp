@@ -3,31 +3,42 @@
 #include "platform/TextCodecLite.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace ProjectFile {
 
 QByteArray encode(const QStringList& entries) {
     QByteArray out;
-    for (const QString& e : entries) out += e.toUtf8() + "\r\n";
+    for (const QString& e : entries)
+        out += e.toUtf8() + "\r\n";
     return out;
 }
 
-QStringList decode(const QByteArray& data) {
+QStringList decode(const QByteArray& data, int* dropped) {
     const QString text = TextCodecLite::decodeNarrow(data);
     QStringList entries;
-    QString line;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == '\r' || c == '\n') {
-            entries << line;
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n') ++i;
-        } else {
-            line += c;
-        }
+    int left = 0;
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    auto take = [&](qsizetype end) {
+        const qsizetype len = end - start;
+        if (len == 0) return; // empty lines are skipped
+        if (len > MaxEntryLength || entries.size() >= MaxEntries)
+            ++left;
+        else
+            entries << QString(p + start, len);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = p[i];
+        if (c != u'\r' && c != u'\n') continue;
+        take(i);
+        if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+        start = i + 1;
     }
-    if (!line.isEmpty()) entries << line; // a last line without its line end
+    take(n); // a last line without its line end
+    if (dropped) *dropped = left;
     return entries;
 }
 
@@ -35,10 +46,18 @@ ReadResult read(const QString& path) {
     ReadResult r;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        r.missing = !QFileInfo::exists(path);
         r.error = file.errorString();
         return r;
     }
-    r.entries = decode(file.readAll());
+    const qint64 size = file.size();
+    const QByteArray data = file.read(size > 0 ? qMin(size, MaxFileBytes) : MaxFileBytes);
+    if (data.isEmpty() && file.error() != QFileDevice::NoError) {
+        r.error = file.errorString();
+        return r;
+    }
+    r.truncated = !file.atEnd();
+    r.entries = decode(data, &r.droppedLines);
     r.ok = true;
     return r;
 }

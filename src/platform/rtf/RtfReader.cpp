@@ -167,6 +167,7 @@ enum Word : int {
     W_hich,
     W_dbch,
     W_af,
+    W_afs,
     // old-style numbering
     W_pnlvlblt,
     W_pnlvlbody,
@@ -366,6 +367,7 @@ const std::unordered_map<std::string_view, int>& wordTable() {
         {"hich", W_hich},
         {"dbch", W_dbch},
         {"af", W_af},
+        {"afs", W_afs},
         {"pnlvlblt", W_pnlvlblt},
         {"pnlvlbody", W_pnlvlbody},
         {"pnlvl", W_pnlvl},
@@ -405,6 +407,7 @@ struct CharProps {
     // format's identity: putChar resolves it per character.
     bool dbch = false;
     int dbFont = -1;
+    int dbSize = 0;
     unsigned char script = 0; // 1 superscript, 2 subscript
 
     bool operator==(const CharProps& o) const {
@@ -1269,6 +1272,9 @@ void Reader::charWord(int w, bool hasParam, int param, State& s) {
     case W_af:
         if (c.dbch) c.dbFont = param;
         break;
+    case W_afs:
+        if (c.dbch && param > 0) c.dbSize = qMin(param, 3276);
+        break;
     case W_fs:
         c.size = hasParam && param > 0 ? qMin(param, 3276) : 24;
         break;
@@ -1627,6 +1633,7 @@ void Reader::putChar(char16_t c) {
         // CJK and other wide characters in a \dbch run take its associated font
         CharProps wide = props;
         wide.font = props.dbFont;
+        if (props.dbSize > 0) wide.size = props.dbSize;
         f = formatIndex(wide);
     } else {
         f = formatIndex();

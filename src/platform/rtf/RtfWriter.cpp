@@ -20,7 +20,8 @@ struct CharState {
     int size = 24; // half-points
     int fg = 0, bg = 0;
     int offset = 0; // half-points
-    int af = -1;    // associated font of double-byte text, as last written
+    int af = -1;    // associated font and size of double-byte text, as last written
+    int afs = -1;
     bool bold = false, italic = false, underline = false, strike = false;
     bool protect = false, caps = false, scaps = false;
     unsigned char script = 0;
@@ -172,10 +173,11 @@ void Writer::charDelta(const CharState& n) {
     if (n.offset != c.offset) n.offset >= 0 ? word("up", n.offset) : word("dn", -n.offset);
     if (n.protect != c.protect) n.protect ? word("protect") : word("protect", 0);
     const QString link = c.link;
-    const int af = c.af;
+    const int af = c.af, afs = c.afs;
     c = n;
     c.link = link;
     c.af = af;
+    c.afs = afs;
 }
 
 void Writer::setLink(const QString& href) {
@@ -437,14 +439,16 @@ void Writer::block(const QTextBlock& b) {
                 picture(cf.toImageFormat());
         } else {
             const QString t = frag.text();
-            if (cur_.af != st.font) {
+            if (cur_.af != st.font || cur_.afs != st.size) {
                 for (int i = from - fs; i < to - fs; ++i) {
                     if (t[i].unicode() >= 0x2E80) {
                         // Readers pick the font of CJK text from \dbch\af, not \f.
                         word("dbch");
                         word("af", st.font);
+                        word("afs", st.size);
                         word("loch");
                         cur_.af = st.font;
+                        cur_.afs = st.size;
                         break;
                     }
                 }

@@ -82,6 +82,13 @@ void TestRtfLibreOffice::writtenFilesOpenInLibreOffice() {
     }
     QProcess lo;
     lo.setWorkingDirectory(tmp.path());
+    // LibreOffice keeps its profile and any per-user files inside the temporary folder.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), tmp.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), tmp.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), tmp.path() + QStringLiteral("/cache"));
+    lo.setProcessEnvironment(env);
     lo.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") + tmp.path() +
                                       QStringLiteral("/profile"),
                                   QStringLiteral("--headless"), QStringLiteral("--convert-to"),

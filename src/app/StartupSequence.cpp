@@ -6,6 +6,7 @@
 #include "app/frmMyMDI.h"
 #include "platform/AppPaths.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectList.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -41,6 +42,7 @@ void StartupSequence::load() {
     s.tabsText = read.text(QStringLiteral("Tabs"));
     s.backColor = read.integer(QStringLiteral("rtbBackColor"), SystemWindowColor);
     main.CreateTabStops();
+    main.projectList()->refreshRecentMenus();
 
     s.autoCopy = read.boolean(QStringLiteral("AutoCopy"), false);
     s.saveWindowState = read.boolean(QStringLiteral("SaveWindowState"), false);
@@ -51,7 +53,7 @@ void StartupSequence::load() {
     s.ToolBarStyle = read.int16(QStringLiteral("ToolBarStyle"), 1);
     s.listFontSize = read.single(QStringLiteral("ListFontSize"), 10);
     if (s.listFontSize <= 0 || s.listFontSize > 200) s.listFontSize = 10;
-    main.Picture1()->setListFontSize(s.listFontSize);
+    main.projectList()->setListFontSize(s.listFontSize);
 
     s.emailApp = read.text(QStringLiteral("EmailApp"), QStringLiteral("mailto:"));
     s.newsApp = read.text(QStringLiteral("NewsApp"), QStringLiteral("news://"));
@@ -137,6 +139,7 @@ void StartupSequence::firstActivation() {
         left->setChecked(true);
 
     s.plusImage = read.integer(QStringLiteral("PlusImage"), 14);
+    main.projectList()->setPlusImage(s.plusImage);
     s.autoTagFile = read.text(QStringLiteral("AutoTagFile"));
     yield();
     s.autoCompleteAtStartup = read.boolean(QStringLiteral("AutoCompleteAtStartup"), true);
@@ -157,19 +160,20 @@ void StartupSequence::firstActivation() {
     s.autoLoadProject = read.boolean(QStringLiteral("AutoLoadProject"), false);
     s.mostRecent = read.integer(QStringLiteral("Most Recent"), 0);
 
+    ProjectList& projects = *main.projectList();
     QString commandLine = s.commandLine;
     if (!commandLine.isEmpty()) {
+        projects.mnuNewProject_Click();
         yield();
         commandLine.remove('"');
         main.OpenPath(commandLine);
-    } else if (s.FirstRun) {
-        // The welcome project's readme and welcome document open on the first run.
-        const ProjectFile::ReadResult welcome =
-            ProjectFile::read(s.ProgramFolder + QStringLiteral("/Welcome.prj"));
-        for (int i = 3; i < welcome.entries.size() && i < 5; ++i) {
-            QString path = welcome.entries.at(i);
-            main.OpenPath(path);
-        }
+    } else if (s.autoLoadProject && s.mostRecent >= 1 && s.mostRecent <= 5 &&
+               projects.loadRecentEntry(s.mostRecent)) {
+    } else if (!s.FirstRun) {
+        projects.mnuNewProject_Click();
+    } else {
+        // The welcome project opens its readme and welcome document on the first run.
+        projects.openWelcomeProject(s.ProgramFolder + QStringLiteral("/Welcome.prj"));
     }
     yield();
     if (s.treeSync) main.syncTreeWithCurrentDirectory();
@@ -181,6 +185,9 @@ void StartupSequence::writeRememberedState() {
     if (main.AnyDocumentOpen()) return;
     AppState& s = main.state();
     SettingsStore& store = main.store();
+    ProjectList& projects = *main.projectList();
+    if (const int k = projects.recent().entryOf(projects.model().ProjectPath))
+        write(store, QStringLiteral("Most Recent"), QString::number(k));
     if (!main.isMinimized())
         write(store, QStringLiteral("WindowSize"), main.isMaximized() ? QStringLiteral("2") : QStringLiteral("0"));
     write(store, QStringLiteral("SaveArrange"), QString::number(s.SaveArrange));
@@ -189,7 +196,7 @@ void StartupSequence::writeRememberedState() {
     write(store, QStringLiteral("TextBlocksState"), QString::number(s.TextBlocksState));
     write(store, QStringLiteral("MyPadState"), QString::number(s.MyPadState));
     write(store, QStringLiteral("ToolBarStyle"), QString::number(s.ToolBarStyle));
-    write(store, QStringLiteral("ListFontSize"), numberText(s.listFontSize));
-    write(store, QStringLiteral("PlusImage"), QString::number(s.plusImage));
+    write(store, QStringLiteral("ListFontSize"), numberText(projects.listFontSize()));
+    write(store, QStringLiteral("PlusImage"), QString::number(projects.plusImage()));
     write(store, QStringLiteral("MyPadSize"), formatPadSize(s.myPadSize));
 }

@@ -2,9 +2,15 @@
 
 #include "app/MainLayout.h"
 #include "app/MainToolbar.h"
+#include "app/MainProjectHost.h"
 #include "app/MainTreeHost.h"
 #include "app/MenuTables.h"
 #include "disktree/DiskTree.h"
+#include "project/FontSizePicture.h"
+#include "project/ProjectDrops.h"
+#include "project/ProjectList.h"
+#include "project/SettingsRecentFilesStore.h"
+#include "project/frmYesNoAll.h"
 #include "app/SettingsCatalogue.h"
 #include "app/StartupSequence.h"
 #include "app/StatusBar.h"
@@ -33,6 +39,7 @@
 #include <QMouseEvent>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -125,6 +132,7 @@ frmMyMDI::~frmMyMDI() {
     // Document windows go first: they take their menu bars out of our menu host.
     delete mdi;
     mdi = nullptr;
+    projects.reset();
     tree.reset();
     if (theMainWindow == this) theMainWindow = nullptr;
 }
@@ -168,6 +176,17 @@ void frmMyMDI::buildWindow() {
     row->addWidget(mdi, 1);
     treeHost = std::make_unique<MainTreeHost>(*this);
     tree = std::make_unique<DiskTree>(*treeHost, pane->drive1(), pane->treeView1(), pane->toolbar3());
+    projectHost = std::make_unique<MainProjectHost>(*this);
+    recentStore = std::make_unique<SettingsRecentFilesStore>(settingsStore);
+    projects = std::make_unique<ProjectList>(*projectHost, *recentStore, pane->list1(), pane->toolbar2());
+    projects->setFontPartner(pane->treeView1());
+    auto* picture = new FontSizePicture(pane->toolbar2());
+    picture->setObjectName(QStringLiteral("Picture1"));
+    picture->setToolTip(QStringLiteral("Font size of the lists"));
+    pane->toolbar2()->addWidget(picture);
+    connect(picture, &FontSizePicture::pressed, projects.get(), &ProjectList::Picture1_MouseDown);
+    // Files dropped on the empty part of the window open as documents.
+    new MainWindowDropTarget(*projectHost, mdi->viewport()); // owned by the viewport
     // The menus find their commands on the subsystems, so they come after them.
     buildMenus();
     setCentralWidget(central);
@@ -443,23 +462,33 @@ void frmMyMDI::BuildDocumentTypes() { types.build(appState.extensions); }
 
 void frmMyMDI::CreateTabStops() { appState.TabStops = TabStops::CreateTabStops(appState.tabsText); }
 
-void frmMyMDI::FindPathInList(const QString&) {
-    // The project list selects the path's line once projects are loaded into it.
-}
+void frmMyMDI::FindPathInList(const QString& path) { projects->FindPathInList(path); }
 
-void frmMyMDI::forwardRecentFile(int) {}
+void frmMyMDI::forwardRecentFile(int index) { projects->mnuRecentFile_Click(index); }
 
-void frmMyMDI::AddNewDocOrLink(const QString&) {}
+void frmMyMDI::AddNewDocOrLink(const QString& path) { projects->AddNewDocOrLink(path); }
 
-void frmMyMDI::openProjectFile(const QString& path) {
-    QString p = path;
-    OpenPath(p);
-}
+void frmMyMDI::openProjectFile(const QString& path) { projects->openProject(path); }
 
-void frmMyMDI::resetYesNoAll() {}
+void frmMyMDI::resetYesNoAll() { projects->yesNoAll()->startAsking(); }
 
-int frmMyMDI::fncYesNoAll(const QString& text) {
-    return Dialogs::message(this, text, Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+int frmMyMDI::fncYesNoAll(const QString& text) { return projects->fncYesNoAll(text); }
+
+void frmMyMDI::showRecentProjects(const QStringList& captions) {
+    recentCaptions = captions;
+    auto apply = [&captions](const std::function<QAction*(const QString&)>& action) {
+        if (QAction* sep = action(QStringLiteral("mnuRecentFile0"))) sep->setVisible(!captions.isEmpty());
+        for (int k = 1; k <= menus::RecentCount; ++k) {
+            QAction* a = action(QStringLiteral("mnuRecentFile%1").arg(k));
+            if (!a) continue;
+            const bool shown = k <= captions.size();
+            if (shown) a->setText(QStringLiteral("&%1 ").arg(k) + captions.at(k - 1));
+            a->setVisible(shown);
+        }
+    };
+    apply([this](const QString& name) { return actions.value(name); });
+    for (frmText* doc : loadedDocuments())
+        apply([doc](const QString& name) { return doc->action(name); });
 }
 
 void frmMyMDI::viewInExternalApplication(QWidget* owner, const QString& path) {
@@ -471,6 +500,7 @@ void frmMyMDI::syncTreeWithCurrentDirectory() { tree->TreeSyncWithCurDir(); }
 QObject* frmMyMDI::operationTarget(const QString& operation) const {
     if (menus::hasOperation(this, operation)) return const_cast<frmMyMDI*>(this);
     if (tree && menus::hasOperation(tree.get(), operation)) return tree.get();
+    if (projects && menus::hasOperation(projects.get(), operation)) return projects.get();
     return nullptr;
 }
 
@@ -665,10 +695,7 @@ bool frmMyMDI::eventFilter(QObject* watched, QEvent* e) {
 
 void frmMyMDI::mnuExit_Click() { close(); }
 
-bool frmMyMDI::confirmProject() {
-    // A changed project asks before the program ends, once projects can be changed.
-    return true;
-}
+bool frmMyMDI::confirmProject() { return projects->fncconfirm(QStringLiteral("Project")); }
 
 void frmMyMDI::closeEvent(QCloseEvent* e) {
     if (unloaded) {

@@ -28,6 +28,10 @@ class LeftPane;
 class StartupSequence;
 class DiskTree;
 class MainTreeHost;
+class MainProjectHost;
+class ProjectList;
+class RecentFilesStore;
+class MainWindowDropTarget;
 class frmText;
 
 class frmMyMDI : public QMainWindow {
@@ -76,7 +80,9 @@ public:
     void adoptMenuBar(QMenuBar* bar);
     bool isShuttingDown() const { return shuttingDown; }
     void forwardRecentFile(int index);
-    bool hasRecentFileCommand() const { return false; }
+    bool hasRecentFileCommand() const { return true; }
+    // Shows the recent projects in the File menu of every window (most recent first).
+    void showRecentProjects(const QStringList& captions);
     void viewInExternalApplication(QWidget* owner, const QString& path);
     void syncTreeWithCurrentDirectory();
 
@@ -116,6 +122,7 @@ public:
     QObject* operationTarget(const QString& operation) const;
     bool runOperation(const QString& operation);
     DiskTree* diskTree() const { return tree.get(); }
+    ProjectList* projectList() const { return projects.get(); }
 
     // Runs the first activation now if it has not run yet (it normally follows the first
     // activation of the window).
@@ -179,6 +186,10 @@ private:
     std::unique_ptr<StartupSequence> startup;
     std::unique_ptr<MainTreeHost> treeHost;
     std::unique_ptr<DiskTree> tree;
+    std::unique_ptr<MainProjectHost> projectHost;
+    std::unique_ptr<RecentFilesStore> recentStore;
+    std::unique_ptr<ProjectList> projects;
+    QStringList recentCaptions;
     std::unique_ptr<QLockFile> instanceLock;
     bool shuttingDown = false;
     bool unloaded = false;

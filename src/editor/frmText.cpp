@@ -287,6 +287,16 @@ void frmText::mnuViewFile_Click() {
 
 void frmText::mnuExit_Click() { main->close(); }
 
+void frmText::mnuAddFile_Click() {
+    if (caption().startsWith(QLatin1String("Untitled"))) {
+        setCaption(QStringLiteral("Untitled") + main->documentTypes().lookup(QString()).defaultExtension);
+        mnuSaveFileAs_Click();
+        // A document that was never saved has no file to list.
+        if (caption().startsWith(QLatin1String("Untitled"))) return;
+    }
+    main->AddNewDocOrLink(caption());
+}
+
 void frmText::mnuUndoItem_Click() { RichTextBox1->undo(); }
 void frmText::mnuCut_Click() { RichTextBox1->cut(); }
 void frmText::mnuCopy_Click() { RichTextBox1->copy(); }

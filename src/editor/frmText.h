@@ -83,6 +83,7 @@ public slots:
     void mnuCopyPath_Click();
     void mnuViewFile_Click();
     void mnuExit_Click();
+    void mnuAddFile_Click();
     void mnuUndoItem_Click();
     void mnuCut_Click();
     void mnuCopy_Click();

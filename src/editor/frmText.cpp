@@ -3,6 +3,7 @@
 #include "app/MenuTables.h"
 #include "app/StatusBar.h"
 #include "app/frmMyMDI.h"
+#include "editor/AutoCompletePopup.h"
 #include "editor/DocumentTypes.h"
 #include "platform/Dialogs.h"
 #include "platform/FileAttributes.h"
@@ -276,3 +277,16 @@ void frmText::mnuCopy_Click() { RichTextBox1->copy(); }
 void frmText::mnuPaste_Click() { RichTextBox1->paste(); }
 void frmText::mnuDelete_Click() { RichTextBox1->del(); }
 void frmText::mnuSelAll_Click() { RichTextBox1->selectAll(); }
+
+// ---- auto-complete -------------------------------------------------------------------------
+
+AutoCompletePopup* frmText::autoCompletePopup() {
+    if (!autoComplete) autoComplete = new AutoCompletePopup(this);
+    return autoComplete;
+}
+
+void frmText::ShowAutoComplete() { autoCompletePopup()->show(); }
+
+void frmText::mnuAutoComplete_Click() {
+    if (autoCompletePopup()->isOn()) ShowAutoComplete();
+}

@@ -14,6 +14,7 @@ class QAction;
 class QComboBox;
 class QMdiSubWindow;
 class QMenuBar;
+class AutoCompletePopup;
 class frmMyMDI;
 
 class frmText : public QWidget {
@@ -76,6 +77,12 @@ public slots:
     void mnuDelete_Click();
     void mnuSelAll_Click();
 
+    // Auto-complete: the drop-down Combo1 at the caret.
+    void mnuAutoComplete_Click();
+public:
+    void ShowAutoComplete();
+    AutoCompletePopup* autoCompletePopup(); // made on first use; typing "<" goes through it
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -87,4 +94,5 @@ private:
     QHash<QString, QAction*> actions;
     bool loaded = false;
     bool unloading = false;
+    AutoCompletePopup* autoComplete = nullptr;
 };

@@ -87,7 +87,9 @@ public:
     void markSaved() override;
 
     void print(QPrinter* printer) override;
-    int find(const QString& text, int start, int options) override;
+    int find(const QString& text, int start, int end, int options) override;
+    void beginUndoGroup() override;
+    void endUndoGroup() override;
 
     void undo() override;
     void cut() override;
@@ -120,6 +122,8 @@ private:
     bool loading = false;
     int lastAnchor = -1;
     int lastCaret = -1;
+    bool grouping = false;      // replacements join one undo step
+    bool groupStarted = false;
 };
 
 } // namespace richtext

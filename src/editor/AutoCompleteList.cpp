@@ -13,7 +13,9 @@ QString systemError(int err, const QString& fallback) {
 }
 } // namespace
 
-void AutoCompleteList::setNotLoaded() { list = QStringList{QString(QChar(0))}; }
+void AutoCompleteList::setNotLoaded() {
+    list = QStringList{QString(QChar(0))};
+}
 
 bool AutoCompleteList::isLoaded() const {
     return !(list.size() == 1 && list.first() == QString(QChar(0)));

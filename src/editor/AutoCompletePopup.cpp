@@ -41,11 +41,10 @@ int AutoCompletePopup::matchIndex(const QStringList& list, const QString& prefix
         const QStringView part = QStringView(prefix).left(length);
         // The list is sorted without regard to case: the first entry not below the part is
         // the only candidate.
-        const auto at = std::lower_bound(list.begin(), list.end(), part,
-                                         [](const QString& entry, QStringView p) {
-                                             return QStringView(entry).left(p.size()).compare(
-                                                        p, Qt::CaseInsensitive) < 0;
-                                         });
+        const auto at = std::lower_bound(
+            list.begin(), list.end(), part, [](const QString& entry, QStringView p) {
+                return QStringView(entry).left(p.size()).compare(p, Qt::CaseInsensitive) < 0;
+            });
         if (at != list.end() && at->startsWith(part, Qt::CaseInsensitive))
             return int(at - list.begin());
     }
@@ -99,7 +98,8 @@ void AutoCompletePopup::show() {
     if (!shown) return; // closed while the events ran
 
     const QString prefix = selectPrefix();
-    if (!prefix.isEmpty() && !entries.isEmpty()) combo->setCurrentIndex(matchIndex(entries, prefix));
+    if (!prefix.isEmpty() && !entries.isEmpty())
+        combo->setCurrentIndex(matchIndex(entries, prefix));
     if (combo->count() > 0) combo->showPopup();
 }
 

@@ -29,8 +29,8 @@ void FindEngine::yieldIfDue(bool force) {
 
 bool FindEngine::selectionMatches(const richtext::RichTextBox* box) const {
     if (!box || FindText.isEmpty() || box->selLength() == 0) return false;
-    return box->selText().compare(FindText, FindMatchCase ? Qt::CaseSensitive
-                                                           : Qt::CaseInsensitive) == 0;
+    return box->selText().compare(FindText,
+                                  FindMatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
 }
 
 int FindEngine::searchFrom(richtext::RichTextBox* box, int start, int options) {
@@ -64,10 +64,12 @@ int FindEngine::FindNextMatch() {
     if (!box) return Over;
 
     int start = box->selStart();
-    if (startAtCaret) startAtCaret = false;
-    else if (start == LastFindPos && !FindRestart) start += 1;
-    const int options = (FindWholeWord ? richtext::WholeWord : 0) |
-                        (FindMatchCase ? richtext::MatchCase : 0);
+    if (startAtCaret)
+        startAtCaret = false;
+    else if (start == LastFindPos && !FindRestart)
+        start += 1;
+    const int options =
+        (FindWholeWord ? richtext::WholeWord : 0) | (FindMatchCase ? richtext::MatchCase : 0);
     int result = searchFrom(box, start, options);
     if (result == Aborted) return Over;
 

@@ -19,7 +19,7 @@ public:
     virtual int activeSlot() const = 0; // 0 when no document is active
     virtual int lastSlot() const = 0;
     virtual richtext::RichTextBox* control(int slot) const = 0; // nullptr: no open document
-    virtual void activate(int slot) = 0;                         // focus to that document
+    virtual void activate(int slot) = 0;                        // focus to that document
     virtual QWidget* messageOwner() const = 0;
 };
 

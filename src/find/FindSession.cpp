@@ -9,7 +9,9 @@
 
 FindSession::FindSession(frmMyMDI& main) : main(main), finder(*this) {}
 
-FindSession::~FindSession() { delete form.data(); }
+FindSession::~FindSession() {
+    delete form.data();
+}
 
 frmFind* FindSession::dialog() {
     if (!form) form = new frmFind(finder, &main);
@@ -49,7 +51,9 @@ int FindSession::activeSlot() const {
     return doc ? doc->slot() : 0;
 }
 
-int FindSession::lastSlot() const { return main.docWindows().last(); }
+int FindSession::lastSlot() const {
+    return main.docWindows().last();
+}
 
 richtext::RichTextBox* FindSession::control(int slot) const {
     const DocWindows& docs = main.docWindows();
@@ -58,6 +62,10 @@ richtext::RichTextBox* FindSession::control(int slot) const {
     return doc && doc->isLoaded() ? doc->RichTextBox1 : nullptr;
 }
 
-void FindSession::activate(int slot) { main.SetFocusFromFindAll(slot); }
+void FindSession::activate(int slot) {
+    main.SetFocusFromFindAll(slot);
+}
 
-QWidget* FindSession::messageOwner() const { return &main; }
+QWidget* FindSession::messageOwner() const {
+    return &main;
+}

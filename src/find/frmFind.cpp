@@ -65,7 +65,8 @@ frmFind::frmFind(FindEngine& engine, QWidget* owner)
     cmdReplaceAll->setObjectName(QStringLiteral("cmdReplaceAll"));
     cmdcancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdcancel->setObjectName(QStringLiteral("cmdcancel"));
-    for (QPushButton* b : {cmdReplace, cmdReplaceAll, cmdcancel}) b->setAutoDefault(false);
+    for (QPushButton* b : {cmdReplace, cmdReplaceAll, cmdcancel})
+        b->setAutoDefault(false);
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
 
@@ -79,11 +80,13 @@ frmFind::frmFind(FindEngine& engine, QWidget* owner)
     grid->addWidget(scope, 4, 0, 1, 2);
     grid->addWidget(Label3, 5, 0, 1, 2);
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {cmdFind, cmdReplace, cmdReplaceAll, cmdcancel}) buttons->addWidget(b);
+    for (QPushButton* b : {cmdFind, cmdReplace, cmdReplaceAll, cmdcancel})
+        buttons->addWidget(b);
     buttons->addStretch();
     grid->addLayout(buttons, 0, 2, 6, 1);
 
-    for (QComboBox* box : Combo1) box->lineEdit()->installEventFilter(this);
+    for (QComboBox* box : Combo1)
+        box->lineEdit()->installEventFilter(this);
     connect(Combo1[0], &QComboBox::editTextChanged, this, [this] {
         if (!updatingHistory) findBoxChanged();
     });
@@ -120,8 +123,10 @@ void frmFind::openDialog(bool replaceMode, const QString& selectedText) {
     show();
     raise();
     activateWindow();
-    if (!setUpDone) setUp();
-    else findBoxChanged(); // the mode may have changed
+    if (!setUpDone)
+        setUp();
+    else
+        findBoxChanged(); // the mode may have changed
 }
 
 void frmFind::setUp() {
@@ -143,8 +148,8 @@ void frmFind::findBoxChanged() {
     const bool empty = Combo1[0]->currentText().isEmpty();
     if (empty) {
         for (QWidget* w : {static_cast<QWidget*>(cmdFind), static_cast<QWidget*>(cmdReplace),
-                           static_cast<QWidget*>(cmdReplaceAll),
-                           static_cast<QWidget*>(Combo1[1]), static_cast<QWidget*>(Label2)})
+                           static_cast<QWidget*>(cmdReplaceAll), static_cast<QWidget*>(Combo1[1]),
+                           static_cast<QWidget*>(Label2)})
             w->setEnabled(false);
         Label3->hide();
         return;
@@ -204,7 +209,8 @@ void frmFind::cmdReplaceAll_Click() {
     Label3->clear();
     engine.FindText = Combo1[0]->currentText();
     engine.replaceAll(Combo1[1]->currentText(), [this](int count) {
-        if (count > 0) Label3->setText(QString::number(count) + QStringLiteral(" replacements were made."));
+        if (count > 0)
+            Label3->setText(QString::number(count) + QStringLiteral(" replacements were made."));
     });
     UpdateFindHistory();
 }
@@ -219,7 +225,9 @@ void frmFind::cmdcancel_Click() {
     hide();
 }
 
-void frmFind::reject() { cmdcancel_Click(); }
+void frmFind::reject() {
+    cmdcancel_Click();
+}
 
 void frmFind::closeEvent(QCloseEvent* event) {
     cmdcancel_Click();

@@ -97,10 +97,15 @@ void AutoCompletePopup::show() {
     QCoreApplication::processEvents();
     if (!shown) return; // closed while the events ran
 
-    const QString prefix = selectPrefix();
-    if (!prefix.isEmpty() && !entries.isEmpty())
-        combo->setCurrentIndex(matchIndex(entries, prefix));
+    typed = selectPrefix();
+    if (!typed.isEmpty() && !entries.isEmpty()) combo->setCurrentIndex(matchIndex(entries, typed));
     if (combo->count() > 0) combo->showPopup();
+}
+
+void AutoCompletePopup::choose(int row) {
+    if (row < 0 || row >= combo->count()) return;
+    combo->setCurrentIndex(row);
+    if (combo->view()->isVisible()) combo->view()->setCurrentIndex(combo->model()->index(row, 0));
 }
 
 void AutoCompletePopup::giveFocusBack() {
@@ -155,9 +160,19 @@ bool AutoCompletePopup::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Escape:
         cancel();
         return true;
+    case Qt::Key_Backspace:
+        typed.chop(1);
+        choose(typed.isEmpty() ? 0 : matchIndex(entries, typed));
+        return true;
     default:
         if (key->text() == QLatin1String(">")) {
             accept(true);
+            return true;
+        }
+        if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+            // Type-ahead goes on from the word taken from the document.
+            typed += key->text();
+            choose(matchIndex(entries, typed));
             return true;
         }
         return false;

@@ -38,11 +38,13 @@ private:
     void accept(bool closingBracket);
     void cancel();
     void giveFocusBack();
+    void choose(int row);
     QString selectPrefix();
 
     frmText* window;
     QComboBox* combo;
     QStringList entries; // as shown, sorted
+    QString typed;       // the word from the document and what was typed since
     QWidget* editor = nullptr;
     Qt::FocusPolicy editorPolicy = Qt::StrongFocus;
     bool enabled = false;

@@ -141,8 +141,12 @@ void StartupSequence::firstActivation() {
     s.plusImage = read.integer(QStringLiteral("PlusImage"), 14);
     main.projectList()->setPlusImage(s.plusImage);
     s.autoTagFile = read.text(QStringLiteral("AutoTagFile"));
+    if (!s.autoTagFile.isEmpty()) main.LoadAutoCompleteFile(s.autoTagFile);
     yield();
     s.autoCompleteAtStartup = read.boolean(QStringLiteral("AutoCompleteAtStartup"), true);
+    // Without a list there is nothing to switch on; no warning at every start.
+    if (s.autoCompleteAtStartup && main.autoCompleteList().isLoaded())
+        main.mnuAutoCompleteToggle_Click();
 
     s.treeSync = read.boolean(QStringLiteral("TreeSync"), false);
     s.textBlocksFile = read.text(QStringLiteral("TextBlocks"));

@@ -15,8 +15,11 @@
 #include "app/StartupSequence.h"
 #include "app/StatusBar.h"
 #include "app/WindowArranger.h"
+#include "editor/AutoCompletePopup.h"
 #include "editor/frmText.h"
 #include "editor/SelectionTracking.h"
+#include "find/FindSession.h"
+#include "find/frmFind.h"
 #include "launch/DocumentLaunch.h"
 #include "launch/Launcher.h"
 #include "options/TabStops.h"
@@ -129,6 +132,7 @@ frmMyMDI::frmMyMDI(const Options& options) : startup(std::make_unique<StartupSeq
 }
 
 frmMyMDI::~frmMyMDI() {
+    finding.reset();
     // Document windows go first: they take their menu bars out of our menu host.
     delete mdi;
     mdi = nullptr;
@@ -448,6 +452,9 @@ void frmMyMDI::InitDocProperties(int slot) {
         doc->RichTextBox1->setSelTabs(t, appState.TabStops.at(t));
     docs[slot].Changed = changed;
     copyCheck("mnuAutoCompleteToggle");
+    if (QAction* item = doc->action(QStringLiteral("mnuAutoComplete"))) item->setEnabled(autoCompleteOn);
+    doc->autoCompletePopup()->setOn(autoCompleteOn);
+    if (autoCompleteOn) doc->autoCompletePopup()->fill(autoCompleteEntries.entries());
 }
 
 void frmMyMDI::RefreshAllDocProperties() {
@@ -669,6 +676,54 @@ void frmMyMDI::mnuVeltrixFTP_Click() {
     Launcher::startSiblingTool(this, QCoreApplication::applicationDirPath(),
                                Launcher::SiblingTool::VeltrixFtp);
 }
+
+// ---- auto-complete ---------------------------------------------------------------------------
+
+void frmMyMDI::LoadAutoCompleteFile(const QString& path) {
+    const QString failure = autoCompleteEntries.load(path);
+    if (!failure.isEmpty()) Dialogs::message(this, failure, Dialogs::Buttons::Ok, Dialogs::Icon::None);
+}
+
+void frmMyMDI::mnuOpenAutoComplete_Click() {
+    Dialogs::FileRequest request;
+    request.title = QStringLiteral("Select an Auto-Complete file");
+    request.filter = QStringLiteral("Text Files (*.TXT)|*.TXT|All Files|*.*");
+    request.defaultExtension = QStringLiteral(".txt");
+    request.fileName = appState.autoTagFile;
+    request.flags = Dialogs::FileMustExist | Dialogs::HideReadOnly;
+    const QString path = Dialogs::openFile(this, request);
+    if (!path.isEmpty()) LoadAutoCompleteFile(path);
+    RefreshAllDocProperties();
+}
+
+void frmMyMDI::mnuAutoCompleteToggle_Click() {
+    QAction* button = toolbar->buttonAction(QStringLiteral("Auto"));
+    if (!autoCompleteEntries.isLoaded()) {
+        Dialogs::message(this,
+                         QStringLiteral("No Auto-Complete file has been loaded.  Please click "
+                                        "'Help' for more information"),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        if (button) button->setChecked(autoCompleteOn); // the click toggled it already
+        return;
+    }
+    autoCompleteOn = !autoCompleteOn;
+    if (QAction* item = actions.value(QStringLiteral("mnuAutoCompleteToggle")))
+        item->setChecked(autoCompleteOn);
+    if (button) button->setChecked(autoCompleteOn);
+    RefreshAllDocProperties();
+}
+
+// ---- find and replace -----------------------------------------------------------------------
+
+FindSession& frmMyMDI::findSession() {
+    if (!finding) finding = std::make_unique<FindSession>(*this);
+    return *finding;
+}
+
+void frmMyMDI::mnuFind_Click() { findSession().openDialog(false); }
+void frmMyMDI::mnuReplace_Click() { findSession().openDialog(true); }
+void frmMyMDI::mnuFindNext_Click() { findSession().findNext(); }
+void frmMyMDI::SetFocusFromFindAll(int& slot) { findSession().focusDocument(slot); }
 
 // ---- start-up and shut-down -----------------------------------------------------------------
 

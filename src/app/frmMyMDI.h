@@ -6,6 +6,7 @@
 #include "app/AppState.h"
 #include "app/DocWindows.h"
 #include "app/SettingsStore.h"
+#include "editor/AutoCompleteList.h"
 #include "editor/DocumentTypes.h"
 
 #include <QHash>
@@ -32,6 +33,7 @@ class MainProjectHost;
 class ProjectList;
 class RecentFilesStore;
 class MainWindowDropTarget;
+class FindSession;
 class frmText;
 
 class frmMyMDI : public QMainWindow {
@@ -151,6 +153,23 @@ public slots:
     void mnuSAR_Click();
     void mnuVeltrixFTP_Click();
 
+    // Auto-complete: the list and the switch for all documents.
+    void mnuOpenAutoComplete_Click();
+    void mnuAutoCompleteToggle_Click();
+public:
+    void LoadAutoCompleteFile(const QString& path);
+    const AutoCompleteList& autoCompleteList() const { return autoCompleteEntries; }
+    bool AutoCompleteOn() const { return autoCompleteOn; }
+
+    // Find and replace.
+public slots:
+    void mnuFind_Click();
+    void mnuReplace_Click();
+    void mnuFindNext_Click();
+public:
+    void SetFocusFromFindAll(int& slot);
+    FindSession& findSession();
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -193,4 +212,7 @@ private:
     std::unique_ptr<QLockFile> instanceLock;
     bool shuttingDown = false;
     bool unloaded = false;
+    AutoCompleteList autoCompleteEntries;
+    bool autoCompleteOn = false;
+    std::unique_ptr<FindSession> finding;
 };

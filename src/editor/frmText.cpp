@@ -3,6 +3,7 @@
 #include "app/MenuTables.h"
 #include "app/StatusBar.h"
 #include "app/frmMyMDI.h"
+#include "editor/AutoCompletePopup.h"
 #include "editor/DocumentTypes.h"
 #include "editor/EditCommands.h"
 #include "editor/Formatting.h"
@@ -428,4 +429,17 @@ void frmText::mnuBullet_Click() {
 void frmText::mnuSelCharOffset_Click() {
     const bool shown = charOffsetTool->toggle();
     if (QAction* a = action(QStringLiteral("mnuSelCharOffset"))) a->setChecked(shown);
+}
+
+// ---- auto-complete -------------------------------------------------------------------------
+
+AutoCompletePopup* frmText::autoCompletePopup() {
+    if (!autoComplete) autoComplete = new AutoCompletePopup(this);
+    return autoComplete;
+}
+
+void frmText::ShowAutoComplete() { autoCompletePopup()->show(); }
+
+void frmText::mnuAutoComplete_Click() {
+    if (autoCompletePopup()->isOn()) ShowAutoComplete();
 }

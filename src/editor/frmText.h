@@ -14,6 +14,7 @@ class QAction;
 class QComboBox;
 class QMdiSubWindow;
 class QMenuBar;
+class AutoCompletePopup;
 class frmMyMDI;
 class QLineEdit;
 class QScrollBar;
@@ -123,6 +124,11 @@ public slots:
     void mnuBullet_Click();
     void mnuProtect_Click();
     void mnuSelCharOffset_Click();
+    // Auto-complete: the drop-down Combo1 at the caret.
+    void mnuAutoComplete_Click();
+public:
+    void ShowAutoComplete();
+    AutoCompletePopup* autoCompletePopup(); // made on first use; typing "<" goes through it
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -135,4 +141,5 @@ private:
     QHash<QString, QAction*> actions;
     bool loaded = false;
     bool unloading = false;
+    AutoCompletePopup* autoComplete = nullptr;
 };

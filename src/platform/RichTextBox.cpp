@@ -125,6 +125,7 @@ void RichTextBox::rebuild(Kind kind) {
         backend->viewport()->removeEventFilter(this);
         backend.reset();
     }
+    undoGroupDepth = 0; // a new editor has no open group
     if (kind == Kind::Plain)
         backend = std::make_unique<PlainBackend>(this);
     else
@@ -151,6 +152,9 @@ void RichTextBox::setKind(Kind kind) {
 
 QString RichTextBox::text() const {
     return backend->text();
+}
+int RichTextBox::textLength() const {
+    return backend->length();
 }
 void RichTextBox::setText(const QString& text) {
     backend->setText(text);
@@ -417,8 +421,17 @@ void RichTextBox::span(const QString& set, bool forward, bool negate) {
         backend->select(end, p);
 }
 
-int RichTextBox::find(const QString& text, int start, int options) {
-    return backend->find(text, start, options);
+int RichTextBox::find(const QString& text, int start, int options, int end) {
+    return backend->find(text, start, end, options);
+}
+
+void RichTextBox::beginUndoGroup() {
+    if (undoGroupDepth++ == 0) backend->beginUndoGroup();
+}
+
+void RichTextBox::endUndoGroup() {
+    if (undoGroupDepth == 0) return;
+    if (--undoGroupDepth == 0) backend->endUndoGroup();
 }
 
 // --- Editing -------------------------------------------------------------------------------

@@ -53,6 +53,7 @@ public:
 
     // Whole text.
     QString text() const;
+    int textLength() const; // of text(), without building it
     void setText(const QString& text);
     QByteArray textRTF() const; // plain documents give their text as one RTF paragraph run
     void setTextRTF(const QByteArray& rtf);
@@ -126,8 +127,14 @@ public:
     // characters of set, or with negate = true up to the nearest character of set.
     void span(const QString& set, bool forward, bool negate);
 
-    // Finds text from start; selects the match and returns its position, or -1.
-    int find(const QString& text, int start, int options);
+    // Finds text in [start, end) (end -1: to the end of the document); selects the match and
+    // returns its position, or -1.
+    int find(const QString& text, int start, int options, int end = -1);
+
+    // Replacements through setSelText between these two undo as one step; pairs nest. The
+    // window may repaint and take input in between.
+    void beginUndoGroup();
+    void endUndoGroup();
 
     // Editing keys.
     void undo();
@@ -178,6 +185,7 @@ private:
     QList<int> tabStops;
     int bulletIndentTwips = 0;
     QPoint pressedAt;
+    int undoGroupDepth = 0;
 };
 
 } // namespace richtext

@@ -75,7 +75,9 @@ public:
     virtual void markSaved() {}
 
     virtual void print(QPrinter* printer) = 0;
-    virtual int find(const QString& text, int start, int options) = 0;
+    virtual int find(const QString& text, int start, int end, int options) = 0;
+    virtual void beginUndoGroup() = 0;
+    virtual void endUndoGroup() = 0;
 
     virtual void undo() = 0;
     virtual void cut() = 0;

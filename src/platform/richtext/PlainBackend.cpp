@@ -587,14 +587,16 @@ void PlainBackend::print(QPrinter* printer) {
     doc.print(printer);
 }
 
-int PlainBackend::find(const QString& text, int start, int options) {
-    if (text.isEmpty() || start < 0 || start > length()) return -1;
+int PlainBackend::find(const QString& text, int start, int end, int options) {
+    const int n = length();
+    if (end < 0 || end > n) end = n;
+    if (text.isEmpty() || start < 0 || start > end) return -1;
     const QByteArray needle = toDocumentBytes(text);
     int flags = 0;
     if (options & WholeWord) flags |= QsciScintillaBase::SCFIND_WHOLEWORD;
     if (options & MatchCase) flags |= QsciScintillaBase::SCFIND_MATCHCASE;
     send(QsciScintillaBase::SCI_SETTARGETRANGE, toByte(start),
-         send(QsciScintillaBase::SCI_GETLENGTH));
+         end == n ? send(QsciScintillaBase::SCI_GETLENGTH) : toByte(end));
     send(QsciScintillaBase::SCI_SETSEARCHFLAGS, flags);
     const long pos = editor->SendScintilla(QsciScintillaBase::SCI_SEARCHINTARGET,
                                            uintptr_t(needle.size()), needle.constData());
@@ -602,6 +604,13 @@ int PlainBackend::find(const QString& text, int start, int options) {
     styleAround(pos);
     send(QsciScintillaBase::SCI_SETSEL, pos, send(QsciScintillaBase::SCI_GETTARGETEND));
     return toPosition(pos);
+}
+
+void PlainBackend::beginUndoGroup() {
+    editor->beginUndoAction();
+}
+void PlainBackend::endUndoGroup() {
+    editor->endUndoAction();
 }
 
 // --- Editing -------------------------------------------------------------------------------

@@ -68,7 +68,9 @@ public:
     void markSaved() override;
 
     void print(QPrinter* printer) override;
-    int find(const QString& text, int start, int options) override;
+    int find(const QString& text, int start, int end, int options) override;
+    void beginUndoGroup() override;
+    void endUndoGroup() override;
 
     void undo() override;
     void cut() override;

@@ -285,7 +285,13 @@ void RichBackend::select(int anchor, int caret) {
 
 void RichBackend::replaceSelection(const QString& text) {
     QTextCursor c = edit->textCursor();
+    // In a group each replacement joins the step of the one before; no block stays open
+    // while the window repaints between them.
+    if (grouping && groupStarted) c.joinPreviousEditBlock();
+    else if (grouping) c.beginEditBlock();
+    groupStarted = groupStarted || grouping;
     c.insertText(withDocumentBreaks(text));
+    if (grouping) c.endEditBlock();
     edit->setTextCursor(c);
 }
 
@@ -703,20 +709,51 @@ void RichBackend::print(QPrinter* printer) {
     part.print(printer);
 }
 
-int RichBackend::find(const QString& needle, int start, int options) {
-    if (needle.isEmpty() || start < 0) return -1;
-    const QString all = text();
+int RichBackend::find(const QString& needle, int start, int end, int options) {
+    const int n = length();
+    if (end < 0 || end > n) end = n;
+    if (needle.isEmpty() || start < 0 || start > end) return -1;
     const QString what = textcodec::convertLineBreaks(needle, textcodec::LineEnding::CRLF);
     const Qt::CaseSensitivity cs = (options & MatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    for (qsizetype at = all.indexOf(what, start, cs); at >= 0; at = all.indexOf(what, at + 1, cs)) {
-        const qsizetype end = at + what.size();
-        if ((options & WholeWord) && ((at > 0 && isWordChar(all.at(at - 1))) ||
-                                      (end < all.size() && isWordChar(all.at(end)))))
-            continue;
-        select(int(at), int(end));
-        return int(at);
+    const bool whole = options & WholeWord;
+    // Scans hay (control positions from base) for a match inside [start, end).
+    auto scan = [&](const QString& hay, int base) -> int {
+        qsizetype at = hay.indexOf(what, qMax(0, start - base), cs);
+        for (; at >= 0; at = hay.indexOf(what, at + 1, cs)) {
+            const qsizetype stop = at + what.size();
+            if (base + stop > end) return -1;
+            if (whole && ((at > 0 && isWordChar(hay.at(at - 1))) ||
+                          (stop < hay.size() && isWordChar(hay.at(stop)))))
+                continue;
+            select(base + int(at), base + int(stop));
+            return base + int(at);
+        }
+        return -1;
+    };
+    if (what.contains(QLatin1Char('\n')) || what.contains(QLatin1Char('\r'))) {
+        // Across paragraphs: the range's text, with one character either side for whole words.
+        const int from = qMax(0, start - 1);
+        return scan(textRange(from, qMin(n, end + 1)), from);
+    }
+    // Within one paragraph: block by block, so a search costs what it passes over.
+    for (QTextBlock b = document->findBlock(toDocument(start)); b.isValid(); b = b.next()) {
+        const int base = b.position() + b.blockNumber();
+        if (base >= end) break;
+        QString t = b.text();
+        t.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        const int found = scan(t, base);
+        if (found >= 0) return found;
     }
     return -1;
+}
+
+void RichBackend::beginUndoGroup() {
+    grouping = true;
+    groupStarted = false;
+}
+void RichBackend::endUndoGroup() {
+    grouping = false;
+    groupStarted = false;
 }
 
 // --- Editing -------------------------------------------------------------------------------

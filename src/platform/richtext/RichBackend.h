@@ -90,7 +90,9 @@ public:
     void markSaved() override;
 
     void print(QPrinter* printer) override;
-    int find(const QString& text, int start, int options) override;
+    int find(const QString& text, int start, int end, int options) override;
+    void beginUndoGroup() override;
+    void endUndoGroup() override;
 
     void undo() override;
     void cut() override;
@@ -124,6 +126,8 @@ private:
     bool loading = false;
     int lastAnchor = -1;
     int lastCaret = -1;
+    bool grouping = false;      // replacements join one undo step
+    bool groupStarted = false;
 };
 
 } // namespace richtext

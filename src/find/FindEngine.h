@@ -1,0 +1,77 @@
+#pragma once
+// The search state shared by the Find/Replace dialog and the main window, and the search over
+// the open documents' controls. A search moves through a document in slices and hands the
+// event queue a turn every ~20 ms, so the window keeps repainting and taking input.
+
+#include <QElapsedTimer>
+#include <QString>
+#include <functional>
+
+class QWidget;
+namespace richtext {
+class RichTextBox;
+}
+
+// What the engine needs of the open documents, by slot number.
+class FindDocuments {
+public:
+    virtual ~FindDocuments() = default;
+    virtual int activeSlot() const = 0; // 0 when no document is active
+    virtual int lastSlot() const = 0;
+    virtual richtext::RichTextBox* control(int slot) const = 0; // nullptr: no open document
+    virtual void activate(int slot) = 0;                        // focus to that document
+    virtual QWidget* messageOwner() const = 0;
+};
+
+class FindEngine {
+public:
+    explicit FindEngine(FindDocuments& documents) : docs(documents) {}
+
+    // Results of FindNextMatch besides a match position.
+    static constexpr int Over = -1;    // the search is over
+    static constexpr int MovedOn = -2; // another document is now active; call again
+
+    QString FindText;
+    QString ReplaceText;
+    qint16 FindMatchCase = 0;
+    qint16 FindWholeWord = 0;
+    bool FindAllDocs = false;
+    bool FindRestart = false;
+    int FindStartDoc = 0;
+    int LastFindPos = 0;
+    bool SearchActivation = false;
+
+    // One search step in the active document; see Over and MovedOn.
+    int FindNextMatch();
+    // FindNextMatch until it no longer moves on. Ignored (Over) while another search runs.
+    int findNext();
+    // Replaces the current selection when it is the search text, then every match found;
+    // each document changed undoes the whole run in one step. progress gets the count now
+    // and then while it runs and once at the end. Returns the count, -1 when ignored.
+    int replaceAll(const QString& replacement, const std::function<void(int)>& progress);
+    // Replaces the selection when it is the search text, then finds the next match.
+    void replaceOne(const QString& replacement);
+
+    // Whether the control's selection equals the search text (case only with match case).
+    bool selectionMatches(const richtext::RichTextBox* box) const;
+
+    bool isBusy() const { return busy > 0; }
+    // Asks a running Replace All to end after its current replacement.
+    void stop() { stopRequested = true; }
+
+    // Positions searched between two looks at the clock.
+    static constexpr int SliceLength = 1 << 20;
+
+private:
+    static constexpr int Aborted = -3;
+    int searchFrom(richtext::RichTextBox* box, int start, int options);
+    void yieldIfDue(bool force = false);
+    void endOfSearchMessage();
+
+    FindDocuments& docs;
+    QElapsedTimer sinceYield;
+    int busy = 0;
+    std::function<void()> beforeYield;
+    bool stopRequested = false;
+    bool startAtCaret = false; // a replacement just moved the caret
+};

@@ -5,8 +5,8 @@
 
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
-#include "platform/RichTextBox.h"
 #include "platform/AppPaths.h"
+#include "platform/RichTextBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,10 +43,13 @@ QString makeHtml(const QString& folder, qint64 megabytes) {
 }
 
 void waitIdle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+double seconds(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e9;
+}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -76,7 +79,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     std::vector<qint64> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(QString::fromLocal8Bit(argv[i]).toLongLong());
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(QString::fromLocal8Bit(argv[i]).toLongLong());
     if (sizes.empty()) sizes = {10, 100};
 
     QDir().mkpath(AppPaths::userDataDir());

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
 
     runOnce(program, {}, env); // the first run sets up the user's files
     std::vector<double> plain;
-    for (int i = 0; i < 7; ++i) plain.push_back(runOnce(program, {}, env));
+    for (int i = 0; i < 7; ++i)
+        plain.push_back(runOnce(program, {}, env));
 
     const QString html = home.path() + "/ten.html";
     {
@@ -56,10 +57,12 @@ int main(int argc, char** argv) {
         f.open(QIODevice::WriteOnly);
         const QByteArray line = "<p class=\"x\">Lorem ipsum dolor sit amet, <b>consectetur</b> "
                                 "adipiscing elit, sed do eiusmod tempor.</p>\n";
-        for (qint64 written = 0; written < 10'000'000; written += line.size()) f.write(line);
+        for (qint64 written = 0; written < 10'000'000; written += line.size())
+            f.write(line);
     }
     std::vector<double> withFile;
-    for (int i = 0; i < 5; ++i) withFile.push_back(runOnce(program, {html}, env));
+    for (int i = 0; i < 5; ++i)
+        withFile.push_back(runOnce(program, {html}, env));
 
     std::printf("start-up to idle painted window: median %.3f s (of %zu runs)\n", median(plain),
                 plain.size());

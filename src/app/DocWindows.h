@@ -17,7 +17,10 @@ public:
 
     DocWindows() { ResetDocWindows(); }
 
-    void ResetDocWindows() { table.resize(1); table[0] = Slot{}; }
+    void ResetDocWindows() {
+        table.resize(1);
+        table[0] = Slot{};
+    }
     int FindFreeSlot();
     bool AnyDocumentOpen() const;
 

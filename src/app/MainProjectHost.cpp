@@ -11,17 +11,29 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-QWidget* MainProjectHost::window() { return &main; }
+QWidget* MainProjectHost::window() {
+    return &main;
+}
 
-void MainProjectHost::OpenPath(QString& path) { main.OpenPath(path); }
+void MainProjectHost::OpenPath(QString& path) {
+    main.OpenPath(path);
+}
 
-void MainProjectHost::mnuNew_Click() { main.mnuNew_Click(); }
+void MainProjectHost::mnuNew_Click() {
+    main.mnuNew_Click();
+}
 
-bool MainProjectHost::AnyDocumentOpen() { return main.AnyDocumentOpen(); }
+bool MainProjectHost::AnyDocumentOpen() {
+    return main.AnyDocumentOpen();
+}
 
-void MainProjectHost::ToolbarToggle(bool enable) { main.ToolbarToggle(enable); }
+void MainProjectHost::ToolbarToggle(bool enable) {
+    main.ToolbarToggle(enable);
+}
 
-void MainProjectHost::NoDocumentMessage() { main.NoDocumentMessage(); }
+void MainProjectHost::NoDocumentMessage() {
+    main.NoDocumentMessage();
+}
 
 QList<int> MainProjectHost::openDocumentSlots() {
     QList<int> slotNumbers;
@@ -52,9 +64,13 @@ void MainProjectHost::lookupDocumentType(const QString& fileName, QString& defau
     filterIndex = type.filterIndex;
 }
 
-QString MainProjectHost::documentFilter() { return main.documentTypes().filter(); }
+QString MainProjectHost::documentFilter() {
+    return main.documentTypes().filter();
+}
 
-void MainProjectHost::setWindowCaption(const QString& caption) { main.setWindowTitle(caption); }
+void MainProjectHost::setWindowCaption(const QString& caption) {
+    main.setWindowTitle(caption);
+}
 
 void MainProjectHost::recentProjectsChanged(const QStringList& captions) {
     main.showRecentProjects(captions);
@@ -72,10 +88,18 @@ void MainProjectHost::showDragDropHelp() {
         Dialogs::Buttons::Ok, Dialogs::Icon::Information);
 }
 
-void MainProjectHost::relayout() { main.Picture1()->relayout(); }
+void MainProjectHost::relayout() {
+    main.Picture1()->relayout();
+}
 
-bool MainProjectHost::treeSyncOn() { return main.state().treeSync; }
+bool MainProjectHost::treeSyncOn() {
+    return main.state().treeSync;
+}
 
-void MainProjectHost::TreeSyncWithCurDir() { main.diskTree()->TreeSyncWithCurDir(); }
+void MainProjectHost::TreeSyncWithCurDir() {
+    main.diskTree()->TreeSyncWithCurDir();
+}
 
-void MainProjectHost::mnuTreeSync_Click() { main.diskTree()->mnuTreeSync_Click(); }
+void MainProjectHost::mnuTreeSync_Click() {
+    main.diskTree()->mnuTreeSync_Click();
+}

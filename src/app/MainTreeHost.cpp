@@ -3,21 +3,37 @@
 #include "app/frmMyMDI.h"
 #include "platform/Dialogs.h"
 
-QWidget* MainTreeHost::window() { return &main; }
+QWidget* MainTreeHost::window() {
+    return &main;
+}
 
-void MainTreeHost::OpenPath(QString& path) { main.OpenPath(path); }
+void MainTreeHost::OpenPath(QString& path) {
+    main.OpenPath(path);
+}
 
-void MainTreeHost::openProject(const QString& path) { main.openProjectFile(path); }
+void MainTreeHost::openProject(const QString& path) {
+    main.openProjectFile(path);
+}
 
-void MainTreeHost::AddNewDocOrLink(const QString& path) { main.AddNewDocOrLink(path); }
+void MainTreeHost::AddNewDocOrLink(const QString& path) {
+    main.AddNewDocOrLink(path);
+}
 
-void MainTreeHost::resetYesNoAll() { main.resetYesNoAll(); }
+void MainTreeHost::resetYesNoAll() {
+    main.resetYesNoAll();
+}
 
-int MainTreeHost::fncYesNoAll(const QString& text) { return main.fncYesNoAll(text); }
+int MainTreeHost::fncYesNoAll(const QString& text) {
+    return main.fncYesNoAll(text);
+}
 
-bool MainTreeHost::deletePermanently() { return main.state().treeDelMethod; }
+bool MainTreeHost::deletePermanently() {
+    return main.state().treeDelMethod;
+}
 
-bool MainTreeHost::treeSync() { return main.state().treeSync; }
+bool MainTreeHost::treeSync() {
+    return main.state().treeSync;
+}
 
 void MainTreeHost::setPopupPosition(int x, int y) {
     PopupX = x;

@@ -166,8 +166,7 @@ QList<Item> closingFileItems(bool main) {
 
 QList<Item> buildMain() {
     QList<Item> file = projectFileItems();
-    file << QList<Item>{
-    };
+    file << QList<Item>{};
     file << closingFileItems(true);
     file << recentEntries();
     return {
@@ -289,16 +288,21 @@ void buildInto(QMenu* parent, QMenuBar* bar, const QList<Item>& items,
 }
 
 const QSet<QString>& documentOwnItems() {
-    static const QSet<QString> names{
-        "mnuSaveFile", "mnuSaveFileAs", "mnuClose", "mnuPrint", "mnuCopyPath", "mnuViewFile",
-        "mnuAddFile", "mnuUndoItem", "mnuCut", "mnuCopy", "mnuPaste", "mnuPasteAsText",
-        "mnuPasteAsRTF", "mnuPasteAsLink", "mnuDelete", "mnuSelAll", "mnuRefresh",
-        "mnuDateGeneral", "mnuDateLong", "mnuDateMed", "mnuDateShort", "mnuTimeLong",
-        "mnuTimeMed", "mnuTimeShort", "mnuObjInsert", "mnuStrip", "mnuStripBlanks",
-        "mnuStripASCII", "mnuBold", "mnuItalic", "mnuUnderline", "mnuStrikeThru",
-        "mnuEmphasisRemove", "mnuFont", "mnuAlignLeft", "mnuAlignCenter", "mnuAlignRight",
-        "mnuIndentLeft", "mnuIndentHang", "mnuIndentRight", "mnuBullet", "mnuProtect",
-        "mnuSelCharOffset", "mnuAutoComplete", "mnuExit"};
+    static const QSet<QString> names{"mnuSaveFile",      "mnuSaveFileAs",   "mnuClose",
+                                     "mnuPrint",         "mnuCopyPath",     "mnuViewFile",
+                                     "mnuAddFile",       "mnuUndoItem",     "mnuCut",
+                                     "mnuCopy",          "mnuPaste",        "mnuPasteAsText",
+                                     "mnuPasteAsRTF",    "mnuPasteAsLink",  "mnuDelete",
+                                     "mnuSelAll",        "mnuRefresh",      "mnuDateGeneral",
+                                     "mnuDateLong",      "mnuDateMed",      "mnuDateShort",
+                                     "mnuTimeLong",      "mnuTimeMed",      "mnuTimeShort",
+                                     "mnuObjInsert",     "mnuStrip",        "mnuStripBlanks",
+                                     "mnuStripASCII",    "mnuBold",         "mnuItalic",
+                                     "mnuUnderline",     "mnuStrikeThru",   "mnuEmphasisRemove",
+                                     "mnuFont",          "mnuAlignLeft",    "mnuAlignCenter",
+                                     "mnuAlignRight",    "mnuIndentLeft",   "mnuIndentHang",
+                                     "mnuIndentRight",   "mnuBullet",       "mnuProtect",
+                                     "mnuSelCharOffset", "mnuAutoComplete", "mnuExit"};
     return names;
 }
 
@@ -314,7 +318,9 @@ const QList<Item>& documentMenus() {
     return menus;
 }
 
-bool isDocumentOwnItem(const QString& name) { return documentOwnItems().contains(name); }
+bool isDocumentOwnItem(const QString& name) {
+    return documentOwnItems().contains(name);
+}
 
 QString operationName(const QString& itemName) {
     // Two handlers of the main window kept their historical spelling.

@@ -18,16 +18,18 @@ class QWidget;
 namespace menus {
 
 struct Item {
-    QString name;    // empty for a separator
-    QString caption; // "&Save document"
-    QString shortcut; // a real key, "Ctrl+S"
-    QString hint;    // shown after a tab only, the key is handled elsewhere
+    QString name;         // empty for a separator
+    QString caption;      // "&Save document"
+    QString shortcut;     // a real key, "Ctrl+S"
+    QString hint;         // shown after a tab only, the key is handled elsewhere
     QList<Item> children; // a submenu when not empty
     bool checkable = false;
     bool hidden = false;
 };
 
-inline Item separator() { return Item{}; }
+inline Item separator() {
+    return Item{};
+}
 
 // The main window's menu bar, menu by menu.
 const QList<Item>& mainMenus();

@@ -9,7 +9,9 @@
 namespace settings {
 
 namespace {
-QString app() { return Dialogs::applicationTitle(); }
+QString app() {
+    return Dialogs::applicationTitle();
+}
 } // namespace
 
 bool toBool(const QString& text, bool* ok) {
@@ -39,7 +41,9 @@ double toSingle(const QString& text, bool* ok) {
     return *ok ? double(float(v)) : 0.0;
 }
 
-QString boolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString boolText(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 QString numberText(double value) {
     return QString::number(value, 'g', 7);
@@ -57,7 +61,9 @@ FontSetting parseFont(const QString& text, const FontSetting& fallback) {
     return f;
 }
 
-QString formatFont(const QString& name, double size) { return name + ',' + numberText(size); }
+QString formatFont(const QString& name, double size) {
+    return name + ',' + numberText(size);
+}
 
 PadSize parsePadSize(const QString& text) {
     PadSize size;
@@ -107,8 +113,7 @@ double Reader::single(const QString& key, double def) const {
     return ok ? v : def;
 }
 
-void write(SettingsStore& store, const QString& key, const QString& value,
-           const QString& section) {
+void write(SettingsStore& store, const QString& key, const QString& value, const QString& section) {
     store.SaveSetting(app(), section, key, value);
 }
 

@@ -31,9 +31,9 @@ QString formatPadSize(const PadSize& size);
 
 // Conversions of stored text; ok is false when the text does not convert.
 bool toBool(const QString& text, bool* ok);
-int toInt(const QString& text, bool* ok);   // 32-bit, ordinary numeric conversion
+int toInt(const QString& text, bool* ok); // 32-bit, ordinary numeric conversion
 double toSingle(const QString& text, bool* ok);
-QString boolText(bool value); // True / False
+QString boolText(bool value);     // True / False
 QString numberText(double value); // plain decimal: 10, 10.5
 
 // Reads one setting of the program's own application, falling back to the default.

@@ -16,10 +16,14 @@ QString escapeValue(const QString& value) {
     QString out;
     out.reserve(value.size());
     for (QChar c : value) {
-        if (c == '\\') out += QLatin1String("\\\\");
-        else if (c == '\n') out += QLatin1String("\\n");
-        else if (c == '\r') out += QLatin1String("\\r");
-        else out += c;
+        if (c == '\\')
+            out += QLatin1String("\\\\");
+        else if (c == '\n')
+            out += QLatin1String("\\n");
+        else if (c == '\r')
+            out += QLatin1String("\\r");
+        else
+            out += c;
     }
     return out;
 }
@@ -34,15 +38,19 @@ QString unescapeValue(const QString& text) {
             continue;
         }
         const QChar n = text.at(++i);
-        if (n == 'n') out += '\n';
-        else if (n == 'r') out += '\r';
-        else out += n;
+        if (n == 'n')
+            out += '\n';
+        else if (n == 'r')
+            out += '\r';
+        else
+            out += n;
     }
     return out;
 }
 
 QString variantText(const QVariant& v) {
-    if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     return v.toString();
 }
 
@@ -50,7 +58,9 @@ QString variantText(const QVariant& v) {
 
 SettingsStore::SettingsStore() : SettingsStore(defaultFilePath()) {}
 
-SettingsStore::SettingsStore(const QString& filePath) : path(filePath) { load(); }
+SettingsStore::SettingsStore(const QString& filePath) : path(filePath) {
+    load();
+}
 
 QString SettingsStore::defaultFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -111,7 +121,8 @@ QList<QPair<QString, QString>> SettingsStore::GetAllSettings(const QString& appl
     const QString name = sectionName(application, section);
     for (const Section& s : sections) {
         if (s.name.compare(name, Qt::CaseInsensitive) != 0) continue;
-        for (const Entry& e : s.entries) result.append({e.key, e.value});
+        for (const Entry& e : s.entries)
+            result.append({e.key, e.value});
     }
     return result;
 }
@@ -161,7 +172,8 @@ void SettingsStore::write() {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString text;
     auto writeEntries = [&text](const Section& s) {
-        for (const Entry& e : s.entries) text += e.key + '=' + escapeValue(e.value) + '\n';
+        for (const Entry& e : s.entries)
+            text += e.key + '=' + escapeValue(e.value) + '\n';
     };
     for (const Section& s : sections)
         if (s.name.isEmpty()) writeEntries(s);

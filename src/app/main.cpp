@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     path.remove('"');
     // A relative path is taken from where the program started: the current directory moves
     // later, and saving must not land elsewhere.
-    if (!path.isEmpty() && QFileInfo(path).isRelative()) path = QDir::current().absoluteFilePath(path);
+    if (!path.isEmpty() && QFileInfo(path).isRelative())
+        path = QDir::current().absoluteFilePath(path);
 
     frmMyMDI window({path, true});
     window.show();

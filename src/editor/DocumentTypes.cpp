@@ -28,10 +28,10 @@ DocumentTypes::Lookup DocumentTypes::lookup(const QString& path) const {
     for (int i = 0; i < list.size(); ++i) {
         const QString& entry = list.at(i);
         const int star = entry.indexOf('*');
-        const bool match = star >= 0
-                               ? ext.left(star).compare(entry.left(star), Qt::CaseInsensitive) == 0 &&
-                                     ext.size() >= star
-                               : ext.compare(entry, Qt::CaseInsensitive) == 0;
+        const bool match =
+            star >= 0 ? ext.left(star).compare(entry.left(star), Qt::CaseInsensitive) == 0 &&
+                            ext.size() >= star
+                      : ext.compare(entry, Qt::CaseInsensitive) == 0;
         if (match) {
             result.filterIndex = i + 1;
             break;

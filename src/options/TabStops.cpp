@@ -14,10 +14,16 @@ double lenientNumber(const QString& text) {
     QString number;
     if (i < n && (compact[i] == '+' || compact[i] == '-')) number += compact[i++];
     bool digits = false;
-    while (i < n && compact[i].isDigit()) { number += compact[i++]; digits = true; }
+    while (i < n && compact[i].isDigit()) {
+        number += compact[i++];
+        digits = true;
+    }
     if (i < n && compact[i] == '.') {
         number += compact[i++];
-        while (i < n && compact[i].isDigit()) { number += compact[i++]; digits = true; }
+        while (i < n && compact[i].isDigit()) {
+            number += compact[i++];
+            digits = true;
+        }
     }
     if (!digits) return 0;
     if (i < n && (compact[i] == 'e' || compact[i] == 'E')) {
@@ -25,7 +31,10 @@ double lenientNumber(const QString& text) {
         int j = i + 1;
         if (j < n && (compact[j] == '+' || compact[j] == '-')) exponent += compact[j++];
         bool expDigits = false;
-        while (j < n && compact[j].isDigit()) { exponent += compact[j++]; expDigits = true; }
+        while (j < n && compact[j].isDigit()) {
+            exponent += compact[j++];
+            expDigits = true;
+        }
         if (expDigits) number += exponent;
     }
     bool ok = false;

@@ -27,7 +27,9 @@ QString userDataDir() {
            QStringLiteral("/scrivlet");
 }
 
-QString firstRunRecord() { return userDataDir() + QStringLiteral("/.first-run-done"); }
+QString firstRunRecord() {
+    return userDataDir() + QStringLiteral("/.first-run-done");
+}
 
 bool copyShippedFiles(const QString& from, const QString& to) {
     if (!QDir().mkpath(to)) return false;
@@ -51,6 +53,8 @@ bool copyShippedFiles(const QString& from, const QString& to) {
     return true;
 }
 
-QString systemErrorText(int errorNumber) { return QString::fromLocal8Bit(std::strerror(errorNumber)); }
+QString systemErrorText(int errorNumber) {
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
 
 } // namespace AppPaths

@@ -22,7 +22,8 @@ FileAttributes FileAttributes::of(const QString& path) {
 bool FileAttributes::clearReadOnly(const QString& path, QString* error) {
     struct stat st;
     const QByteArray native = QFile::encodeName(path);
-    if (::stat(native.constData(), &st) != 0 || ::chmod(native.constData(), st.st_mode | S_IWUSR) != 0) {
+    if (::stat(native.constData(), &st) != 0 ||
+        ::chmod(native.constData(), st.st_mode | S_IWUSR) != 0) {
         if (error) *error = AppPaths::systemErrorText(errno);
         return false;
     }

@@ -11,23 +11,23 @@
 
 class ScriptedDialogs : public Dialogs::Provider {
 public:
-    ScriptedDialogs();  // installs itself
+    ScriptedDialogs();           // installs itself
     ~ScriptedDialogs() override; // restores the interactive provider
 
     // Answers, taken in order by whatever asks next.
-    void answerMessage(int code);                    // 1, 2, 6 or 7
-    void answerInput(const QString& text);           // null QString = cancel
-    void answerFile(const QString& path);            // "" = cancel
-    void answerColor(int color);                     // -1 = cancel
+    void answerMessage(int code);          // 1, 2, 6 or 7
+    void answerInput(const QString& text); // null QString = cancel
+    void answerFile(const QString& path);  // "" = cancel
+    void answerColor(int color);           // -1 = cancel
     void answerFont(const Dialogs::FontChoice& choice, bool ok = true);
     void answerPrint(bool ok, bool selection = false);
     // Called with the dialog instead of exec(); returns the dialog's result.
     void answerModal(std::function<int(QDialog*)> handler);
 
-    QList<Dialogs::Ask> asks;        // everything asked, in order
-    int unanswered = 0;              // asks that found no scripted answer
+    QList<Dialogs::Ask> asks; // everything asked, in order
+    int unanswered = 0;       // asks that found no scripted answer
     int pending() const { return int(script.size()); }
-    QStringList messages() const;    // the texts of the message boxes asked
+    QStringList messages() const; // the texts of the message boxes asked
     void clear();
 
     int message(QWidget*, const QString& text, Dialogs::Buttons buttons, Dialogs::Icon icon,

@@ -9,15 +9,15 @@
 #include "app/frmMyMDI.h"
 #include "disktree/DiskTree.h"
 #include "editor/frmText.h"
+#include "launch/frmNoExtApp.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
-#include "platform/ScriptedDialogs.h"
 #include "platform/RecordingLauncher.h"
-#include "launch/frmNoExtApp.h"
+#include "platform/ScriptedDialogs.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -60,8 +60,9 @@ private slots:
         frmText* second = main->documentInSlot(2);
         ask.answerMessage(Dialogs::No); // a new document counts as changed
         second->mnuClose_Click();
-        QCOMPARE(ask.messages().last(),
-                 QString("The text in [Untitled:2] has changed.\r\nDo you want to save the changes?"));
+        QCOMPARE(
+            ask.messages().last(),
+            QString("The text in [Untitled:2] has changed.\r\nDo you want to save the changes?"));
         QVERIFY(main->docWindows()[2].Free);
         main->mnuNew_Click();
         QCOMPARE(main->documentInSlot(2), second);
@@ -165,8 +166,9 @@ private slots:
         ask.answerMessage(Dialogs::No);
         doc->mnuSaveFileAs_Click();
         QCOMPARE(ask.messages().last(),
-                 "File: " + env.work() + "/b.htm\r\nWarning: If you change the extension from "
-                 ".RTF, the saved file will lose any special formatting.\r\nShall I continue?");
+                 "File: " + env.work() +
+                     "/b.htm\r\nWarning: If you change the extension from "
+                     ".RTF, the saved file will lose any special formatting.\r\nShall I continue?");
         QCOMPARE(doc->caption(), rtf);
         QVERIFY(!QFile::exists(env.work() + "/b.htm"));
         ask.answerFile(env.work() + "/c.RTF");
@@ -253,11 +255,11 @@ private slots:
         QCOMPARE(main->state().ProgramFolder, folder);
         QVERIFY(main->state().FirstRun);
         const QByteArray welcome = TestEnv::readFile(folder + "/Welcome.prj");
-        QCOMPARE(welcome, (folder + "/\r\n" + folder + "/Templates/\r\n" + folder +
-                           "/Veltrix Text & HTML Scrivlet on the Web!.url.lnk\r\n" + folder +
-                           "/Veltrix Text and HTML Scrivlet readme.txt\r\n" + folder +
-                           "/Welcome.rtf\r\n")
-                              .toUtf8());
+        QCOMPARE(welcome,
+                 (folder + "/\r\n" + folder + "/Templates/\r\n" + folder +
+                  "/Veltrix Text & HTML Scrivlet on the Web!.url.lnk\r\n" + folder +
+                  "/Veltrix Text and HTML Scrivlet readme.txt\r\n" + folder + "/Welcome.rtf\r\n")
+                     .toUtf8());
         const QString templates = folder + "/Templates";
         QCOMPARE(TestEnv::readFile(templates + "/Templates.prj"),
                  (templates + "/\r\n" + templates + "/HTMTemplate.htm\r\n" + templates +
@@ -266,7 +268,8 @@ private slots:
         QCOMPARE(setting("QuoteFile"), templates + "/Quotes.txt");
         QCOMPARE(setting("AutoTagFile"), templates + "/AutoComplete.txt");
         QStringList captions;
-        for (frmText* doc : main->loadedDocuments()) captions << doc->caption();
+        for (frmText* doc : main->loadedDocuments())
+            captions << doc->caption();
         QCOMPARE(captions, QStringList({folder + "/Veltrix Text and HTML Scrivlet readme.txt",
                                         folder + "/Welcome.rtf"}));
         main->close();
@@ -418,7 +421,8 @@ private slots:
         });
         main->OpenPath(path);
         QCOMPARE(path, env.work() + "/Report.rtf");
-        QCOMPARE(launcher.targets(), QStringList({env.work() + "/Report.rtf.lnk", env.work() + "/Report.rtf"}));
+        QCOMPARE(launcher.targets(),
+                 QStringList({env.work() + "/Report.rtf.lnk", env.work() + "/Report.rtf"}));
         QVERIFY(!proposed.isEmpty());
         QVERIFY(main->loadedDocuments().isEmpty());
         // The shortcut itself opens: nothing else is tried.
@@ -469,9 +473,11 @@ private slots:
         main->mnuWindowArrange_Click();
         QCOMPARE(main->state().SaveArrange, qint16(1));
         main->mnuMinRest_Click();
-        for (frmText* doc : main->loadedDocuments()) QVERIFY(doc->subWindow()->isMinimized());
+        for (frmText* doc : main->loadedDocuments())
+            QVERIFY(doc->subWindow()->isMinimized());
         main->mnuMinRest_Click();
-        for (frmText* doc : main->loadedDocuments()) QVERIFY(!doc->subWindow()->isMinimized());
+        for (frmText* doc : main->loadedDocuments())
+            QVERIFY(!doc->subWindow()->isMinimized());
         frmText* active = main->activeDocument();
         main->mnuNextPane_Click();
         QVERIFY(main->activeDocument() != active);

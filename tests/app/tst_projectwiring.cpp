@@ -31,7 +31,8 @@ void setSetting(const QString& key, const QString& value) {
 
 QStringList lines(QListWidget* list) {
     QStringList texts;
-    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
     return texts;
 }
 

@@ -16,7 +16,8 @@ private slots:
         const QString app = Dialogs::applicationTitle();
         {
             SettingsStore store(path);
-            QCOMPARE(store.GetSetting(app, General, "Font", "Courier New,10"), QString("Courier New,10"));
+            QCOMPARE(store.GetSetting(app, General, "Font", "Courier New,10"),
+                     QString("Courier New,10"));
             QCOMPARE(store.GetSetting(app, General, "AutoCopy", false), QString("False"));
             store.SaveSetting(app, RecentFiles, "RecentFile2", "/b.prj");
             store.SaveSetting(app, RecentFiles, "RecentFile1", "/a.prj");
@@ -32,7 +33,11 @@ private slots:
         QCOMPARE(again.GetSetting(app, General, "Tabs"), QString("line1\nline2\\x=y"));
         QCOMPARE(again.toolbarLayout(app), QString("New|Open"));
         QVERIFY(again.GetAllSettings(app, "Nothing").isEmpty());
-        const QByteArray text = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QByteArray text = [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
         QVERIFY(text.startsWith("Veltrix Text and HTML Scrivlet Toolbar1=New|Open\n"));
         QVERIFY(text.contains("[General]\nTabs=line1\\nline2\\\\x=y\n"));
     }

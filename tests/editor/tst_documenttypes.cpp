@@ -23,12 +23,24 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<int>("filter");
-        QTest::newRow("star entry") << ".txt, .HTM*" << "/a/Page.html" << ".html" << 2;
-        QTest::newRow("no match") << ".txt, .HTM*" << "/a/b.doc" << ".doc" << 3;
-        QTest::newRow("no period") << ".txt, .HTM*" << "/a/readme" << ".txt" << 1;
-        QTest::newRow("first entry star") << ".htm*,.txt" << "readme" << ".htm" << 1;
-        QTest::newRow("dot in folder") << ".txt" << "/my.dir/readme" << ".dir/readme" << 2;
-        QTest::newRow("case") << ".txt,.rtf" << "/a/L.RTF" << ".RTF" << 2;
+        QTest::newRow("star entry") << ".txt, .HTM*"
+                                    << "/a/Page.html"
+                                    << ".html" << 2;
+        QTest::newRow("no match") << ".txt, .HTM*"
+                                  << "/a/b.doc"
+                                  << ".doc" << 3;
+        QTest::newRow("no period") << ".txt, .HTM*"
+                                   << "/a/readme"
+                                   << ".txt" << 1;
+        QTest::newRow("first entry star") << ".htm*,.txt"
+                                          << "readme"
+                                          << ".htm" << 1;
+        QTest::newRow("dot in folder") << ".txt"
+                                       << "/my.dir/readme"
+                                       << ".dir/readme" << 2;
+        QTest::newRow("case") << ".txt,.rtf"
+                              << "/a/L.RTF"
+                              << ".RTF" << 2;
     }
     void lookup() {
         QFETCH(QString, setting);
@@ -61,7 +73,8 @@ private slots:
         QTest::addColumn<QVector<int>>("stops");
         QTest::newRow("empty") << "" << QVector<int>{};
         QTest::newRow("plain") << "720,1440" << QVector<int>{720, 1440};
-        QTest::newRow("lenient") << " 7 20 ,x,1e3,2.5,3.5,12abc" << QVector<int>{720, 0, 1000, 2, 4, 12};
+        QTest::newRow("lenient") << " 7 20 ,x,1e3,2.5,3.5,12abc"
+                                 << QVector<int>{720, 0, 1000, 2, 4, 12};
         QTest::newRow("empty piece") << "5," << QVector<int>{5, 0};
     }
     void tabStops() {

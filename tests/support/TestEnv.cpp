@@ -17,14 +17,19 @@ TestEnv::TestEnv() {
     QDir().mkpath(dataHome());
     QDir().mkpath(work());
     QDir().mkpath(dir.path() + "/runtime");
-    QFile::setPermissions(dir.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(dir.path() + "/runtime",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TestEnv::~TestEnv() = default;
 
-QString TestEnv::settingsFile() const { return SettingsStore::defaultFilePath(); }
+QString TestEnv::settingsFile() const {
+    return SettingsStore::defaultFilePath();
+}
 
-void TestEnv::skipFirstRun() { writeFile(AppPaths::firstRunRecord(), "1\n"); }
+void TestEnv::skipFirstRun() {
+    writeFile(AppPaths::firstRunRecord(), "1\n");
+}
 
 std::unique_ptr<frmMyMDI> TestEnv::start(const QString& commandLine) {
     auto window = std::make_unique<frmMyMDI>(frmMyMDI::Options{commandLine, true});

@@ -361,10 +361,12 @@ void frmMyMDI::OpenPath(QString& path) {
     yield();
     docs[slot].Changed = false;
     if (!result.ok) {
-        if (result.errorCode == 53 || result.errorCode == 75) {
+        if (result.errorCode == 53) {
             // Saving the empty window creates the file.
             docs[slot].Changed = true;
         } else {
+            // A file that exists but cannot be read is reported, never shown as an empty
+            // document whose save would write over it.
             Dialogs::fileError(this, QStringLiteral("Error: "), path, result.description);
             window->unload();
             window->subWindow()->hide();

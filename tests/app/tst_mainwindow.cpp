@@ -109,6 +109,21 @@ private slots:
         QCOMPARE(ask.unanswered, 0);
     }
 
+    void unreadableFileIsReportedNotEmptied() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        // A folder stands for a file that exists but cannot be read (tests run as root).
+        const QString folder = env.work() + "/notes.txt";
+        QDir().mkpath(folder);
+        QString p = folder;
+        main->OpenPath(p);
+        QVERIFY(main->loadedDocuments().isEmpty());
+        QVERIFY(ask.messages().value(0).startsWith("Error: " + folder + "\r\n"));
+        QVERIFY(main->docWindows()[1].Free);
+    }
+
     void plainTextKeepsEncodingAndLineEnds() {
         TestEnv env;
         env.skipFirstRun();

@@ -231,6 +231,36 @@ private slots:
         QCOMPARE(ask.unanswered, 0);
     }
 
+    void saveAllAndCloseAll() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        QStringList paths;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            paths << env.work() + "/" + name;
+            TestEnv::writeFile(paths.last(), "");
+            type(TestEnv::open(*main, paths.last()), name);
+        }
+        ask.answerFile(""); // the untitled project's Save As comes last
+        main->mnuSaveAll_Click();
+        QCOMPARE(ask.asks.last().kind, Dialogs::Ask::SaveFile);
+        for (const QString& path : paths)
+            QCOMPARE(TestEnv::readFile(path), QFileInfo(path).fileName().toUtf8());
+        // Each window asks, newest first; the one that cancels stays open.
+        for (frmText* doc : main->loadedDocuments())
+            type(doc, "!");
+        ask.answerMessage(Dialogs::No);
+        ask.answerMessage(Dialogs::Cancel);
+        ask.answerMessage(Dialogs::No);
+        main->mnuCloseAll_Click();
+        QCOMPARE(ask.messages().at(0),
+                 "The text in [" + paths[2] + "] has changed.\r\nDo you want to save the changes?");
+        QCOMPARE(main->loadedDocuments().size(), 1);
+        QCOMPARE(main->loadedDocuments().first()->caption(), paths[1]);
+        QCOMPARE(ask.unanswered, 0);
+    }
+
     void closeQuestionAndShutDownCancel() {
         TestEnv env;
         env.skipFirstRun();

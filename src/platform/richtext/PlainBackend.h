@@ -82,6 +82,10 @@ private:
     void updateMargin();
     void freshDocument(bool styled);
     bool appendUtf8(const char* data, qsizetype size);
+    // Runs an edit of the program's own without QScintilla's per-edit notification, whose
+    // accessibility hook walks the document from its top on every change; raises changed().
+    template <typename Edit> void quietEdit(Edit edit);
+    void setSelection(long anchor, long caret); // scrolls to the caret unless grouping
 
     QsciScintilla* editor;
     QsciLexer* lexer = nullptr;
@@ -93,6 +97,8 @@ private:
     int marginDigits = 0;
     bool loading = false;
     mutable bool indexReady = false;
+    bool grouping = false; // in an undo group: the selection is kept here until its end
+    long groupAnchor = 0, groupCaret = 0;
 };
 
 } // namespace richtext

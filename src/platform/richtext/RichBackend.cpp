@@ -251,8 +251,10 @@ void RichBackend::replaceSelection(const QString& text) {
     QTextCursor c = edit->textCursor();
     // In a group each replacement joins the step of the one before; no block stays open
     // while the window repaints between them.
-    if (grouping && groupStarted) c.joinPreviousEditBlock();
-    else if (grouping) c.beginEditBlock();
+    if (grouping && groupStarted)
+        c.joinPreviousEditBlock();
+    else if (grouping)
+        c.beginEditBlock();
     groupStarted = groupStarted || grouping;
     c.insertText(withDocumentBreaks(text));
     if (grouping) c.endEditBlock();

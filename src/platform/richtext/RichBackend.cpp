@@ -237,18 +237,23 @@ void RichBackend::setText(const QString& text) {
 }
 
 int RichBackend::selStart() const {
-    return toPosition(edit->textCursor().selectionStart());
+    return toPosition((grouping ? groupCursor : edit->textCursor()).selectionStart());
 }
 int RichBackend::selEnd() const {
-    return toPosition(edit->textCursor().selectionEnd());
+    return toPosition((grouping ? groupCursor : edit->textCursor()).selectionEnd());
 }
 
 void RichBackend::select(int anchor, int caret) {
-    edit->setTextCursor(cursorFor(toDocument(anchor), toDocument(caret)));
+    // In a group the widget's cursor waits for the end: moving it lays the document out up
+    // to the caret and scrolls there, on every match of a long run.
+    if (grouping)
+        groupCursor = cursorFor(toDocument(anchor), toDocument(caret));
+    else
+        edit->setTextCursor(cursorFor(toDocument(anchor), toDocument(caret)));
 }
 
 void RichBackend::replaceSelection(const QString& text) {
-    QTextCursor c = edit->textCursor();
+    QTextCursor c = grouping ? groupCursor : edit->textCursor();
     // In a group each replacement joins the step of the one before; no block stays open
     // while the window repaints between them.
     if (grouping && groupStarted)
@@ -257,7 +262,11 @@ void RichBackend::replaceSelection(const QString& text) {
         c.beginEditBlock();
     groupStarted = groupStarted || grouping;
     c.insertText(withDocumentBreaks(text));
-    if (grouping) c.endEditBlock();
+    if (grouping) {
+        c.endEditBlock();
+        groupCursor = c;
+        return;
+    }
     edit->setTextCursor(c);
 }
 
@@ -714,12 +723,14 @@ int RichBackend::find(const QString& needle, int start, int end, int options) {
 }
 
 void RichBackend::beginUndoGroup() {
+    groupCursor = edit->textCursor();
     grouping = true;
     groupStarted = false;
 }
 void RichBackend::endUndoGroup() {
     grouping = false;
     groupStarted = false;
+    edit->setTextCursor(groupCursor);
 }
 
 // --- Editing -------------------------------------------------------------------------------

@@ -122,8 +122,9 @@ private:
     bool loading = false;
     int lastAnchor = -1;
     int lastCaret = -1;
-    bool grouping = false;      // replacements join one undo step
+    bool grouping = false; // replacements join one undo step
     bool groupStarted = false;
+    QTextCursor groupCursor; // the selection while grouping
 };
 
 } // namespace richtext

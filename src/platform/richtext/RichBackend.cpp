@@ -253,21 +253,23 @@ void RichBackend::select(int anchor, int caret) {
 }
 
 void RichBackend::replaceSelection(const QString& text) {
-    QTextCursor c = grouping ? groupCursor : edit->textCursor();
-    // In a group each replacement joins the step of the one before; no block stays open
-    // while the window repaints between them.
-    if (grouping && groupStarted)
-        c.joinPreviousEditBlock();
-    else if (grouping)
-        c.beginEditBlock();
-    groupStarted = groupStarted || grouping;
-    c.insertText(withDocumentBreaks(text));
-    if (grouping) {
-        c.endEditBlock();
-        groupCursor = c;
+    if (!grouping) {
+        QTextCursor c = edit->textCursor();
+        c.insertText(withDocumentBreaks(text));
+        edit->setTextCursor(c);
         return;
     }
-    edit->setTextCursor(c);
+    // A group's replacements share one edit block, so the layout follows once per turn of
+    // the event loop rather than once per replacement; after a pause they join the same
+    // undo step.
+    if (!blockOpen) {
+        if (groupStarted)
+            groupCursor.joinPreviousEditBlock();
+        else
+            groupCursor.beginEditBlock();
+        blockOpen = groupStarted = true;
+    }
+    groupCursor.insertText(withDocumentBreaks(text));
 }
 
 // --- RTF -----------------------------------------------------------------------------------
@@ -727,7 +729,12 @@ void RichBackend::beginUndoGroup() {
     grouping = true;
     groupStarted = false;
 }
+void RichBackend::pauseUndoGroup() {
+    if (blockOpen) groupCursor.endEditBlock();
+    blockOpen = false;
+}
 void RichBackend::endUndoGroup() {
+    pauseUndoGroup();
     grouping = false;
     groupStarted = false;
     edit->setTextCursor(groupCursor);

@@ -90,6 +90,7 @@ public:
     int find(const QString& text, int start, int end, int options) override;
     void beginUndoGroup() override;
     void endUndoGroup() override;
+    void pauseUndoGroup() override;
 
     void undo() override;
     void cut() override;
@@ -124,6 +125,7 @@ private:
     int lastCaret = -1;
     bool grouping = false; // replacements join one undo step
     bool groupStarted = false;
+    bool blockOpen = false;  // the group's edit block, closed while the window repaints
     QTextCursor groupCursor; // the selection while grouping
 };
 

@@ -24,6 +24,7 @@ void FindEngine::yieldIfDue(bool force) {
     if (!force && sinceYield.elapsed() < YieldEveryMs) return;
     if (beforeYield) beforeYield();
     QCoreApplication::processEvents();
+    if (afterYield) afterYield();
     sinceYield.restart();
 }
 
@@ -147,8 +148,17 @@ int FindEngine::replaceAll(const QString& replacement, const std::function<void(
     sinceYield.restart();
     if (richtext::RichTextBox* box = docs.control(docs.activeSlot()); selectionMatches(box))
         replaceIn(box);
-    // The count line follows the run each time the window gets to repaint.
-    if (progress) beforeYield = [&] { progress(count); };
+    // The count line and the documents are brought up to date each time the window gets to
+    // repaint.
+    beforeYield = [&] {
+        for (const QPointer<richtext::RichTextBox>& box : grouped)
+            if (box) box->pauseUndoGroup();
+        if (progress) progress(count);
+    };
+    afterYield = [&] {
+        for (const QPointer<richtext::RichTextBox>& box : grouped)
+            if (box) box->resumeUndoGroup();
+    };
     while (!stopRequested) {
         const int result = FindNextMatch();
         if (result == MovedOn) continue;
@@ -157,6 +167,7 @@ int FindEngine::replaceAll(const QString& replacement, const std::function<void(
     }
     startAtCaret = false;
     beforeYield = nullptr;
+    afterYield = nullptr;
     for (const QPointer<richtext::RichTextBox>& box : grouped)
         if (box) box->endUndoGroup();
     if (progress) progress(count);

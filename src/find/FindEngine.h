@@ -71,7 +71,7 @@ private:
     FindDocuments& docs;
     QElapsedTimer sinceYield;
     int busy = 0;
-    std::function<void()> beforeYield;
+    std::function<void()> beforeYield, afterYield;
     bool stopRequested = false;
     bool startAtCaret = false; // a replacement just moved the caret
 };

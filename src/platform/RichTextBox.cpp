@@ -429,6 +429,14 @@ void RichTextBox::beginUndoGroup() {
     if (undoGroupDepth++ == 0) backend->beginUndoGroup();
 }
 
+void RichTextBox::pauseUndoGroup() {
+    if (undoGroupDepth > 0) backend->pauseUndoGroup();
+}
+
+void RichTextBox::resumeUndoGroup() {
+    if (undoGroupDepth > 0) backend->resumeUndoGroup();
+}
+
 void RichTextBox::endUndoGroup() {
     if (undoGroupDepth == 0) return;
     if (--undoGroupDepth == 0) backend->endUndoGroup();

@@ -135,6 +135,9 @@ public:
     // window may repaint and take input in between.
     void beginUndoGroup();
     void endUndoGroup();
+    // Around a turn of the event loop inside a group, so the window repaints up to date.
+    void pauseUndoGroup();
+    void resumeUndoGroup();
 
     // Editing keys.
     void undo();

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -243,7 +244,9 @@ private slots:
         frmFind* f = s.dialog(true);
         f->Combo1[0]->setEditText("beta");
         f->Combo1[1]->setEditText("gamma");
-        f->cmdFind->click();
+        QTest::keyClick(f->Combo1[0]->lineEdit(), Qt::Key_Return); // the default button
+        QCOMPARE(doc->RichTextBox1->selText(), QString("beta"));
+        QCOMPARE(f->Combo1[0]->count(), 1);
         f->cmdcancel->click();
         QVERIFY(!f->isVisible());
         // With no selection the dialog shows the last text searched for.

@@ -78,6 +78,8 @@ public:
     virtual int find(const QString& text, int start, int end, int options) = 0;
     virtual void beginUndoGroup() = 0;
     virtual void endUndoGroup() = 0;
+    virtual void pauseUndoGroup() {}
+    virtual void resumeUndoGroup() {}
 
     virtual void undo() = 0;
     virtual void cut() = 0;

@@ -19,6 +19,10 @@
 #include <Qsci/qscilexerjavascript.h>
 #include <Qsci/qscilexerxml.h>
 #include <Qsci/qsciscintilla.h>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string_view>
 
 namespace richtext {
 
@@ -268,28 +272,60 @@ void PlainBackend::setText(const QString& text) {
 // --- Selection -----------------------------------------------------------------------------
 
 int PlainBackend::selStart() const {
-    return toPosition(send(QsciScintillaBase::SCI_GETSELECTIONSTART));
+    return toPosition(grouping ? std::min(groupAnchor, groupCaret)
+                               : send(QsciScintillaBase::SCI_GETSELECTIONSTART));
 }
 
 int PlainBackend::selEnd() const {
-    return toPosition(send(QsciScintillaBase::SCI_GETSELECTIONEND));
+    return toPosition(grouping ? std::max(groupAnchor, groupCaret)
+                               : send(QsciScintillaBase::SCI_GETSELECTIONEND));
 }
 
 void PlainBackend::select(int anchor, int caret) {
     const long to = toByte(caret);
-    styleAround(to);
-    send(QsciScintillaBase::SCI_SETSEL, toByte(anchor), to);
+    if (!grouping) styleAround(to);
+    setSelection(toByte(anchor), to);
+}
+
+void PlainBackend::setSelection(long anchor, long caret) {
+    if (grouping) {
+        // The editor's own caret stays put until the group ends: every repaint of QScintilla
+        // walks from the top of the document to the caret, and scrolling to every match of
+        // a long run would cost more than the search.
+        groupAnchor = anchor;
+        groupCaret = caret;
+        return;
+    }
+    send(QsciScintillaBase::SCI_SETSEL, anchor, caret);
+}
+
+// The program's own edits: only the cheap notices before each change come (they keep the
+// position checkpoints right), and the change is reported once at the end.
+template <typename Edit> void PlainBackend::quietEdit(Edit edit) {
+    const long lines = send(QsciScintillaBase::SCI_GETLINECOUNT);
+    edit();
+    if (loading) return;
+    changePending = false;
+    if (send(QsciScintillaBase::SCI_GETLINECOUNT) != lines) updateMargin();
+    emit box->changed();
 }
 
 void PlainBackend::replaceSelection(const QString& text) {
     const QByteArray bytes = toDocumentBytes(text);
-    send(QsciScintillaBase::SCI_BEGINUNDOACTION);
-    send(QsciScintillaBase::SCI_TARGETFROMSELECTION);
-    editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, uintptr_t(bytes.size()),
-                          bytes.constData());
-    send(QsciScintillaBase::SCI_ENDUNDOACTION);
+    const long from = grouping ? std::min(groupAnchor, groupCaret)
+                               : send(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const long to =
+        grouping ? std::max(groupAnchor, groupCaret) : send(QsciScintillaBase::SCI_GETSELECTIONEND);
+    if (bytes.isEmpty() && from == to) return;
+    quietEdit([&] {
+        send(QsciScintillaBase::SCI_BEGINUNDOACTION);
+        send(QsciScintillaBase::SCI_SETTARGETRANGE, from, to);
+        editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, uintptr_t(bytes.size()),
+                              bytes.constData());
+        send(QsciScintillaBase::SCI_ENDUNDOACTION);
+    });
     const long end = send(QsciScintillaBase::SCI_GETTARGETEND);
-    send(QsciScintillaBase::SCI_SETSEL, end, end);
+    setSelection(end, end);
     flushChanges();
 }
 
@@ -587,36 +623,134 @@ void PlainBackend::print(QPrinter* printer) {
     doc.print(printer);
 }
 
+namespace {
+
+bool isWordByte(unsigned char c) {
+    return std::isalnum(c) || c == '_' || c >= 0x80;
+}
+
+// The first match of needle in hay[from, to) as a byte offset, or -1. The needle is ASCII
+// when case is ignored; whole words have no word character on either side.
+qsizetype scanBytes(const char* hay, qsizetype size, qsizetype from, qsizetype to,
+                    const QByteArray& needle, bool matchCase, bool wholeWord) {
+    const qsizetype n = needle.size();
+    const auto* h = reinterpret_cast<const unsigned char*>(hay);
+    const auto* w = reinterpret_cast<const unsigned char*>(needle.constData());
+    auto fits = [&](qsizetype at) {
+        if (!wholeWord) return true;
+        return (at == 0 || !isWordByte(h[at - 1])) && (at + n >= size || !isWordByte(h[at + n]));
+    };
+    if (matchCase) {
+        const std::string_view all(hay, size_t(to));
+        const std::string_view what(needle.constData(), size_t(n));
+        for (size_t at = all.find(what, size_t(from)); at != std::string_view::npos;
+             at = all.find(what, at + 1))
+            if (fits(qsizetype(at))) return qsizetype(at);
+        return -1;
+    }
+    // Either case of the first byte, each looked for window by window and remembered: a case
+    // that does not occur must not cost a look through the rest of the document each time.
+    constexpr qsizetype Window = 64 * 1024;
+    const int cases[2] = {std::tolower(w[0]), std::toupper(w[0])};
+    const int caseCount = cases[0] == cases[1] ? 1 : 2;
+    qsizetype found[2] = {-1, -1}; // where the case was last found
+    qsizetype clearTo[2] = {0, 0}; // without a find: none of the case before this
+    const qsizetype last = to - n; // the last place a match can start
+    for (qsizetype at = from; at <= last;) {
+        qsizetype best = PTRDIFF_MAX;
+        qsizetype horizon = PTRDIFF_MAX;
+        for (int c = 0; c < caseCount; ++c) {
+            if (found[c] < at && clearTo[c] <= at) {
+                const qsizetype limit = std::min(last + 1, at + Window);
+                const void* p = std::memchr(h + at, cases[c], size_t(limit - at));
+                found[c] = p ? static_cast<const unsigned char*>(p) - h : -1;
+                clearTo[c] = p ? found[c] : limit;
+            }
+            if (found[c] >= at)
+                best = std::min(best, found[c]);
+            else
+                horizon = std::min(horizon, clearTo[c]);
+        }
+        if (best >= horizon) {
+            at = horizon;
+            continue;
+        }
+        at = best;
+        qsizetype k = 1;
+        while (k < n && std::tolower(h[at + k]) == std::tolower(w[k]))
+            ++k;
+        if (k == n && fits(at)) return at;
+        ++at;
+    }
+    return -1;
+}
+
+bool isAscii(const QByteArray& bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+} // namespace
+
 int PlainBackend::find(const QString& text, int start, int end, int options) {
     const int n = length();
     if (end < 0 || end > n) end = n;
     if (text.isEmpty() || start < 0 || start > end) return -1;
     const QByteArray needle = toDocumentBytes(text);
-    int flags = 0;
-    if (options & WholeWord) flags |= QsciScintillaBase::SCFIND_WHOLEWORD;
-    if (options & MatchCase) flags |= QsciScintillaBase::SCFIND_MATCHCASE;
-    send(QsciScintillaBase::SCI_SETTARGETRANGE, toByte(start),
-         end == n ? send(QsciScintillaBase::SCI_GETLENGTH) : toByte(end));
-    send(QsciScintillaBase::SCI_SETSEARCHFLAGS, flags);
-    const long pos = editor->SendScintilla(QsciScintillaBase::SCI_SEARCHINTARGET,
-                                           uintptr_t(needle.size()), needle.constData());
+    const bool matchCase = options & MatchCase;
+    const long from = toByte(start);
+    const long to = end == n ? send(QsciScintillaBase::SCI_GETLENGTH) : toByte(end);
+    long pos = -1;
+    long stop = -1;
+    if (matchCase || isAscii(needle)) {
+        // The document's own bytes, scanned in place: several times faster than the
+        // editor's search, which folds case character by character.
+        const long size = send(QsciScintillaBase::SCI_GETLENGTH);
+        const long extent = qMin(size, to + 1); // one byte more for the whole-word check
+        const long first = qMax(0L, from - 1);
+        const auto* data = reinterpret_cast<const char*>(
+            send(QsciScintillaBase::SCI_GETRANGEPOINTER, first, extent - first));
+        const qsizetype at = scanBytes(data, extent - first, from - first, to - first, needle,
+                                       matchCase, options & WholeWord);
+        if (at >= 0) {
+            pos = first + long(at);
+            stop = pos + long(needle.size());
+        }
+    } else {
+        int flags = 0;
+        if (options & WholeWord) flags |= QsciScintillaBase::SCFIND_WHOLEWORD;
+        send(QsciScintillaBase::SCI_SETTARGETRANGE, from, to);
+        send(QsciScintillaBase::SCI_SETSEARCHFLAGS, flags);
+        pos = editor->SendScintilla(QsciScintillaBase::SCI_SEARCHINTARGET, uintptr_t(needle.size()),
+                                    needle.constData());
+        stop = send(QsciScintillaBase::SCI_GETTARGETEND);
+    }
     if (pos < 0) return -1;
-    styleAround(pos);
-    send(QsciScintillaBase::SCI_SETSEL, pos, send(QsciScintillaBase::SCI_GETTARGETEND));
+    if (!grouping) styleAround(pos);
+    send(QsciScintillaBase::SCI_SETTARGETRANGE, pos, stop);
+    setSelection(pos, stop);
     return toPosition(pos);
 }
 
 void PlainBackend::beginUndoGroup() {
     editor->beginUndoAction();
+    groupAnchor = send(QsciScintillaBase::SCI_GETANCHOR);
+    groupCaret = send(QsciScintillaBase::SCI_GETCURRENTPOS);
+    grouping = true;
 }
 void PlainBackend::endUndoGroup() {
     editor->endUndoAction();
+    grouping = false;
+    const long length = send(QsciScintillaBase::SCI_GETLENGTH);
+    setSelection(std::min(groupAnchor, length), std::min(groupCaret, length));
 }
 
 // --- Editing -------------------------------------------------------------------------------
 
 void PlainBackend::undo() {
-    editor->undo();
+    // Undoing a long Replace All replays every replacement.
+    if (editor->isUndoAvailable()) quietEdit([this] { editor->undo(); });
 }
 void PlainBackend::cut() {
     editor->cut();

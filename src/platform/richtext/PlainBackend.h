@@ -108,6 +108,10 @@ private:
     void styleWindow(long firstLine, long lastLine);
     void dropStaleSkips();
     bool appendUtf8(const char* data, qsizetype size);
+    // Runs an edit of the program's own without QScintilla's per-edit notification, whose
+    // accessibility hook walks the document from its top on every change; raises changed().
+    template <typename Edit> void quietEdit(Edit edit);
+    void setSelection(long anchor, long caret); // scrolls to the caret unless grouping
 
     QsciScintilla* editor;
     QsciLexer* lexer = nullptr;
@@ -121,6 +125,8 @@ private:
     bool changePending = false;
     QList<QPair<long, long>> skipped; // stretches a jump left unstyled
     mutable QList<qint64> checkpoints;
+    bool grouping = false; // in an undo group: the selection is kept here until its end
+    long groupAnchor = 0, groupCaret = 0;
 };
 
 } // namespace richtext

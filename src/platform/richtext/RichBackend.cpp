@@ -273,26 +273,39 @@ void RichBackend::setText(const QString& text) {
 }
 
 int RichBackend::selStart() const {
-    return toPosition(edit->textCursor().selectionStart());
+    return toPosition((grouping ? groupCursor : edit->textCursor()).selectionStart());
 }
 int RichBackend::selEnd() const {
-    return toPosition(edit->textCursor().selectionEnd());
+    return toPosition((grouping ? groupCursor : edit->textCursor()).selectionEnd());
 }
 
 void RichBackend::select(int anchor, int caret) {
-    edit->setTextCursor(cursorFor(toDocument(anchor), toDocument(caret)));
+    // In a group the widget's cursor waits for the end: moving it lays the document out up
+    // to the caret and scrolls there, on every match of a long run.
+    if (grouping)
+        groupCursor = cursorFor(toDocument(anchor), toDocument(caret));
+    else
+        edit->setTextCursor(cursorFor(toDocument(anchor), toDocument(caret)));
 }
 
 void RichBackend::replaceSelection(const QString& text) {
-    QTextCursor c = edit->textCursor();
-    // In a group each replacement joins the step of the one before; no block stays open
-    // while the window repaints between them.
-    if (grouping && groupStarted) c.joinPreviousEditBlock();
-    else if (grouping) c.beginEditBlock();
-    groupStarted = groupStarted || grouping;
-    c.insertText(withDocumentBreaks(text));
-    if (grouping) c.endEditBlock();
-    edit->setTextCursor(c);
+    if (!grouping) {
+        QTextCursor c = edit->textCursor();
+        c.insertText(withDocumentBreaks(text));
+        edit->setTextCursor(c);
+        return;
+    }
+    // A group's replacements share one edit block, so the layout follows once per turn of
+    // the event loop rather than once per replacement; after a pause they join the same
+    // undo step.
+    if (!blockOpen) {
+        if (groupStarted)
+            groupCursor.joinPreviousEditBlock();
+        else
+            groupCursor.beginEditBlock();
+        blockOpen = groupStarted = true;
+    }
+    groupCursor.insertText(withDocumentBreaks(text));
 }
 
 // --- RTF -----------------------------------------------------------------------------------
@@ -748,12 +761,19 @@ int RichBackend::find(const QString& needle, int start, int end, int options) {
 }
 
 void RichBackend::beginUndoGroup() {
+    groupCursor = edit->textCursor();
     grouping = true;
     groupStarted = false;
 }
+void RichBackend::pauseUndoGroup() {
+    if (blockOpen) groupCursor.endEditBlock();
+    blockOpen = false;
+}
 void RichBackend::endUndoGroup() {
+    pauseUndoGroup();
     grouping = false;
     groupStarted = false;
+    edit->setTextCursor(groupCursor);
 }
 
 // --- Editing -------------------------------------------------------------------------------

@@ -93,6 +93,7 @@ public:
     int find(const QString& text, int start, int end, int options) override;
     void beginUndoGroup() override;
     void endUndoGroup() override;
+    void pauseUndoGroup() override;
 
     void undo() override;
     void cut() override;
@@ -126,8 +127,10 @@ private:
     bool loading = false;
     int lastAnchor = -1;
     int lastCaret = -1;
-    bool grouping = false;      // replacements join one undo step
+    bool grouping = false; // replacements join one undo step
     bool groupStarted = false;
+    bool blockOpen = false;  // the group's edit block, closed while the window repaints
+    QTextCursor groupCursor; // the selection while grouping
 };
 
 } // namespace richtext

@@ -115,8 +115,8 @@ PlainBackend::PlainBackend(RichTextBox* box) : Backend(box), editor(makeEditor(t
                      [this](int position, int type) {
                          if (loading) return;
                          changePending = true;
-                         if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
-                                     QsciScintillaBase::SC_MOD_BEFOREDELETE))
+                         if (!keepCheckpoints && (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
+                                                          QsciScintillaBase::SC_MOD_BEFOREDELETE)))
                              forgetCheckpointsAfter(position);
                      });
     QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [this](int updated) {
@@ -159,6 +159,22 @@ long PlainBackend::send(unsigned msg, unsigned long w, long l) const {
 void PlainBackend::forgetCheckpointsAfter(long bytePos) {
     const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, bytePos);
     checkpoints.resize(qMin<qsizetype>(checkpoints.size(), line / CheckpointLines + 1));
+    if (shiftFrom >= checkpoints.size()) shiftDelta = 0;
+}
+
+void PlainBackend::shiftCheckpointsAfter(long line, qint64 delta) {
+    const qsizetype first = line / CheckpointLines + 1;
+    if (delta == 0 || first >= checkpoints.size()) return;
+    if (shiftDelta != 0) {
+        // Settle the pending shift up to where the new one starts (or everywhere, when the
+        // new one starts earlier).
+        const qsizetype settleTo = first >= shiftFrom ? first : checkpoints.size();
+        for (qsizetype k = shiftFrom; k < settleTo; ++k)
+            checkpoints[k] += shiftDelta;
+        if (first < shiftFrom) shiftDelta = 0;
+    }
+    shiftFrom = first;
+    shiftDelta += delta;
 }
 
 qint64 PlainBackend::units(long from, long to) const {
@@ -177,9 +193,10 @@ qint64 PlainBackend::checkpoint(qsizetype k) const {
         const qsizetype j = checkpoints.size();
         const long from = send(QsciScintillaBase::SCI_POSITIONFROMLINE, (j - 1) * CheckpointLines);
         const long to = send(QsciScintillaBase::SCI_POSITIONFROMLINE, j * CheckpointLines);
-        checkpoints.append(checkpoints.last() + units(from, to));
+        const qint64 value = checkpointValue(j - 1) + units(from, to);
+        checkpoints.append(shiftDelta != 0 && j >= shiftFrom ? value - shiftDelta : value);
     }
-    return checkpoints.at(k);
+    return checkpointValue(k);
 }
 
 qint64 PlainBackend::lineStartIndex(long line) const {
@@ -201,11 +218,22 @@ long PlainBackend::toByte(int position) const {
     if (position <= 0) return 0;
     const long lineCount = send(QsciScintillaBase::SCI_GETLINECOUNT);
     const long extra = format.lineEnding == LineEnding::CRLF ? 0 : 1;
-    // The last checkpoint at or before the position, then line by line.
+    // The last checkpoint at or before the position, then line by line. Checkpoints are
+    // counted as far as needed, and searched by halves among those already counted.
     const qsizetype lastK = (lineCount - 1) / CheckpointLines;
-    qsizetype k = 0;
-    while (k < lastK && checkpoint(k + 1) + (k + 1) * CheckpointLines * extra <= qint64(position))
-        ++k;
+    auto startOf = [&](qsizetype k) { return checkpoint(k) + k * CheckpointLines * extra; };
+    checkpoint(0);
+    while (checkpoints.size() - 1 < lastK && startOf(checkpoints.size() - 1) <= qint64(position))
+        checkpoint(checkpoints.size());
+    qsizetype low = 0, high = qMin<qsizetype>(lastK, checkpoints.size() - 1);
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (startOf(mid) <= qint64(position))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    const qsizetype k = low;
     long line = long(k) * CheckpointLines;
     qint64 lineStart = checkpoint(k) + line * extra;
     long byteStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
@@ -317,6 +345,15 @@ void PlainBackend::replaceSelection(const QString& text) {
     const long to =
         grouping ? std::max(groupAnchor, groupCaret) : send(QsciScintillaBase::SCI_GETSELECTIONEND);
     if (bytes.isEmpty() && from == to) return;
+    // A replacement inside one line (a Replace All run is thousands of them) moves the later
+    // position checkpoints instead of making them all be counted again.
+    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, from);
+    const bool inLine = send(QsciScintillaBase::SCI_LINEFROMPOSITION, to) == line &&
+                        !bytes.contains('\n') && !bytes.contains('\r');
+    const qint64 delta =
+        inLine ? qint64(textcodec::utf16Length(bytes.constData(), bytes.size())) - units(from, to)
+               : 0;
+    keepCheckpoints = inLine;
     quietEdit([&] {
         send(QsciScintillaBase::SCI_BEGINUNDOACTION);
         send(QsciScintillaBase::SCI_SETTARGETRANGE, from, to);
@@ -324,6 +361,8 @@ void PlainBackend::replaceSelection(const QString& text) {
                               bytes.constData());
         send(QsciScintillaBase::SCI_ENDUNDOACTION);
     });
+    keepCheckpoints = false;
+    if (inLine) shiftCheckpointsAfter(line, delta);
     const long end = send(QsciScintillaBase::SCI_GETTARGETEND);
     setSelection(end, end);
     flushChanges();
@@ -499,6 +538,7 @@ void PlainBackend::freshDocument(bool styled) {
     send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, doc);
     send(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
     checkpoints.clear();
+    shiftDelta = 0;
     skipped.clear();
 }
 

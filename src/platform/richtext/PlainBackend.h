@@ -92,10 +92,13 @@ public:
 
 private:
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
-    static constexpr long CheckpointLines = 1024;
+    static constexpr long CheckpointLines = 64;
     qint64 units(long from, long to) const; // UTF-16 units of the bytes [from, to)
     qint64 checkpoint(qsizetype k) const;   // units before line k * CheckpointLines
     void forgetCheckpointsAfter(long bytePos);
+    // An edit inside one line moves the later checkpoints by its change in length.
+    void shiftCheckpointsAfter(long line, qint64 delta);
+    bool keepCheckpoints = false;           // the edit under way adjusts them itself
     qint64 lineStartIndex(long line) const; // control position of a line's start
     int toPosition(long bytePos) const;
     long toByte(int position) const;
@@ -125,6 +128,13 @@ private:
     bool changePending = false;
     QList<QPair<long, long>> skipped; // stretches a jump left unstyled
     mutable QList<qint64> checkpoints;
+    // Checkpoints from shiftFrom on are behind by shiftDelta: a run of replacements moving
+    // forward shifts each checkpoint once, not once per replacement.
+    qsizetype shiftFrom = 0;
+    qint64 shiftDelta = 0;
+    qint64 checkpointValue(qsizetype k) const {
+        return checkpoints.at(k) + (shiftDelta != 0 && k >= shiftFrom ? shiftDelta : 0);
+    }
     bool grouping = false; // in an undo group: the selection is kept here until its end
     long groupAnchor = 0, groupCaret = 0;
 };

@@ -26,15 +26,8 @@
 
 namespace {
 
-QString setting(const QString& key) {
-    SettingsStore store;
-    return store.GetSetting(Dialogs::applicationTitle(), "General", key, "<absent>");
-}
-
-void setSetting(const QString& key, const QString& value) {
-    SettingsStore store;
-    store.SaveSetting(Dialogs::applicationTitle(), "General", key, value);
-}
+QString setting(const QString& key) { return TestEnv::setting(key); }
+void setSetting(const QString& key, const QString& value) { TestEnv::setSetting(key, value); }
 
 void type(frmText* doc, const QString& text) {
     QWidget* editor = doc->RichTextBox1->editorWidget();

@@ -3,6 +3,7 @@
 #include "app/SettingsStore.h"
 #include "app/frmMyMDI.h"
 #include "platform/AppPaths.h"
+#include "platform/Dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,16 @@ frmText* TestEnv::open(frmMyMDI& main, const QString& path) {
     QString p = path;
     main.OpenPath(p);
     return main.activeDocument();
+}
+
+QString TestEnv::setting(const QString& key) {
+    SettingsStore store;
+    return store.GetSetting(Dialogs::applicationTitle(), "General", key, "<absent>");
+}
+
+void TestEnv::setSetting(const QString& key, const QString& value) {
+    SettingsStore store;
+    store.SaveSetting(Dialogs::applicationTitle(), "General", key, value);
 }
 
 void TestEnv::writeFile(const QString& path, const QByteArray& bytes) {

@@ -30,6 +30,10 @@ public:
     // Opens path through the open-path operation and returns the active document.
     static frmText* open(frmMyMDI& main, const QString& path);
 
+    // The program's own "General" settings, read and written as the program stores them.
+    static QString setting(const QString& key);
+    static void setSetting(const QString& key, const QString& value);
+
     static void writeFile(const QString& path, const QByteArray& bytes);
     static QByteArray readFile(const QString& path);
 

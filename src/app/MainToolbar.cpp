@@ -159,8 +159,8 @@ const QList<MainToolbar::ButtonSpec>& MainToolbar::buttonTable() {
 
 QStringList MainToolbar::defaultKeys() {
     QStringList keys;
-    for (const ButtonSpec& spec : buttonTable())
-        keys << spec.key;
+    for (const ButtonSpec& def : buttonTable())
+        keys << def.key;
     return keys;
 }
 
@@ -191,27 +191,27 @@ MainToolbar::MainToolbar(QWidget* parent) : QToolBar(parent) {
     alignGroup = new QActionGroup(this);
     alignGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
 
-    for (const ButtonSpec& spec : buttonTable()) {
+    for (const ButtonSpec& def : buttonTable()) {
         auto* b = new Button;
-        b->spec = &spec;
-        b->command = new QAction(imageIcon(spec.image), spec.description, this);
-        b->command->setObjectName(spec.key);
-        b->command->setToolTip(spec.tooltip);
+        b->def = &def;
+        b->command = new QAction(imageIcon(def.image), def.description, this);
+        b->command->setObjectName(def.key);
+        b->command->setToolTip(def.tooltip);
         b->command->setStatusTip(QString()); // the description goes to the status bar by hover
-        b->command->setCheckable(spec.style == Style::Check || spec.style == Style::Group);
-        if (spec.style == Style::Group) alignGroup->addAction(b->command);
-        const QString key = spec.key;
+        b->command->setCheckable(def.style == Style::Check || def.style == Style::Group);
+        if (def.style == Style::Group) alignGroup->addAction(b->command);
+        const QString key = def.key;
         connect(b->command, &QAction::triggered, this, [this, key] { emit buttonClicked(key); });
 
         b->widget = new QToolButton(this);
-        b->widget->setObjectName(spec.key);
+        b->widget->setObjectName(def.key);
         b->widget->setDefaultAction(b->command);
         b->widget->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->widget->setIconSize(iconSize());
         b->widget->installEventFilter(this);
-        if (spec.style == Style::DropDown) {
+        if (def.style == Style::DropDown) {
             b->menu = new QMenu(b->widget);
-            for (const ItemSpec& item : spec.items) {
+            for (const ItemSpec& item : def.items) {
                 QAction* a = b->menu->addAction(item.caption);
                 a->setObjectName(item.key);
                 b->items.insert(item.key.toLower(), a);
@@ -226,7 +226,7 @@ MainToolbar::MainToolbar(QWidget* parent) : QToolBar(parent) {
         b->separator->setSeparator(true);
 
         buttons << b;
-        byKey.insert(spec.key.toLower(), b);
+        byKey.insert(def.key.toLower(), b);
     }
     applyShownKeys(defaultKeys());
     // Pressed at start.
@@ -259,7 +259,7 @@ QToolButton* MainToolbar::toolButton(const QString& key) const {
 
 const MainToolbar::ButtonSpec* MainToolbar::buttonSpec(const QString& key) const {
     Button* b = find(key);
-    return b ? b->spec : nullptr;
+    return b ? b->def : nullptr;
 }
 
 QString MainToolbar::descriptionAt(const QPoint& pos) const {
@@ -268,7 +268,7 @@ QString MainToolbar::descriptionAt(const QPoint& pos) const {
         const QRect r = b->widget->geometry();
         if (r.left() < pos.x() && pos.x() < r.left() + r.width() && r.top() < pos.y() &&
             pos.y() < r.top() + r.height())
-            return b->spec->description;
+            return b->def->description;
     }
     return QString();
 }
@@ -305,7 +305,7 @@ void MainToolbar::updateButtonLook(Button& b) {
     b.widget->setAutoRaise(flat);
     // The button takes its picture from its action whenever the action changes, so the
     // mixed picture goes on the action.
-    const QIcon plain = imageIcon(b.spec->image);
+    const QIcon plain = imageIcon(b.def->image);
     b.command->setIcon(b.mixed ? mixedIcon(plain, iconSize()) : plain);
     b.widget->setProperty("mixed", b.mixed);
 }
@@ -313,7 +313,7 @@ void MainToolbar::updateButtonLook(Button& b) {
 QStringList MainToolbar::shownKeys() const {
     QStringList keys;
     for (const Button* b : shown)
-        keys << b->spec->key;
+        keys << b->def->key;
     return keys;
 }
 
@@ -334,7 +334,7 @@ void MainToolbar::applyShownKeys(const QStringList& keys) {
     shown = order;
     for (Button* b : shown) {
         // Separators go with their buttons, but never lead the toolbar.
-        if (b->spec->separatorBefore && b != shown.first()) addAction(b->separator);
+        if (b->def->separatorBefore && b != shown.first()) addAction(b->separator);
         if (!b->placement)
             b->placement = addWidget(b->widget);
         else
@@ -361,8 +361,8 @@ bool MainToolbar::restoreLayout(const QString& value) {
 
 void MainToolbar::customize(QWidget* owner) {
     QList<ToolbarCustomizeDialog::Entry> entries;
-    for (const ButtonSpec& spec : buttonTable())
-        entries << ToolbarCustomizeDialog::Entry{spec.key, spec.description, imageIcon(spec.image)};
+    for (const ButtonSpec& def : buttonTable())
+        entries << ToolbarCustomizeDialog::Entry{def.key, def.description, imageIcon(def.image)};
     ToolbarCustomizeDialog dialog(entries, shownKeys(), owner ? owner : this);
     if (Dialogs::exec(&dialog) != QDialog::Accepted) return;
     const QStringList chosen = dialog.shownKeys();

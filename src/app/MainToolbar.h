@@ -85,7 +85,7 @@ protected:
 
 private:
     struct Button {
-        const ButtonSpec* spec = nullptr;
+        const ButtonSpec* def = nullptr;
         QAction* command = nullptr; // what the face click triggers
         QToolButton* widget = nullptr;
         QAction* placement = nullptr; // the widget's place on the toolbar

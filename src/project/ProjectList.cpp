@@ -540,19 +540,19 @@ void ProjectList::buildToolbar() {
               {14, icon("add")},          {15, icon("remove")},
               {1, icon("open")},          {2, icon("new")},
               {3, icon("clear")},         {4, icon("sort")}};
-    struct Spec {
+    struct ButtonDef {
         const char* key;
         const char* tip;
         int image;
     };
-    const Spec specs[] = {{"listOpen", "Open", 1},
+    const ButtonDef defs[] = {{"listOpen", "Open", 1},
                           {"listNew", "New", 2},
                           {"listClear", "Clear selections", 3},
                           {"listSort", "Sort", 4},
                           {"listAdd", "Add current", 14},
                           {"listRemove", "Remove", 15}};
     toolbar->setObjectName(QStringLiteral("Toolbar2"));
-    for (const Spec& s : specs) {
+    for (const ButtonDef& s : defs) {
         const QString key = QString::fromLatin1(s.key);
         QAction* action = toolbar->addAction(images.value(s.image), QString::fromLatin1(s.tip));
         action->setObjectName(key);

@@ -17,15 +17,15 @@ private slots:
         const auto& table = MainToolbar::buttonTable();
         QCOMPARE(table.size(), 23);
         QSet<QString> keys;
-        for (const auto& spec : table) {
-            QVERIFY2(!keys.contains(spec.key.toLower()), qPrintable(spec.key));
-            keys.insert(spec.key.toLower());
-            QVERIFY2(!MainToolbar::imageIcon(spec.image).isNull(), qPrintable(spec.key));
-            QCOMPARE(spec.items.isEmpty(), spec.style != MainToolbar::Style::DropDown);
+        for (const auto& def : table) {
+            QVERIFY2(!keys.contains(def.key.toLower()), qPrintable(def.key));
+            keys.insert(def.key.toLower());
+            QVERIFY2(!MainToolbar::imageIcon(def.image).isNull(), qPrintable(def.key));
+            QCOMPARE(def.items.isEmpty(), def.style != MainToolbar::Style::DropDown);
         }
         QStringList separated;
-        for (const auto& spec : table)
-            if (spec.separatorBefore) separated << spec.key;
+        for (const auto& def : table)
+            if (def.separatorBefore) separated << def.key;
         QCOMPARE(separated, QStringList({"Print", "Find", "Cut", "Bold", "Align left", "Bullet",
                                          "Protected", "Auto", "Strip", "Quotes"}));
     }
@@ -76,8 +76,8 @@ private slots:
         MainToolbar bar;
         bar.setDocumentButtonsEnabled(false);
         QStringList disabled;
-        for (const auto& spec : MainToolbar::buttonTable())
-            if (!bar.buttonAction(spec.key)->isEnabled()) disabled << spec.key;
+        for (const auto& def : MainToolbar::buttonTable())
+            if (!bar.buttonAction(def.key)->isEnabled()) disabled << def.key;
         QCOMPARE(disabled, QStringList({"Print", "View", "Find", "Cut", "Copy", "Paste", "Clear",
                                         "Bold", "Italics", "Underline", "Strikethru", "Font",
                                         "Align left", "Align center", "Align right", "Bullet",

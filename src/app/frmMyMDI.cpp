@@ -14,6 +14,7 @@
 #include "app/SettingsCatalogue.h"
 #include "app/StartupSequence.h"
 #include "app/StatusBar.h"
+#include "app/ToolbarRouting.h"
 #include "app/WindowArranger.h"
 #include "editor/AutoCompletePopup.h"
 #include "editor/frmText.h"
@@ -51,62 +52,10 @@ frmMyMDI* theMainWindow = nullptr;
 
 void yield() { QCoreApplication::processEvents(); }
 
-// Where a toolbar button's command lives.
-struct ButtonRoute {
-    const char* key;
-    bool onDocument; // the active document's operation, else the main window's
-    const char* operation;
-};
-
-const ButtonRoute buttonRoutes[] = {
-    {"Print", true, "mnuPrint_Click"},
-    {"View", true, "mnuViewFile_Click"},
-    {"Find", false, "mnuFind_Click"},
-    {"Cut", true, "mnuCut_Click"},
-    {"Copy", true, "mnuCopy_Click"},
-    {"Paste", true, "mnuPaste_Click"},
-    {"Clear", true, "mnuDelete_Click"},
-    {"Font", true, "mnuFont_Click"},
-    {"Align left", true, "mnuAlignLeft_Click"},
-    {"Align center", true, "mnuAlignCenter_Click"},
-    {"Align right", true, "mnuAlignRight_Click"},
-    {"Bold", true, "mnuBold_Click"},
-    {"Italics", true, "mnuItalic_Click"},
-    {"Underline", true, "mnuUnderline_Click"},
-    {"Strikethru", true, "mnuStrikeThru_Click"},
-    {"Bullet", true, "mnuBullet_Click"},
-    {"Protected", true, "mnuProtect_Click"},
-    {"Auto", false, "mnuAutoCompleteToggle_Click"},
-};
-
-struct ItemRoute {
-    const char* button;
-    const char* item;
-    bool onDocument;
-    const char* operation;
-};
-
-const ItemRoute itemRoutes[] = {
-    {"New", "Project", false, "mnuNewProject_Click"},
-    {"New", "Document", false, "mnuNew_Click"},
-    {"Open", "Project", false, "mnuopen_Click"},
-    {"Open", "Document", false, "mnuOpenFile_Click"},
-    {"Save", "Project", false, "mnuSaveProject_click"},
-    {"Save", "Document", true, "mnuSaveFile_Click"},
-    {"Strip", "CRLF", true, "mnuStrip_Click"},
-    {"Strip", "Blanks", true, "mnuStripBlanks_Click"},
-    {"Strip", "ASCII", true, "mnuStripASCII_Click"},
-    {"Quotes", "Load", false, "mnuLoadQuotes_Click"},
-    {"Quotes", "Find", false, "mnuFindQuote_Click"},
-    {"Quotes", "Next", false, "mnuFindNextQuote_Click"},
-    {"Quotes", "Random", false, "mnuRandom_Click"},
-    {"Quotes", "Copy", false, "mnuCopyQuote_Click"},
-};
-
 // Whether a command is built at all: document commands are checked on the document class.
-bool commandExists(const frmMyMDI* main, bool onDocument, const char* operation) {
-    if (!onDocument) return main->operationTarget(QString::fromLatin1(operation)) != nullptr;
-    const QByteArray sig = QByteArray(operation) + "()";
+bool commandExists(const frmMyMDI* main, const ToolbarRouting::Route& route) {
+    if (!route.onDocument) return main->operationTarget(route.operation) != nullptr;
+    const QByteArray sig = route.operation.toLatin1() + "()";
     return frmText::staticMetaObject.indexOfMethod(sig.constData()) >= 0;
 }
 
@@ -536,52 +485,32 @@ void frmMyMDI::wireToolbar() {
 }
 
 void frmMyMDI::toolbarButtonClicked(const QString& key) {
-    for (const ButtonRoute& route : buttonRoutes) {
-        if (key.compare(QLatin1String(route.key), Qt::CaseInsensitive) != 0) continue;
-        const QString op = QString::fromLatin1(route.operation);
-        if (!route.onDocument) {
-            // Find needs a document; Auto works with or without one.
-            if (key.compare(QLatin1String("Find"), Qt::CaseInsensitive) == 0 && !activeDocument()) {
-                NoDocumentMessage();
-                return;
-            }
-            runOperation(op);
-            return;
-        }
-        if (frmText* doc = activeDocument()) menus::invoke(doc, op);
-        else NoDocumentMessage();
-        return;
-    }
+    if (const auto route = ToolbarRouting::forButton(key)) runToolbarRoute(*route);
 }
 
 void frmMyMDI::toolbarItemClicked(const QString& buttonKey, const QString& itemKey) {
-    for (const ItemRoute& route : itemRoutes) {
-        if (buttonKey.compare(QLatin1String(route.button), Qt::CaseInsensitive) != 0 ||
-            itemKey.compare(QLatin1String(route.item), Qt::CaseInsensitive) != 0)
-            continue;
-        const QString op = QString::fromLatin1(route.operation);
-        if (!route.onDocument) {
-            runOperation(op);
-        } else if (frmText* doc = activeDocument()) {
-            menus::invoke(doc, op);
-        } else {
-            NoDocumentMessage();
-        }
+    if (const auto route = ToolbarRouting::forItem(buttonKey, itemKey)) runToolbarRoute(*route);
+}
+
+void frmMyMDI::runToolbarRoute(const ToolbarRouting::Route& route) {
+    frmText* doc = activeDocument();
+    if (route.needsDocument && !doc) {
+        NoDocumentMessage();
         return;
     }
+    if (route.onDocument) menus::invoke(doc, route.operation);
+    else runOperation(route.operation);
 }
 
 void frmMyMDI::ToolbarToggle(bool enable) {
     toolbar->setDocumentButtonsEnabled(enable);
     // Buttons whose command is not built yet stay disabled.
-    for (const ButtonRoute& route : buttonRoutes)
-        if (!commandExists(this, route.onDocument, route.operation))
-            if (QAction* a = toolbar->buttonAction(QString::fromLatin1(route.key))) a->setEnabled(false);
-    for (const ItemRoute& route : itemRoutes)
-        if (!commandExists(this, route.onDocument, route.operation))
-            if (QAction* a = toolbar->itemAction(QString::fromLatin1(route.button),
-                                                 QString::fromLatin1(route.item)))
-                a->setEnabled(false);
+    for (const ToolbarRouting::Route& route : ToolbarRouting::routes()) {
+        if (commandExists(this, route)) continue;
+        QAction* a = route.item.isEmpty() ? toolbar->buttonAction(route.button)
+                                          : toolbar->itemAction(route.button, route.item);
+        if (a) a->setEnabled(false);
+    }
     if (enable) tracking::documentActivated(*this); // plain text holds no formatting
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/AppState.h"
 #include "app/DocWindows.h"
+#include "app/ToolbarRouting.h"
 #include "app/SettingsStore.h"
 #include "editor/AutoCompleteList.h"
 #include "editor/DocumentTypes.h"
@@ -115,6 +116,7 @@ public:
     void SaveToolbarLayout();
     void toolbarButtonClicked(const QString& key);
     void toolbarItemClicked(const QString& buttonKey, const QString& itemKey);
+    void runToolbarRoute(const ToolbarRouting::Route& route);
 
     // Window arrangement by code: 0 cascade, 1 stacked, 2 side by side, 3 icons.
     void arrangeWindows(int code);

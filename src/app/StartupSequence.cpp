@@ -21,6 +21,14 @@ namespace {
 void yield() { QCoreApplication::processEvents(); }
 } // namespace
 
+QString StartupSequence::commandLinePath(const QStringList& arguments,
+                                         const QString& startFolder) {
+    QString path = arguments.join(' ');
+    path.remove('"');
+    if (!path.isEmpty() && QFileInfo(path).isRelative()) path = QDir(startFolder).absoluteFilePath(path);
+    return path;
+}
+
 void StartupSequence::load() {
     AppState& s = main.state();
     SettingsStore& store = main.store();

@@ -2,11 +2,19 @@
 // The order of the work done when the main window loads, the one-time work of its first
 // activation, the first-run setup, and the state written at shut-down.
 
+#include <QString>
+#include <QStringList>
+
 class frmMyMDI;
 
 class StartupSequence {
 public:
     explicit StartupSequence(frmMyMDI& window) : main(window) {}
+
+    // The whole command line is one document path: the arguments (the shell has split them at
+    // blanks) joined again, every double quote removed, and a relative path taken from the
+    // folder the program started in, since the current directory moves later.
+    static QString commandLinePath(const QStringList& arguments, const QString& startFolder);
 
     void load();
     void firstActivation();

@@ -1,3 +1,4 @@
+#include "app/StartupSequence.h"
 #include "app/frmMyMDI.h"
 
 #include <QApplication>
@@ -39,17 +40,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("scrivlet"));
     QApplication::setApplicationDisplayName(QStringLiteral("Veltrix Text and HTML Scrivlet"));
 
-    // The whole command line is one path; the shell has already split it at blanks.
     QStringList args = QApplication::arguments();
     args.removeFirst();
-    QString path = args.join(' ');
-    path.remove('"');
-    // A relative path is taken from where the program started: the current directory moves
-    // later, and saving must not land elsewhere.
-    if (!path.isEmpty() && QFileInfo(path).isRelative())
-        path = QDir::current().absoluteFilePath(path);
-
-    frmMyMDI window({path, true});
+    frmMyMDI window({StartupSequence::commandLinePath(args, QDir::currentPath()), true});
     window.show();
     if (qEnvironmentVariableIsSet("SCRIVLET_EXIT_WHEN_IDLE")) quitWhenIdle(window);
     return QApplication::exec();

@@ -169,6 +169,11 @@ void SettingsStore::load() {
 }
 
 void SettingsStore::write() {
+    if (batchDepth > 0) {
+        pendingWrite = true;
+        return;
+    }
+    pendingWrite = false;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString text;
     auto writeEntries = [&text](const Section& s) {

@@ -37,6 +37,21 @@ public:
 
     static QString defaultFilePath();
 
+    // Holds the writes of a run of SaveSetting calls (shut-down, first run) for one write of
+    // the file at its end.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store) : store(store) { ++store.batchDepth; }
+        ~Batch() {
+            if (--store.batchDepth == 0 && store.pendingWrite) store.write();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SettingsStore& store;
+    };
+
 private:
     struct Entry {
         QString key;
@@ -55,4 +70,6 @@ private:
     QString path;
     QList<Section> sections;
     bool writeOk = true;
+    int batchDepth = 0;
+    bool pendingWrite = false;
 };

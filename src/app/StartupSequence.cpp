@@ -126,6 +126,7 @@ bool StartupSequence::firstRunSetup() {
     s.textBlocksFile = folder + QStringLiteral("/Often Used Text Blocks.txt");
     s.autoTagFile = folder + QStringLiteral("/AutoComplete.txt");
     SettingsStore& store = main.store();
+    const SettingsStore::Batch batch(store);
     write(store, QStringLiteral("QuoteFile"), s.quoteFile);
     write(store, QStringLiteral("NotesFile"), s.notesFile);
     write(store, QStringLiteral("TextBlocks"), s.textBlocksFile);
@@ -197,6 +198,7 @@ void StartupSequence::writeRememberedState() {
     if (main.AnyDocumentOpen()) return;
     AppState& s = main.state();
     SettingsStore& store = main.store();
+    const SettingsStore::Batch batch(store);
     ProjectList& projects = *main.projectList();
     if (const int k = projects.recent().entryOf(projects.model().ProjectPath))
         write(store, QStringLiteral("Most Recent"), QString::number(k));

@@ -449,10 +449,6 @@ void frmMyMDI::showRecentProjects(const QStringList& captions) {
         apply([doc](const QString& name) { return doc->action(name); });
 }
 
-void frmMyMDI::viewInExternalApplication(QWidget* owner, const QString& path) {
-    DocumentLaunch::viewInExternalApplication(owner, path);
-}
-
 void frmMyMDI::syncTreeWithCurrentDirectory() { tree->TreeSyncWithCurDir(); }
 
 QObject* frmMyMDI::operationTarget(const QString& operation) const {

@@ -83,10 +83,8 @@ public:
     void adoptMenuBar(QMenuBar* bar);
     bool isShuttingDown() const { return shuttingDown; }
     void forwardRecentFile(int index);
-    bool hasRecentFileCommand() const { return true; }
     // Shows the recent projects in the File menu of every window (most recent first).
     void showRecentProjects(const QStringList& captions);
-    void viewInExternalApplication(QWidget* owner, const QString& path);
     void syncTreeWithCurrentDirectory();
 
     // Document window registry.

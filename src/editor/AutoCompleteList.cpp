@@ -1,6 +1,6 @@
 #include "editor/AutoCompleteList.h"
 
-#include "platform/TextCodecLite.h"
+#include "platform/TextCodec.h"
 
 #include <QFile>
 #include <cerrno>
@@ -58,7 +58,7 @@ QString AutoCompleteList::load(const QString& path) {
     const bool readFailed = file.error() != QFileDevice::NoError;
     const int readErrno = errno;
     bool overflow = false;
-    list = parse(TextCodecLite::decodeNarrow(bytes), &overflow);
+    list = parse(textcodec::decodeNarrow(bytes), &overflow);
     // No blank padding: a drop-down of empty lines helps nobody.
     if (readFailed)
         return path + QStringLiteral("\r\nError: ") + systemError(readErrno, file.errorString());

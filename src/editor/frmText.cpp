@@ -9,6 +9,7 @@
 #include "editor/Formatting.h"
 #include "editor/SelectionTracking.h"
 #include "editor/TextTransforms.h"
+#include "launch/DocumentLaunch.h"
 #include "platform/Dialogs.h"
 #include "platform/FileAttributes.h"
 
@@ -62,7 +63,9 @@ frmText::frmText(frmMyMDI* mainWindow) : main(mainWindow) {
     main->windowLoaded(this);
 }
 
-frmText::~frmText() { delete bar.data(); }
+frmText::~frmText() {
+    delete bar.data();
+}
 
 void frmText::setUpMenus() {
     bar = new QMenuBar(nullptr);
@@ -76,13 +79,14 @@ void frmText::setUpMenus() {
     for (int k = 1; k <= menus::RecentCount; ++k) {
         if (QAction* a = actions.value(QStringLiteral("mnuRecentFile%1").arg(k))) {
             connect(a, &QAction::triggered, main, [this, k] { main->forwardRecentFile(k); });
-            a->setEnabled(main->hasRecentFileCommand());
         }
     }
     main->adoptMenuBar(bar);
 }
 
-QString frmText::caption() const { return sub->windowTitle(); }
+QString frmText::caption() const {
+    return sub->windowTitle();
+}
 
 void frmText::setCaption(const QString& caption) {
     sub->setWindowTitle(caption);
@@ -96,9 +100,12 @@ int frmText::windowStateCode() const {
 }
 
 void frmText::setWindowStateCode(int state) {
-    if (state == 1) sub->showMinimized();
-    else if (state == 2) sub->showMaximized();
-    else sub->showNormal();
+    if (state == 1)
+        sub->showMinimized();
+    else if (state == 2)
+        sub->showMaximized();
+    else
+        sub->showNormal();
 }
 
 bool frmText::isModified() const {
@@ -147,7 +154,7 @@ void frmText::MyShow() {
 void frmText::mnuSaveFile_Click() {
     QString path = caption();
     if (path.startsWith(QLatin1String("Untitled"))) {
-        setCaption(QStringLiteral("Untitled") + main->documentTypes().lookup(QString()).defaultExtension);
+        nameForFirstSave();
         mnuSaveFileAs_Click();
         return;
     }
@@ -183,6 +190,12 @@ void frmText::mnuSaveFile_Click() {
     setModified(false);
 }
 
+// A never-saved document is called "Untitled" + the first type's extension while it is saved.
+void frmText::nameForFirstSave() {
+    setCaption(QStringLiteral("Untitled") +
+               main->documentTypes().lookup(QString()).defaultExtension);
+}
+
 void frmText::mnuSaveFileAs_Click() {
     if (caption().startsWith(QLatin1String("Untitled:"))) {
         mnuSaveFile_Click();
@@ -215,15 +228,17 @@ void frmText::mnuSaveFileAs_Click() {
     if (main->treeSyncOn()) main->syncTreeWithCurrentDirectory();
 }
 
-void frmText::mnuClose_Click() { sub->close(); }
+void frmText::mnuClose_Click() {
+    sub->close();
+}
 
 bool frmText::queryUnload() {
     if (!isModified()) return true;
-    const int answer = Dialogs::message(
-        this,
-        QStringLiteral("The text in [") + caption() + QStringLiteral("] has changed.") + CRLF +
-            QStringLiteral("Do you want to save the changes?"),
-        Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Exclamation);
+    const int answer = Dialogs::message(this,
+                                        QStringLiteral("The text in [") + caption() +
+                                            QStringLiteral("] has changed.") + CRLF +
+                                            QStringLiteral("Do you want to save the changes?"),
+                                        Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Exclamation);
     QCoreApplication::processEvents();
     if (answer == Dialogs::Cancel) return false;
     if (answer == Dialogs::Yes) {
@@ -283,14 +298,16 @@ void frmText::mnuViewFile_Click() {
         if (answer == Dialogs::Cancel) return;
         if (answer == Dialogs::Yes) mnuSaveFile_Click();
     }
-    main->viewInExternalApplication(this, caption());
+    DocumentLaunch::viewInExternalApplication(this, caption());
 }
 
-void frmText::mnuExit_Click() { main->close(); }
+void frmText::mnuExit_Click() {
+    main->close();
+}
 
 void frmText::mnuAddFile_Click() {
     if (caption().startsWith(QLatin1String("Untitled"))) {
-        setCaption(QStringLiteral("Untitled") + main->documentTypes().lookup(QString()).defaultExtension);
+        nameForFirstSave();
         mnuSaveFileAs_Click();
         // A document that was never saved has no file to list.
         if (caption().startsWith(QLatin1String("Untitled"))) return;
@@ -298,12 +315,24 @@ void frmText::mnuAddFile_Click() {
     main->AddNewDocOrLink(caption());
 }
 
-void frmText::mnuUndoItem_Click() { RichTextBox1->undo(); }
-void frmText::mnuCut_Click() { RichTextBox1->cut(); }
-void frmText::mnuCopy_Click() { RichTextBox1->copy(); }
-void frmText::mnuPaste_Click() { RichTextBox1->paste(); }
-void frmText::mnuDelete_Click() { RichTextBox1->del(); }
-void frmText::mnuSelAll_Click() { RichTextBox1->selectAll(); }
+void frmText::mnuUndoItem_Click() {
+    RichTextBox1->undo();
+}
+void frmText::mnuCut_Click() {
+    RichTextBox1->cut();
+}
+void frmText::mnuCopy_Click() {
+    RichTextBox1->copy();
+}
+void frmText::mnuPaste_Click() {
+    RichTextBox1->paste();
+}
+void frmText::mnuDelete_Click() {
+    RichTextBox1->del();
+}
+void frmText::mnuSelAll_Click() {
+    RichTextBox1->selectAll();
+}
 
 // ---- formatting, editing commands, transforms and selection tracking ----------------------
 
@@ -438,7 +467,9 @@ AutoCompletePopup* frmText::autoCompletePopup() {
     return autoComplete;
 }
 
-void frmText::ShowAutoComplete() { autoCompletePopup()->show(); }
+void frmText::ShowAutoComplete() {
+    autoCompletePopup()->show();
+}
 
 void frmText::mnuAutoComplete_Click() {
     if (autoCompletePopup()->isOn()) ShowAutoComplete();

@@ -126,6 +126,7 @@ public slots:
     void mnuSelCharOffset_Click();
     // Auto-complete: the drop-down Combo1 at the caret.
     void mnuAutoComplete_Click();
+
 public:
     void ShowAutoComplete();
     AutoCompletePopup* autoCompletePopup(); // made on first use; typing "<" goes through it
@@ -135,6 +136,7 @@ protected:
 
 private:
     void setUpMenus();
+    void nameForFirstSave();
     frmMyMDI* main;
     QMdiSubWindow* sub = nullptr;
     QPointer<QMenuBar> bar;

@@ -320,4 +320,15 @@ QByteArray convertLineBreaks(const QByteArray& text, LineEnding to) {
     return convertBreaks<QByteArray, QByteArrayView>(QByteArrayView(text), to);
 }
 
+QString decodeNarrow(const QByteArray& data) {
+    const char* begin = data.constData();
+    qsizetype size = data.size();
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        begin += 3;
+        size -= 3;
+    }
+    return isValidUtf8(begin, size) ? QString::fromUtf8(begin, size)
+                                    : decode(begin, size, Encoding::Windows1252);
+}
+
 } // namespace textcodec

@@ -67,6 +67,9 @@ private:
 
 // Decoding and encoding of the whole text (no byte order mark handled here).
 QString decode(const char* data, qsizetype size, Encoding encoding);
+// The program's own list files (projects, auto-complete, quotes): UTF-8 (a BOM is skipped),
+// else Windows-1252.
+QString decodeNarrow(const QByteArray& data);
 // Returns false in *lossless when a character cannot be written in the encoding; it is then
 // written as "?".
 QByteArray encode(QStringView text, Encoding encoding, bool* lossless = nullptr);

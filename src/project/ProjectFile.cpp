@@ -1,6 +1,6 @@
 #include "project/ProjectFile.h"
 
-#include "platform/TextCodecLite.h"
+#include "platform/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +16,7 @@ QByteArray encode(const QStringList& entries) {
 }
 
 QStringList decode(const QByteArray& data, int* dropped) {
-    const QString text = TextCodecLite::decodeNarrow(data);
+    const QString text = textcodec::decodeNarrow(data);
     QStringList entries;
     int left = 0;
     const QChar* p = text.constData();

@@ -26,7 +26,15 @@ private slots:
             store.SaveSetting(app, RecentFiles, "RecentFile2", "/c.prj"); // overwrite keeps place
             store.setToolbarLayout(app, "New|Open");
         }
+        {
+            // A batch writes once, at its end.
+            SettingsStore store(path);
+            const SettingsStore::Batch batch(store);
+            store.SaveSetting(app, General, "Late", "1");
+            QVERIFY(!SettingsStore(path).contains(app, General, "Late"));
+        }
         SettingsStore again(path);
+        QCOMPARE(again.GetSetting(app, General, "Late"), QString("1"));
         const auto recent = again.GetAllSettings(app, RecentFiles);
         QCOMPARE(recent.size(), 2);
         QCOMPARE(recent[0], qMakePair(QString("RecentFile2"), QString("/c.prj")));

@@ -138,7 +138,7 @@ private slots:
         QVERIFY(!main->AutoCompleteOn()); // nothing loaded, no warning at start
         QCOMPARE(ask.asks.size(), 0);
         frmText* doc = TestEnv::open(*main, env.work() + "/a.htm");
-        ask.answerMessage(Dialogs::Ok);
+        ask.expectOk();
         main->Toolbar1()->buttonAction("Auto")->trigger();
         QCOMPARE(ask.messages().size(), 1);
         QCOMPARE(ask.messages().last(),

@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(doc->RichTextBox1->selText(), QString("abc"));
         f->cmdFind->click();
         QCOMPARE(caret(doc), 8);
-        s.ask.answerMessage(Dialogs::Ok);
+        s.ask.expectOk();
         f->cmdFind->click();
         QCOMPARE(s.ask.messages().last(), EndOfSearch.arg("abc"));
         QCOMPARE(s.ask.asks.last().icon, Dialogs::Icon::None);
@@ -138,7 +138,7 @@ private slots:
         f->Combo1[0]->setEditText(what);
         f->Combo1[1]->setEditText(with);
         QVERIFY(f->cmdReplaceAll->isEnabled());
-        s.ask.answerMessage(Dialogs::Ok);
+        s.ask.expectOk();
         f->cmdReplaceAll->click();
         QCOMPARE(doc->RichTextBox1->text(), result);
         QCOMPARE(f->Label3->text(), QString::number(count) + " replacements were made.");
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(caret(second), 0);
         QCOMPARE(second->RichTextBox1->selText(), QString("needle"));
         // The second misses: back to the first, searched from its top, then the message.
-        s.ask.answerMessage(Dialogs::Ok);
+        s.ask.expectOk();
         f->cmdFind->click();
         QCOMPARE(s.main->activeDocument(), first);
         QCOMPARE(s.ask.messages().size(), 1);
@@ -209,7 +209,7 @@ private slots:
         f->Option1[1]->click();
         f->Combo1[0]->setEditText("a");
         f->Combo1[1]->setEditText("b");
-        s.ask.answerMessage(Dialogs::Ok);
+        s.ask.expectOk();
         f->cmdReplaceAll->click();
         QCOMPARE(first->RichTextBox1->text(), QString("b-b"));
         QCOMPARE(second->RichTextBox1->text(), QString("b"));

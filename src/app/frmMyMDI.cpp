@@ -671,7 +671,8 @@ bool frmMyMDI::event(QEvent* e) {
 }
 
 bool frmMyMDI::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == mdi->viewport() && e->type() == QEvent::MouseMove) status->showDate();
+    // The type first: while the window is destroyed mdi is no longer a QMdiArea.
+    if (e->type() == QEvent::MouseMove && watched == mdi->viewport()) status->showDate();
     return QMainWindow::eventFilter(watched, e);
 }
 

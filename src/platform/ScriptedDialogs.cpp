@@ -16,14 +16,22 @@ const ScriptedDialogs* installed = nullptr;
 
 QString kindName(Ask::Kind kind) {
     switch (kind) {
-    case Ask::Message: return QStringLiteral("message box");
-    case Ask::Input: return QStringLiteral("input box");
-    case Ask::OpenFile: return QStringLiteral("open dialog");
-    case Ask::SaveFile: return QStringLiteral("save dialog");
-    case Ask::Color: return QStringLiteral("colour dialog");
-    case Ask::Font: return QStringLiteral("font dialog");
-    case Ask::Print: return QStringLiteral("print dialog");
-    case Ask::Modal: return QStringLiteral("modal dialog");
+    case Ask::Message:
+        return QStringLiteral("message box");
+    case Ask::Input:
+        return QStringLiteral("input box");
+    case Ask::OpenFile:
+        return QStringLiteral("open dialog");
+    case Ask::SaveFile:
+        return QStringLiteral("save dialog");
+    case Ask::Color:
+        return QStringLiteral("colour dialog");
+    case Ask::Font:
+        return QStringLiteral("font dialog");
+    case Ask::Print:
+        return QStringLiteral("print dialog");
+    case Ask::Modal:
+        return QStringLiteral("modal dialog");
     }
     return QString();
 }

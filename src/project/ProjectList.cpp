@@ -52,6 +52,8 @@ ProjectList::ProjectList(ProjectHost& host, RecentFilesStore& recentStore, QList
     list->setDragEnabled(false); // drags are started here, with a modifier held
     list->setAcceptDrops(true);
     list->viewport()->setAcceptDrops(true);
+    watchedList = list;
+    watchedViewport = list->viewport();
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
     buildToolbar();
@@ -655,8 +657,8 @@ QString ProjectList::tooltipAt(const QPoint& pos) const {
 }
 
 bool ProjectList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list->viewport()) return viewportEvent(event);
-    if (watched == list) return listEvent(event);
+    if (watched == watchedViewport) return viewportEvent(event);
+    if (watched == watchedList) return listEvent(event);
     return QObject::eventFilter(watched, event);
 }
 

@@ -1,7 +1,7 @@
 // The main window end to end: start-up, document windows, saving, closing and shut-down,
 // driven through the real windows with scripted answers.
 
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/MainLayout.h"
 #include "app/MainToolbar.h"
 #include "app/SettingsStore.h"
@@ -37,13 +37,10 @@ void type(frmText* doc, const QString& text) {
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public WindowTestCase {
     Q_OBJECT
 private slots:
     void untitledSlotsAreReused() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         main->mnuNew_Click();
         main->mnuNew_Click();
@@ -61,13 +58,9 @@ private slots:
         QCOMPARE(main->documentInSlot(2), second);
         QCOMPARE(second->caption(), QString("Untitled:2"));
         QCOMPARE(main->docWindows().last(), 3);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void openActivatesAnOpenDocumentInAnyCase() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString path = env.work() + "/Index.htm";
         TestEnv::writeFile(path, "<p>hi</p>\n");
         auto main = env.start();
@@ -86,9 +79,6 @@ private slots:
     }
 
     void missingFileOpensEmptyAndSaveCreatesIt() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString path = env.work() + "/new page.htm";
         auto main = env.start(path);
         frmText* doc = main->activeDocument();
@@ -99,13 +89,9 @@ private slots:
         QTest::keyClick(doc->RichTextBox1->editorWidget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(TestEnv::readFile(path), QByteArray("abc"));
         QVERIFY(!doc->isModified());
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void unreadableFileIsReportedNotEmptied() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         // A folder stands for a file that exists but cannot be read (tests run as root).
         const QString folder = env.work() + "/notes.txt";
@@ -118,9 +104,6 @@ private slots:
     }
 
     void plainTextKeepsEncodingAndLineEnds() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString path = env.work() + "/page.txt";
         TestEnv::writeFile(path, "\xEF\xBB\xBFline \xC3\xA9\r\nsecond\r\n");
         auto main = env.start();
@@ -133,9 +116,6 @@ private slots:
     }
 
     void rtfOpensAsRichText() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString path = env.work() + "/Letter.Rtf";
         TestEnv::writeFile(path, "{\\rtf1\\ansi Hello}");
         auto main = env.start();
@@ -145,9 +125,6 @@ private slots:
     }
 
     void saveQuestions() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
 
         // First save of an untitled document goes through Save As; cancelling keeps the caption.
@@ -183,13 +160,9 @@ private slots:
         doc->mnuSaveFileAs_Click();
         QCOMPARE(doc->caption(), env.work() + "/c.RTF");
         QVERIFY(TestEnv::readFile(env.work() + "/c.RTF").startsWith("{\\rtf"));
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void readOnlyAndFolderTargets() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString path = env.work() + "/ro.txt";
         TestEnv::writeFile(path, "old");
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
@@ -221,13 +194,9 @@ private slots:
         QVERIFY(ask.messages().last().startsWith("File: " + folder + "\r\n"));
         QVERIFY(ask.messages().last().endsWith("\r\nitem is a directory"));
         QVERIFY(doc->isModified());
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void saveAllAndCloseAll() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         QStringList paths;
         for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
@@ -251,13 +220,9 @@ private slots:
                  "The text in [" + paths[2] + "] has changed.\r\nDo you want to save the changes?");
         QCOMPARE(main->loadedDocuments().size(), 1);
         QCOMPARE(main->loadedDocuments().first()->caption(), paths[1]);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void closeQuestionAndShutDownCancel() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         main->mnuNew_Click();
         frmText* doc = main->activeDocument();
@@ -280,14 +245,12 @@ private slots:
 
         ask.answerMessage(Dialogs::No);
         QVERIFY(main->close());
-        QCOMPARE(ask.unanswered, 0);
         QCOMPARE(setting("ToolBarStyle"), QString("1"));
         QCOMPARE(setting("WindowSize"), QString("0"));
     }
 
     void firstRunCreatesProjectsAndOpensWelcome() {
-        TestEnv env;
-        ScriptedDialogs ask;
+        env.forgetFirstRun(); // this test is the first run
         auto main = env.start();
         const QString folder = AppPaths::userDataDir();
         QCOMPARE(main->state().ProgramFolder, folder);
@@ -319,15 +282,12 @@ private slots:
     }
 
     void rememberedStateAndBadValues() {
-        TestEnv env;
-        env.skipFirstRun();
         setSetting("SaveWindowState", "False");
         setSetting("TextState", "2");
         setSetting("SaveArrange", "1");
         setSetting("ListFontSize", "not a number");
         setSetting("Font", "Arial,10.5");
         setSetting("ToolBarStyle", "0");
-        ScriptedDialogs ask;
         auto main = env.start();
         QCOMPARE(main->state().fontName, QString("Arial"));
         QCOMPARE(main->state().fontSize, 10.5);
@@ -344,11 +304,8 @@ private slots:
     }
 
     void textStateAppliesToFirstDocumentShown() {
-        TestEnv env;
-        env.skipFirstRun();
         setSetting("SaveWindowState", "True");
         setSetting("TextState", "2");
-        ScriptedDialogs ask;
         auto main = env.start();
         main->mnuNew_Click();
         QVERIFY(main->activeDocument()->subWindow()->isMaximized());
@@ -357,9 +314,6 @@ private slots:
     }
 
     void toolbarRouting() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         const QString noDoc = "Error: No document has been selected.  Please select a document, "
                               "and then try again.";
@@ -391,9 +345,6 @@ private slots:
     }
 
     void toolbarLookAndLayoutPersist() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         {
             auto main = env.start();
             MainToolbar* bar = main->Toolbar1();
@@ -420,9 +371,6 @@ private slots:
     }
 
     void menusShowTheirCommands() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         QCOMPARE(main->mainAction("mnuExit")->text(), QString("E&xit\tAlt+F4"));
         QCOMPARE(main->mainAction("mnuNotesSave")->shortcut(), QKeySequence("Ctrl+S"));
@@ -443,9 +391,6 @@ private slots:
     }
 
     void readOnlyShortcutsLaunch() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         RecordingLauncher launcher;
         auto main = env.start();
         // Neither the shortcut nor its target open: the "Open with" dialog comes, is cancelled.
@@ -470,18 +415,14 @@ private slots:
         main->OpenPath(again);
         QCOMPARE(launcher.calls.size(), 1);
         QCOMPARE(again, env.work() + "/Notes.txt.LNK");
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void treeFollowsTheCurrentDirectoryAndOpensFiles() {
-        TestEnv env;
-        env.skipFirstRun();
         setSetting("TreeSync", "True");
         const QString folder = env.work() + "/site/pages";
         TestEnv::writeFile(folder + "/index.htm", "<p>tree</p>");
         const QString before = QDir::currentPath();
         QDir::setCurrent(folder);
-        ScriptedDialogs ask;
         auto main = env.start();
         DiskTree* tree = main->diskTree();
         QTreeWidgetItem* node = tree->findNode(folder);
@@ -500,9 +441,6 @@ private slots:
     }
 
     void windowMenu() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         main->mnuNew_Click();
         main->mnuNew_Click();

@@ -1,7 +1,7 @@
 // The project list inside the real main window: first run, recent projects in every window,
 // the save question at shut-down, adding documents and drops on the window.
 
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/SettingsStore.h"
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
@@ -31,12 +31,11 @@ QStringList lines(QListWidget* list) {
 
 } // namespace
 
-class TestProjectWiring : public QObject {
+class TestProjectWiring : public WindowTestCase {
     Q_OBJECT
 private slots:
     void firstRunLoadsTheWelcomeProject() {
-        TestEnv env;
-        ScriptedDialogs ask;
+        env.forgetFirstRun(); // this test is the first run
         auto main = env.start();
         QListWidget* list = main->projectList()->List1();
         QCOMPARE(list->count(), 6);
@@ -47,14 +46,10 @@ private slots:
         QCOMPARE(main->projectList()->model().ProjectPath,
                  AppPaths::userDataDir() + "/Welcome.prj");
         QCOMPARE(main->loadedDocuments().size(), 2);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void recentProjectsReachEveryWindowAndReopen() {
-        TestEnv env;
-        env.skipFirstRun();
         setSetting("AutoLoadProject", "True");
-        ScriptedDialogs ask;
         const QString doc = env.work() + "/page.htm";
         const QString project = env.work() + "/site.prj";
         TestEnv::writeFile(doc, "<p>x</p>");
@@ -77,13 +72,9 @@ private slots:
         auto again = env.start();
         QCOMPARE(again->projectList()->model().ProjectPath, project);
         QCOMPARE(lines(again->projectList()->List1()).value(1), QString("page.htm"));
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void changedProjectAsksAtShutDown() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         main->projectList()->AddNewDocOrLink(env.work() + "/a.txt");
         ask.answerMessage(Dialogs::Cancel);
@@ -92,13 +83,9 @@ private slots:
                                                "changes before continuing?"));
         ask.answerMessage(Dialogs::No);
         QVERIFY(main->close());
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void filesDroppedOnTheWindowOpen() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         const QString file = env.work() + "/dropped.txt";
         TestEnv::writeFile(file, "dropped");

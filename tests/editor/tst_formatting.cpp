@@ -2,7 +2,7 @@
 // selections, the centimetre prompts, bullets, the font dialog, the super/subscript tool and
 // the commands withdrawn while a plain-text document is active.
 
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/MainToolbar.h"
 #include "app/frmMyMDI.h"
 #include "editor/Formatting.h"
@@ -44,7 +44,7 @@ Tri emphasis(RichTextBox* box, const QString& item) {
 
 } // namespace
 
-class TestFormatting : public QObject {
+class TestFormatting : public WindowTestCase {
     Q_OBJECT
 private slots:
     void toggles_data() {
@@ -64,9 +64,6 @@ private slots:
     void toggles() {
         QFETCH(QString, item);
         QFETCH(QString, button);
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         RichTextBox* box = openRich(env, *main)->RichTextBox1;
         frmText* doc = main->activeDocument();
@@ -85,13 +82,9 @@ private slots:
         QCOMPARE(emphasis(box, item), Tri::False);
         select(box, 0, 10);
         QCOMPARE(emphasis(box, item), Tri::Mixed);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void protectedTextRefusesEdits() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openRich(env, *main);
         RichTextBox* box = doc->RichTextBox1;
@@ -112,9 +105,6 @@ private slots:
     }
 
     void removeEmphasisClearsTheFour() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openRich(env, *main);
         RichTextBox* box = doc->RichTextBox1;
@@ -155,9 +145,6 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(int, twips);
         QFETCH(QString, proposedNext);
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openRich(env, *main);
         RichTextBox* box = doc->RichTextBox1;
@@ -176,13 +163,9 @@ private slots:
         ask.answerInput(QString()); // cancel: the remembered value is proposed, nothing changes
         doc->action(item)->trigger();
         QCOMPARE(ask.asks.last().file.fileName, proposedNext);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void bullets() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openRich(env, *main);
         RichTextBox* box = doc->RichTextBox1;
@@ -204,13 +187,9 @@ private slots:
         ask.answerInput(""); // an empty answer leaves the bullets off
         doc->action("mnuBullet")->trigger();
         QCOMPARE(box->selBullet(), Tri::False);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void fontDialogPresetAndApplied() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openRich(env, *main);
         RichTextBox* box = doc->RichTextBox1;
@@ -233,7 +212,6 @@ private slots:
         select(box, 6, 4);
         doc->action("mnuFont")->trigger();
         QCOMPARE(box->selBold(), Tri::False);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void superSubscriptTool_data() {
@@ -245,9 +223,6 @@ private slots:
     void superSubscriptTool() {
         QFETCH(bool, mixedSizes);
         QFETCH(int, top);
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openRich(env, *main);
         RichTextBox* box = doc->RichTextBox1;
@@ -296,9 +271,6 @@ private slots:
     }
 
     void plainDocumentsHoldNoFormatting() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString text = env.work() + "/page.htm";
         TestEnv::writeFile(text, "<p>x</p>");
         auto main = env.start();
@@ -320,7 +292,6 @@ private slots:
         main->mnuNew_Click(); // a new document is plain text
         QVERIFY(!bar->buttonAction("Italics")->isEnabled());
         QVERIFY(!main->activeDocument()->action("mnuItalic")->isEnabled());
-        QCOMPARE(ask.unanswered, 0);
     }
 };
 

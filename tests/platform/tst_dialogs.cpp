@@ -28,8 +28,7 @@ private slots:
         ScriptedDialogs script;
         script.answerMessage(Dialogs::Ok);
         QCOMPARE(Dialogs::message(nullptr, "Done."), int(Dialogs::Ok));
-        QCOMPARE(Dialogs::message(nullptr, "Go on?", Dialogs::Buttons::OkCancel),
-                 int(Dialogs::Ok));
+        QCOMPARE(Dialogs::message(nullptr, "Go on?", Dialogs::Buttons::OkCancel), int(Dialogs::Ok));
         script.expectOk();
         QCOMPARE(Dialogs::message(nullptr, "Saved."), int(Dialogs::Ok));
         QCOMPARE(script.pending(), 0);

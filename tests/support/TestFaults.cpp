@@ -9,7 +9,7 @@ namespace {
 
 void failTheRunningTest(const QString& fault) {
     const QByteArray text = "Dialog script: " + fault.toUtf8();
-    if (!QTest::runningTest()) qFatal("%s", text.constData());
+    if (!QTest::currentTestFunction()) qFatal("%s", text.constData());
     // A test that failed already stops early; what it left unused is no news.
     if (QTest::currentTestFailed()) {
         qWarning("%s", text.constData());

@@ -1,3 +1,4 @@
+#include "Prerequisite.h"
 #include "disktree/FileOperations.h"
 #include "platform/ScriptedDialogs.h"
 
@@ -112,8 +113,11 @@ private slots:
 
     // Copy and move across file systems go through the copy; the source goes only at the end.
     void moveAcrossFileSystems() {
-        QTemporaryDir other(QStringLiteral("/dev/shm/scrivlet-XXXXXX"));
-        if (!other.isValid()) QSKIP("no second file system to move to");
+        const QString otherFileSystem = prerequisite::otherFileSystemFolder(src);
+        SCRIVLET_REQUIRE("filesystem", !otherFileSystem.isEmpty(),
+                         "a writable folder on a second file system (such as /dev/shm)");
+        QTemporaryDir other(otherFileSystem + QStringLiteral("/scrivlet-XXXXXX"));
+        QVERIFY(other.isValid());
         write(src + "/tree/x.txt", "x");
         write(src + "/top.txt", "t");
         ScriptedDialogs dialogs;

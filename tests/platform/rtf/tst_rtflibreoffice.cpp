@@ -1,6 +1,6 @@
-// Optional check of the writer against LibreOffice (skipped without soffice): every corpus
-// document we write is opened by LibreOffice and saved as RTF again; reading that back must
-// give our text and formatting.
+// The writer against LibreOffice: every corpus document we write is opened by LibreOffice and
+// saved as RTF again; reading that back must give our text and formatting.
+#include "Prerequisite.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QDir>
@@ -58,11 +58,12 @@ private slots:
 
 void TestRtfLibreOffice::writtenFilesOpenInLibreOffice() {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) QSKIP("LibreOffice is not installed");
+    SCRIVLET_REQUIRE("libreoffice", !soffice.isEmpty(),
+                     "LibreOffice (soffice, Debian's libreoffice-writer-nogui)");
     QDir corpus(QStringLiteral(SCRIVLET_RTF_CORPUS_DIR));
     QStringList names = corpus.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
     names = names.filter(QRegularExpression(QStringLiteral("^(?!large)")));
-    if (names.isEmpty()) QSKIP("no RTF corpus beside the sources");
+    SCRIVLET_REQUIRE("corpus", !names.isEmpty(), "the RTF corpus in ../shared/rtf-corpus");
 
     QTemporaryDir tmp;
     QDir(tmp.path()).mkdir(QStringLiteral("in"));

@@ -26,8 +26,12 @@
 
 namespace {
 
-QString setting(const QString& key) { return TestEnv::setting(key); }
-void setSetting(const QString& key, const QString& value) { TestEnv::setSetting(key, value); }
+QString setting(const QString& key) {
+    return TestEnv::setting(key);
+}
+void setSetting(const QString& key, const QString& value) {
+    TestEnv::setSetting(key, value);
+}
 
 void type(frmText* doc, const QString& text) {
     QWidget* editor = doc->RichTextBox1->editorWidget();

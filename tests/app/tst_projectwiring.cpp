@@ -19,8 +19,12 @@
 
 namespace {
 
-QString setting(const QString& key) { return TestEnv::setting(key); }
-void setSetting(const QString& key, const QString& value) { TestEnv::setSetting(key, value); }
+QString setting(const QString& key) {
+    return TestEnv::setting(key);
+}
+void setSetting(const QString& key, const QString& value) {
+    TestEnv::setSetting(key, value);
+}
 
 QStringList lines(QListWidget* list) {
     QStringList texts;

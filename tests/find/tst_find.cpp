@@ -25,9 +25,7 @@ struct Session {
     ScriptedDialogs& ask = WindowTestCase::current().ask;
     std::unique_ptr<frmMyMDI> main;
 
-    Session() {
-        main = env.start();
-    }
+    Session() { main = env.start(); }
     // A document of the kind its extension gives, holding text, caret at the start.
     frmText* document(const QString& name, const QString& text) {
         frmText* doc = TestEnv::open(*main, env.work() + "/" + name);

@@ -629,10 +629,10 @@ private slots:
 
     void editorCommandKeysAreLeftToTheMenus_data() {
         QTest::addColumn<int>("key");
-        QTest::newRow("Ctrl+U") << int(Qt::CTRL | Qt::Key_U);
-        QTest::newRow("Ctrl+T") << int(Qt::CTRL | Qt::Key_T);
-        QTest::newRow("Ctrl+L") << int(Qt::CTRL | Qt::Key_L);
-        QTest::newRow("Ctrl+D") << int(Qt::CTRL | Qt::Key_D);
+        QTest::newRow("Ctrl+U") << (Qt::CTRL | Qt::Key_U).toCombined();
+        QTest::newRow("Ctrl+T") << (Qt::CTRL | Qt::Key_T).toCombined();
+        QTest::newRow("Ctrl+L") << (Qt::CTRL | Qt::Key_L).toCombined();
+        QTest::newRow("Ctrl+D") << (Qt::CTRL | Qt::Key_D).toCombined();
     }
     void editorCommandKeysAreLeftToTheMenus() {
         QFETCH(int, key);

@@ -185,7 +185,8 @@ private slots:
         {
             std::optional<prerequisite::AsUnprivilegedUser> user;
             if (setup == "readonly-folder") user.emplace();
-            QVERIFY2(!user || user->ok(), "cannot switch to the user nobody");
+            SCRIVLET_REQUIRE("nonroot", !user || user->ok(),
+                             "a user without root's rights (switching to nobody was refused)");
             r = box.saveFile(target, Kind::Plain);
         }
         QFile::setPermissions(here.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

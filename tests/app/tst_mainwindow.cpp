@@ -447,14 +447,11 @@ private slots:
     // Renaming an open file, or its folder, in the tree: the document takes the new path and
     // saving writes there, never the old file again.
     void renamedInTheTreeDocumentsFollow() {
-        TestEnv env;
-        env.skipFirstRun();
         setSetting("TreeSync", "True");
         const QString folder = env.work() + "/site";
         TestEnv::writeFile(folder + "/pages/a.htm", "<p>a</p>");
         const QString before = QDir::currentPath();
         QDir::setCurrent(folder);
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = TestEnv::open(*main, folder + "/pages/a.htm");
         DiskTree* tree = main->diskTree();

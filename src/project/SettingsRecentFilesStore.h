@@ -2,7 +2,7 @@
 // The recent-project section kept in the program's settings store. Header only, so the
 // project classes build without the rest of the program.
 
-#include "app/SettingsStore.h"
+#include "platform/SettingsStore.h"
 #include "platform/Dialogs.h"
 #include "project/RecentProjects.h"
 

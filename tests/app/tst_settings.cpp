@@ -1,5 +1,5 @@
 #include "app/SettingsCatalogue.h"
-#include "app/SettingsStore.h"
+#include "platform/SettingsStore.h"
 #include "app/StartupSequence.h"
 #include "platform/Dialogs.h"
 

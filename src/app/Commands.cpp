@@ -141,7 +141,8 @@ const char* objectName(Command command) {
 
 QList<Command> all() {
     QList<Command> list;
-    for (const Row& row : rows) list << row.command;
+    for (const Row& row : rows)
+        list << row.command;
     return list;
 }
 

@@ -104,7 +104,8 @@ QList<Item> optionsMenu(bool main) {
     if (main) items << separator();
     items << item(Command::IntEmail, "Compose &Email message")
           << item(Command::IntNews, main ? "Read &News" : "Read &news")
-          << item(Command::IntSnews, "Read &Secure news") << item(Command::IntFTP, "Start &FTP program")
+          << item(Command::IntSnews, "Read &Secure news")
+          << item(Command::IntFTP, "Start &FTP program")
           << hiddenItem(Command::VeltrixFTP, "Start Veltrix &FTP")
           << item(Command::SAR, "&Disk Search && Replace");
     return items;
@@ -200,7 +201,8 @@ QList<Item> buildDocument() {
         item(Command::Copy, "&Copy to clipboard", {}, "Ctrl+C"),
         item(Command::Paste, "&Paste from clipboard", {}, "Ctrl+V"),
         menu("mnuPasteAs", "Paste &as",
-             {item(Command::PasteAsText, "Plain &text"), item(Command::PasteAsRTF, "&Rich text format"),
+             {item(Command::PasteAsText, "Plain &text"),
+              item(Command::PasteAsRTF, "&Rich text format"),
               item(Command::PasteAsLink, "&HTML link")}),
         item(Command::Delete, "&Delete", {}, "Del"),
         item(Command::SelAll, "Select &All", {}, "Ctrl+A"),
@@ -221,19 +223,22 @@ QList<Item> buildDocument() {
               item(Command::StripASCII, "&ASCII character...")}),
         separator(),
         menu("mnuEmphasis", "&Emphasis",
-             {checkItem(Command::Bold, "&Bold", "Ctrl+B"), checkItem(Command::Italic, "&Italic", "Ctrl+I"),
+             {checkItem(Command::Bold, "&Bold", "Ctrl+B"),
+              checkItem(Command::Italic, "&Italic", "Ctrl+I"),
               checkItem(Command::Underline, "&Underlined", "Ctrl+U"),
               checkItem(Command::StrikeThru, "&Strikethru"),
               item(Command::EmphasisRemove, "&Remove emphasis", "Ctrl+R")}),
         menu("mnuStyle", "&Style",
              {item(Command::Font, "&Font..."),
               menu("mnuAlign", "&Align",
-                   {checkItem(Command::AlignLeft, "&left"), checkItem(Command::AlignCenter, "&center"),
+                   {checkItem(Command::AlignLeft, "&left"),
+                    checkItem(Command::AlignCenter, "&center"),
                     checkItem(Command::AlignRight, "&right")}),
               menu("mnuIndent", "&Indent",
                    {item(Command::IndentLeft, "&left..."), item(Command::IndentHang, "&hanging..."),
                     item(Command::IndentRight, "&right...")}),
-              checkItem(Command::Bullet, "&Bulleted..."), checkItem(Command::Protect, "&Protect text"),
+              checkItem(Command::Bullet, "&Bulleted..."),
+              checkItem(Command::Protect, "&Protect text"),
               checkItem(Command::SelCharOffset, "Display super/subscript &tool", "Ctrl+T")}),
         separator(),
         item(Command::New, "&New document", "Ctrl+N"),
@@ -258,8 +263,8 @@ bool isRecentFile(Command command) {
     return false;
 }
 
-void buildInto(QMenu* parent, QMenuBar* bar, const QList<Item>& items,
-               const CommandSet& commands, Presentation& shown) {
+void buildInto(QMenu* parent, QMenuBar* bar, const QList<Item>& items, const CommandSet& commands,
+               Presentation& shown) {
     for (const Item& i : items) {
         if (!i.children.isEmpty()) {
             QMenu* sub = parent ? parent->addMenu(i.caption) : bar->addMenu(i.caption);
@@ -270,9 +275,12 @@ void buildInto(QMenu* parent, QMenuBar* bar, const QList<Item>& items,
         }
         if (!i.command) {
             // The recent list's separator is one action too: it shows with the list.
-            if (i.name == QLatin1String("mnuRecentFile0")) parent->addAction(commands.recentSeparator());
-            else if (parent) parent->addSeparator();
-            else bar->addSeparator();
+            if (i.name == QLatin1String("mnuRecentFile0"))
+                parent->addAction(commands.recentSeparator());
+            else if (parent)
+                parent->addSeparator();
+            else
+                bar->addSeparator();
             continue;
         }
         QAction* a = commands.action(*i.command);

@@ -12,7 +12,7 @@ namespace ToolbarRouting {
 
 struct Route {
     QString button;
-    QString item;       // empty for the button's face
+    QString item; // empty for the button's face
     Command command;
     bool needsDocument; // without an active document the no-document message shows
 };

@@ -1,21 +1,16 @@
 #include "app/frmMyMDI.h"
 
 #include "app/MainLayout.h"
-#include "app/MainToolbar.h"
 #include "app/MainProjectHost.h"
+#include "app/MainToolbar.h"
 #include "app/MainTreeHost.h"
 #include "app/MenuTables.h"
-#include "disktree/DiskTree.h"
-#include "project/FontSizePicture.h"
-#include "project/ProjectDrops.h"
-#include "project/ProjectList.h"
-#include "project/SettingsRecentFilesStore.h"
-#include "project/frmYesNoAll.h"
 #include "app/SettingsCatalogue.h"
 #include "app/StartupSequence.h"
 #include "app/StatusBar.h"
 #include "app/ToolbarRouting.h"
 #include "app/WindowArranger.h"
+#include "disktree/DiskTree.h"
 #include "editor/AutoCompletePopup.h"
 #include "editor/EditCommands.h"
 #include "editor/Formatting.h"
@@ -28,6 +23,11 @@
 #include "options/TabStops.h"
 #include "platform/Dialogs.h"
 #include "platform/RichTextBox.h"
+#include "project/FontSizePicture.h"
+#include "project/ProjectDrops.h"
+#include "project/ProjectList.h"
+#include "project/SettingsRecentFilesStore.h"
+#include "project/frmYesNoAll.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,13 +36,13 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QScreen>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeWidget>
@@ -52,18 +52,19 @@ namespace {
 
 frmMyMDI* theMainWindow = nullptr;
 
-void yield() { QCoreApplication::processEvents(); }
+void yield() {
+    QCoreApplication::processEvents();
+}
 
 // Commands a plain-text document cannot hold, and their toolbar buttons.
 const Command formattingCommands[] = {
-    Command::Bold,        Command::Italic,      Command::Underline,   Command::StrikeThru,
-    Command::EmphasisRemove, Command::Font,     Command::AlignLeft,   Command::AlignCenter,
-    Command::AlignRight,  Command::IndentLeft,  Command::IndentHang,  Command::IndentRight,
-    Command::Bullet,      Command::Protect,     Command::SelCharOffset, Command::ObjInsert};
-const char* const formattingButtons[] = {"Font",      "Align left", "Align center",
-                                         "Align right", "Bold",     "Italics",
-                                         "Underline", "Strikethru", "Bullet",
-                                         "Protected"};
+    Command::Bold,           Command::Italic,     Command::Underline,     Command::StrikeThru,
+    Command::EmphasisRemove, Command::Font,       Command::AlignLeft,     Command::AlignCenter,
+    Command::AlignRight,     Command::IndentLeft, Command::IndentHang,    Command::IndentRight,
+    Command::Bullet,         Command::Protect,    Command::SelCharOffset, Command::ObjInsert};
+const char* const formattingButtons[] = {"Font",   "Align left", "Align center", "Align right",
+                                         "Bold",   "Italics",    "Underline",    "Strikethru",
+                                         "Bullet", "Protected"};
 
 // A selection's emphasis, its menu item and its toolbar button.
 struct EmphasisShown {
@@ -108,7 +109,9 @@ void keepShown(QAction* action) {
 
 } // namespace
 
-frmMyMDI* frmMyMDI::MainWindow() { return theMainWindow; }
+frmMyMDI* frmMyMDI::MainWindow() {
+    return theMainWindow;
+}
 
 frmMyMDI::frmMyMDI(const Options& options) : startup(std::make_unique<StartupSequence>(*this)) {
     theMainWindow = this;
@@ -139,8 +142,9 @@ frmMyMDI::~frmMyMDI() {
 
 void frmMyMDI::buildWindow() {
     // A first window of a comfortable size on whatever screen it opens.
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                          : QRect(0, 0, 1280, 900);
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1280, 900);
     resize(qMax(800, screen.width() * 9 / 10), qMax(600, screen.height() * 9 / 10));
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
@@ -175,10 +179,12 @@ void frmMyMDI::buildWindow() {
     row->addWidget(pane);
     row->addWidget(mdi, 1);
     treeHost = std::make_unique<MainTreeHost>(*this);
-    tree = std::make_unique<DiskTree>(*treeHost, pane->drive1(), pane->treeView1(), pane->toolbar3());
+    tree =
+        std::make_unique<DiskTree>(*treeHost, pane->drive1(), pane->treeView1(), pane->toolbar3());
     projectHost = std::make_unique<MainProjectHost>(*this);
     recentStore = std::make_unique<SettingsRecentFilesStore>(settingsStore);
-    projects = std::make_unique<ProjectList>(*projectHost, *recentStore, pane->list1(), pane->toolbar2());
+    projects =
+        std::make_unique<ProjectList>(*projectHost, *recentStore, pane->list1(), pane->toolbar2());
     projects->setFontPartner(pane->treeView1());
     auto* picture = new FontSizePicture(pane->toolbar2());
     picture->setObjectName(QStringLiteral("Picture1"));
@@ -332,8 +338,10 @@ void frmMyMDI::bindCommands() {
 // A document's command runs on the active document.
 void frmMyMDI::bindDocument(Command command, void (frmText::*handler)()) {
     commandSet->bindTo(command, this, [this, handler] {
-        if (frmText* doc = activeDocument()) (doc->*handler)();
-        else NoDocumentMessage();
+        if (frmText* doc = activeDocument())
+            (doc->*handler)();
+        else
+            NoDocumentMessage();
     });
 }
 
@@ -357,7 +365,8 @@ void frmMyMDI::refreshEditMenu() {
 void frmMyMDI::refreshCommands() {
     frmText* doc = activeDocument();
     const bool rich = doc && doc->RichTextBox1->kind() == richtext::Kind::Rich;
-    for (Command command : formattingCommands) commandSet->action(command)->setEnabled(rich);
+    for (Command command : formattingCommands)
+        commandSet->action(command)->setEnabled(rich);
     if (doc)
         for (const char* key : formattingButtons)
             if (QAction* a = toolbar->buttonAction(QString::fromLatin1(key))) a->setEnabled(rich);
@@ -472,9 +481,13 @@ frmText* frmMyMDI::documentInSlot(int slot) const {
     return docs.valid(slot) ? docs[slot].window.data() : nullptr;
 }
 
-QMdiSubWindow* frmMyMDI::addDocumentWindow(QWidget* window) { return mdi->addSubWindow(window); }
+QMdiSubWindow* frmMyMDI::addDocumentWindow(QWidget* window) {
+    return mdi->addSubWindow(window);
+}
 
-void frmMyMDI::activateDocument(frmText* doc) { mdi->setActiveSubWindow(doc->subWindow()); }
+void frmMyMDI::activateDocument(frmText* doc) {
+    mdi->setActiveSubWindow(doc->subWindow());
+}
 
 void frmMyMDI::documentLoaded(frmText* doc) {
     loadOrder.removeAll(doc);
@@ -653,19 +666,33 @@ void frmMyMDI::RefreshAllDocProperties() {
     }
 }
 
-void frmMyMDI::BuildDocumentTypes() { types.build(appState.extensions); }
+void frmMyMDI::BuildDocumentTypes() {
+    types.build(appState.extensions);
+}
 
-void frmMyMDI::CreateTabStops() { appState.TabStops = TabStops::CreateTabStops(appState.tabsText); }
+void frmMyMDI::CreateTabStops() {
+    appState.TabStops = TabStops::CreateTabStops(appState.tabsText);
+}
 
-void frmMyMDI::FindPathInList(const QString& path) { projects->FindPathInList(path); }
+void frmMyMDI::FindPathInList(const QString& path) {
+    projects->FindPathInList(path);
+}
 
-void frmMyMDI::AddNewDocOrLink(const QString& path) { projects->AddNewDocOrLink(path); }
+void frmMyMDI::AddNewDocOrLink(const QString& path) {
+    projects->AddNewDocOrLink(path);
+}
 
-void frmMyMDI::openProjectFile(const QString& path) { projects->openProject(path); }
+void frmMyMDI::openProjectFile(const QString& path) {
+    projects->openProject(path);
+}
 
-void frmMyMDI::resetYesNoAll() { projects->yesNoAll()->startAsking(); }
+void frmMyMDI::resetYesNoAll() {
+    projects->yesNoAll()->startAsking();
+}
 
-int frmMyMDI::fncYesNoAll(const QString& text) { return projects->fncYesNoAll(text); }
+int frmMyMDI::fncYesNoAll(const QString& text) {
+    return projects->fncYesNoAll(text);
+}
 
 void frmMyMDI::showRecentProjects(const QStringList& captions) {
     recentCaptions = captions;
@@ -678,7 +705,9 @@ void frmMyMDI::showRecentProjects(const QStringList& captions) {
     }
 }
 
-void frmMyMDI::syncTreeWithCurrentDirectory() { tree->TreeSyncWithCurDir(); }
+void frmMyMDI::syncTreeWithCurrentDirectory() {
+    tree->TreeSyncWithCurDir();
+}
 
 // ---- toolbar -----------------------------------------------------------------------------
 
@@ -687,13 +716,17 @@ void frmMyMDI::wireToolbar() {
     connect(toolbar, &MainToolbar::itemClicked, this, &frmMyMDI::toolbarItemClicked);
     connect(toolbar, &MainToolbar::layoutChanged, this, &frmMyMDI::SaveToolbarLayout);
     connect(toolbar, &MainToolbar::rightClicked, this, [this] {
-        if (toolbar->isFlatLook()) mnuToolbarButtonRaised_Click();
-        else mnuToolbarButtonFlat_Click();
+        if (toolbar->isFlatLook())
+            mnuToolbarButtonRaised_Click();
+        else
+            mnuToolbarButtonFlat_Click();
         pane->setToolbarsFlat(toolbar->isFlatLook());
     });
     connect(toolbar, &MainToolbar::hoverDescription, this, [this](const QString& description) {
-        if (description.isEmpty()) status->showDate();
-        else status->showDescription(description);
+        if (description.isEmpty())
+            status->showDate();
+        else
+            status->showDescription(description);
     });
 }
 
@@ -749,7 +782,9 @@ void frmMyMDI::ApplyToolbarStyle() {
     RefreshAllDocProperties();
 }
 
-void frmMyMDI::mnuToolBarCustomize_Click() { toolbar->customize(this); }
+void frmMyMDI::mnuToolBarCustomize_Click() {
+    toolbar->customize(this);
+}
 
 void frmMyMDI::SaveToolbarLayout() {
     settingsStore.setToolbarLayout(Dialogs::applicationTitle(), toolbar->saveLayout());
@@ -762,7 +797,9 @@ void frmMyMDI::RestoreToolbarLayout() {
 
 // ---- Window menu ---------------------------------------------------------------------------
 
-void frmMyMDI::arrangeWindows(int code) { WindowArranger::arrange(mdi, code); }
+void frmMyMDI::arrangeWindows(int code) {
+    WindowArranger::arrange(mdi, code);
+}
 
 void frmMyMDI::mnuWindowCascade_Click() {
     arrangeWindows(0);
@@ -779,9 +816,13 @@ void frmMyMDI::mnuWindowTileVertical_Click() {
     appState.SaveArrange = 2;
 }
 
-void frmMyMDI::mnuWindowArrange_Click() { arrangeWindows(3); }
+void frmMyMDI::mnuWindowArrange_Click() {
+    arrangeWindows(3);
+}
 
-void frmMyMDI::mnuNextPane_Click() { mdi->activateNextSubWindow(); }
+void frmMyMDI::mnuNextPane_Click() {
+    mdi->activateNextSubWindow();
+}
 
 void frmMyMDI::mnuMinRest_Click() {
     appState.MinimizeAllState = appState.MinimizeAllState != 1 ? 1 : 0;
@@ -789,7 +830,8 @@ void frmMyMDI::mnuMinRest_Click() {
     for (int i = windows.size() - 1; i >= 1; --i) {
         QWidget* w = windows.at(i);
         if (!w) continue;
-        if (auto* doc = qobject_cast<frmText*>(w)) doc->setWindowStateCode(appState.MinimizeAllState);
+        if (auto* doc = qobject_cast<frmText*>(w))
+            doc->setWindowStateCode(appState.MinimizeAllState);
         else if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
             appState.MinimizeAllState == 1 ? sub->showMinimized() : sub->showNormal();
         yield();
@@ -802,10 +844,18 @@ void frmMyMDI::mnuWindowSendBack_Click() {
 
 // ---- external programs ---------------------------------------------------------------------
 
-void frmMyMDI::mnuIntEmail_Click() { Launcher::LaunchCommand(this, appState.emailApp); }
-void frmMyMDI::mnuIntNews_Click() { Launcher::LaunchCommand(this, appState.newsApp); }
-void frmMyMDI::mnuIntSnews_Click() { Launcher::LaunchCommand(this, appState.snewsApp); }
-void frmMyMDI::mnuIntFTP_Click() { Launcher::LaunchCommand(this, appState.ftpApp); }
+void frmMyMDI::mnuIntEmail_Click() {
+    Launcher::LaunchCommand(this, appState.emailApp);
+}
+void frmMyMDI::mnuIntNews_Click() {
+    Launcher::LaunchCommand(this, appState.newsApp);
+}
+void frmMyMDI::mnuIntSnews_Click() {
+    Launcher::LaunchCommand(this, appState.snewsApp);
+}
+void frmMyMDI::mnuIntFTP_Click() {
+    Launcher::LaunchCommand(this, appState.ftpApp);
+}
 
 // The sibling tools are installed beside the program, not in the user's copy of the data.
 void frmMyMDI::mnuSAR_Click() {
@@ -822,7 +872,8 @@ void frmMyMDI::mnuVeltrixFTP_Click() {
 
 void frmMyMDI::LoadAutoCompleteFile(const QString& path) {
     const QString failure = autoCompleteEntries.load(path);
-    if (!failure.isEmpty()) Dialogs::message(this, failure, Dialogs::Buttons::Ok, Dialogs::Icon::None);
+    if (!failure.isEmpty())
+        Dialogs::message(this, failure, Dialogs::Buttons::Ok, Dialogs::Icon::None);
 }
 
 void frmMyMDI::mnuOpenAutoComplete_Click() {
@@ -861,14 +912,24 @@ FindSession& frmMyMDI::findSession() {
     return *finding;
 }
 
-void frmMyMDI::mnuFind_Click() { findSession().openDialog(false); }
-void frmMyMDI::mnuReplace_Click() { findSession().openDialog(true); }
-void frmMyMDI::mnuFindNext_Click() { findSession().findNext(); }
-void frmMyMDI::SetFocusFromFindAll(int& slot) { findSession().focusDocument(slot); }
+void frmMyMDI::mnuFind_Click() {
+    findSession().openDialog(false);
+}
+void frmMyMDI::mnuReplace_Click() {
+    findSession().openDialog(true);
+}
+void frmMyMDI::mnuFindNext_Click() {
+    findSession().findNext();
+}
+void frmMyMDI::SetFocusFromFindAll(int& slot) {
+    findSession().focusDocument(slot);
+}
 
 // ---- start-up and shut-down -----------------------------------------------------------------
 
-void frmMyMDI::Form_Activate() { startup->firstActivation(); }
+void frmMyMDI::Form_Activate() {
+    startup->firstActivation();
+}
 
 bool frmMyMDI::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && !appState.FirstActivationDone) {
@@ -889,9 +950,13 @@ bool frmMyMDI::eventFilter(QObject* watched, QEvent* e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
-void frmMyMDI::mnuExit_Click() { close(); }
+void frmMyMDI::mnuExit_Click() {
+    close();
+}
 
-bool frmMyMDI::confirmProject() { return projects->fncconfirm(QStringLiteral("Project")); }
+bool frmMyMDI::confirmProject() {
+    return projects->fncconfirm(QStringLiteral("Project"));
+}
 
 void frmMyMDI::closeEvent(QCloseEvent* e) {
     if (unloaded) {
@@ -911,7 +976,8 @@ void frmMyMDI::closeEvent(QCloseEvent* e) {
         }
     }
     shuttingDown = true;
-    for (int i = documents.size() - 1; i >= 0; --i) documents.at(i)->subWindow()->close();
+    for (int i = documents.size() - 1; i >= 0; --i)
+        documents.at(i)->subWindow()->close();
     shuttingDown = false;
     startup->writeRememberedState();
     unloadAll();

@@ -172,6 +172,7 @@ public slots:
     // Auto-complete: the list and the switch for all documents.
     void mnuOpenAutoComplete_Click();
     void mnuAutoCompleteToggle_Click();
+
 public:
     void LoadAutoCompleteFile(const QString& path);
     const AutoCompleteList& autoCompleteList() const { return autoCompleteEntries; }
@@ -182,6 +183,7 @@ public slots:
     void mnuFind_Click();
     void mnuReplace_Click();
     void mnuFindNext_Click();
+
 public:
     void SetFocusFromFindAll(int& slot);
     FindSession& findSession();

@@ -4,7 +4,6 @@
 #include "TestEnv.h"
 #include "app/MainLayout.h"
 #include "app/MainToolbar.h"
-#include "platform/SettingsStore.h"
 #include "app/StatusBar.h"
 #include "app/frmMyMDI.h"
 #include "disktree/DiskTree.h"
@@ -14,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/RecordingLauncher.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/SettingsStore.h"
 
 #include <QAction>
 #include <QFile>

@@ -2,12 +2,12 @@
 // the save question at shut-down, adding documents and drops on the window.
 
 #include "TestEnv.h"
-#include "platform/SettingsStore.h"
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/SettingsStore.h"
 #include "project/ProjectList.h"
 
 #include <QAction>

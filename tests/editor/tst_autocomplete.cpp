@@ -3,12 +3,12 @@
 
 #include "TestEnv.h"
 #include "app/MainToolbar.h"
-#include "platform/SettingsStore.h"
 #include "app/frmMyMDI.h"
 #include "editor/AutoCompleteList.h"
 #include "editor/AutoCompletePopup.h"
 #include "editor/frmText.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/SettingsStore.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -8,13 +8,13 @@
 #include "editor/frmText.h"
 #include "platform/ScriptedDialogs.h"
 
-#include <QMenu>
-#include <QMenuBar>
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTextDocument>

@@ -1,9 +1,9 @@
 #include "TestEnv.h"
 
-#include "platform/SettingsStore.h"
 #include "app/frmMyMDI.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
 
 #include <QAction>
 #include <QDir>

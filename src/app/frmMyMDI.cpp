@@ -52,10 +52,6 @@ namespace {
 
 frmMyMDI* theMainWindow = nullptr;
 
-void yield() {
-    QCoreApplication::processEvents();
-}
-
 // Commands a plain-text document cannot hold, and their toolbar buttons.
 const Command formattingCommands[] = {
     Command::Bold,           Command::Italic,     Command::Underline,     Command::StrikeThru,
@@ -362,6 +358,14 @@ void frmMyMDI::refreshEditMenu() {
         commandSet->action(command)->setText(editcommands::stampText(stamp, now));
 }
 
+void frmMyMDI::suspendCommands(bool suspend) {
+    suspended += suspend ? 1 : -1;
+    const bool enabled = suspended == 0;
+    ownBar->setEnabled(enabled);
+    docBar->setEnabled(enabled);
+    toolbar->setEnabled(enabled);
+}
+
 void frmMyMDI::refreshCommands() {
     frmText* doc = activeDocument();
     const bool rich = doc && doc->RichTextBox1->kind() == richtext::Kind::Rich;
@@ -555,7 +559,6 @@ void frmMyMDI::mnuNew_Click() {
 
 void frmMyMDI::OpenPath(QString& path) {
     FindPathInList(path);
-    yield();
 
     for (frmText* doc : loadedDocuments()) {
         if (doc->caption().compare(path, Qt::CaseInsensitive) == 0) {
@@ -585,7 +588,6 @@ void frmMyMDI::OpenPath(QString& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const richtext::FileResult result = window->RichTextBox1->loadFile(path, kind);
     QApplication::restoreOverrideCursor();
-    yield();
     bool changed = false;
     if (!result.ok) {
         if (result.errorCode == 53) {
@@ -600,7 +602,6 @@ void frmMyMDI::OpenPath(QString& path) {
             return;
         }
     }
-    yield();
     window->MyShow();
     window->setModified(changed);
 }
@@ -616,11 +617,7 @@ void frmMyMDI::mnuOpenFile_Click() {
     QString name = Dialogs::openFile(this, request);
     if (name.isEmpty()) return;
     OpenPath(name);
-    yield();
-    if (appState.treeSync) {
-        syncTreeWithCurrentDirectory();
-        yield();
-    }
+    if (appState.treeSync) syncTreeWithCurrentDirectory();
 }
 
 void frmMyMDI::mnuSaveAll_Click() {
@@ -629,7 +626,6 @@ void frmMyMDI::mnuSaveAll_Click() {
         // An unchanged document is left as it is on disk.
         auto* doc = qobject_cast<frmText*>(windows.at(i).data());
         if (doc && doc->isLoaded() && doc->isModified()) doc->mnuSaveFile_Click();
-        yield();
     }
     projects->mnuSaveProject_click();
 }
@@ -639,7 +635,6 @@ void frmMyMDI::mnuCloseAll_Click() {
     for (int i = windows.size() - 1; i >= 0; --i) {
         if (auto* doc = qobject_cast<frmText*>(windows.at(i).data()); doc && doc->isLoaded()) {
             doc->subWindow()->close();
-            yield();
         }
     }
 }
@@ -662,7 +657,6 @@ void frmMyMDI::RefreshAllDocProperties() {
     for (int slot = 1; slot <= docs.last(); ++slot) {
         if (docs[slot].Free || !docs[slot].window) continue;
         InitDocProperties(slot);
-        yield();
     }
 }
 
@@ -834,7 +828,6 @@ void frmMyMDI::mnuMinRest_Click() {
             doc->setWindowStateCode(appState.MinimizeAllState);
         else if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
             appState.MinimizeAllState == 1 ? sub->showMinimized() : sub->showNormal();
-        yield();
     }
 }
 
@@ -908,7 +901,11 @@ void frmMyMDI::mnuAutoCompleteToggle_Click() {
 // ---- find and replace -----------------------------------------------------------------------
 
 FindSession& frmMyMDI::findSession() {
-    if (!finding) finding = std::make_unique<FindSession>(*this);
+    if (!finding) {
+        finding = std::make_unique<FindSession>(*this);
+        // While a pass over the documents yields, no command may close or change them.
+        finding->engine().setYieldGuard([this](bool yielding) { suspendCommands(yielding); });
+    }
     return *finding;
 }
 

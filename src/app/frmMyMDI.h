@@ -103,6 +103,9 @@ public:
     // Shows the commands' checked and enabled states for the active document; the one place
     // that sets them.
     void refreshCommands();
+    // Holds back every menu command and toolbar button while a long operation yields to the
+    // event queue (calls nest).
+    void suspendCommands(bool suspend);
     // Shows the recent projects in the File menu of every window (most recent first).
     void showRecentProjects(const QStringList& captions);
     void syncTreeWithCurrentDirectory();
@@ -222,6 +225,7 @@ private:
     QMenuBar* ownBar = nullptr;
     QMenuBar* docBar = nullptr;
     CommandSet* commandSet = nullptr;
+    int suspended = 0;
     menus::Presentation mainShown, documentShown;
     QTimer* Timer3 = nullptr;
     QList<QPointer<QWidget>> loadOrder; // loaded windows, oldest first (the main window first)

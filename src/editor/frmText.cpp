@@ -130,7 +130,6 @@ void frmText::mnuSaveFile_Click() {
                 QStringLiteral("is a Read-only file.  Its Read-only attribute must be removed "
                                "before it can be replaced.  Do you want to remove it?"),
             Dialogs::Buttons::YesNo, Dialogs::Icon::Information);
-        QCoreApplication::processEvents();
         if (answer != Dialogs::Yes) {
             mnuSaveFileAs_Click();
             return;
@@ -200,7 +199,6 @@ bool frmText::queryUnload() {
                                             QStringLiteral("] has changed.") + CRLF +
                                             QStringLiteral("Do you want to save the changes?"),
                                         Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Exclamation);
-    QCoreApplication::processEvents();
     if (answer == Dialogs::Cancel) return false;
     if (answer == Dialogs::Yes) {
         mnuSaveFile_Click();
@@ -212,7 +210,6 @@ bool frmText::queryUnload() {
 
 void frmText::unload() {
     if (!loaded) return;
-    QCoreApplication::processEvents();
     loaded = false;
     RichTextBox1->setText(QString());
     host.documentUnloaded(this);

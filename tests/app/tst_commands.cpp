@@ -8,15 +8,20 @@
 #include "app/frmMyMDI.h"
 #include "disktree/DiskTree.h"
 #include "editor/frmText.h"
+#include "find/FindSession.h"
+#include "find/frmFind.h"
 #include "platform/ScriptedDialogs.h"
 #include "project/ProjectList.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSet>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -126,6 +131,34 @@ private slots:
         rich->mnuClose_Click();
         QCOMPARE(main->shownMenuBar(), main->mainMenuBar());
         QCOMPARE(saveNotes->shortcut(), QKeySequence("Ctrl+S"));
+        QCOMPARE(ask.unanswered, 0);
+    }
+
+    void commandsWaitWhileReplaceAllYields() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        main->mnuNew_Click();
+        main->activeDocument()->RichTextBox1->setText("a a a");
+        main->mnuReplace_Click();
+        frmFind* f = main->findSession().dialog();
+        f->Combo1[0]->setEditText("a");
+        f->Combo1[1]->setEditText("b");
+        bool barDuringPass = true, toolbarDuringPass = true;
+        // The pass yields once it has run through; this runs inside that yield.
+        QTimer::singleShot(0, main.get(), [&] {
+            barDuringPass = main->shownMenuBar()->isEnabled();
+            toolbarDuringPass = main->Toolbar1()->isEnabled();
+        });
+        ask.answerMessage(Dialogs::Ok); // the end of the search
+        f->cmdReplaceAll->click();
+        QCOMPARE(main->activeDocument()->RichTextBox1->text(), QString("b b b"));
+        QVERIFY(!barDuringPass);
+        QVERIFY(!toolbarDuringPass);
+        QVERIFY(main->shownMenuBar()->isEnabled());
+        QVERIFY(main->Toolbar1()->isEnabled());
+        main->activeDocument()->setModified(false);
         QCOMPARE(ask.unanswered, 0);
     }
 

@@ -113,7 +113,8 @@ frmMyMDI::frmMyMDI(const Options& options) : startup(std::make_unique<StartupSeq
     theMainWindow = this;
     setObjectName(QStringLiteral("frmMyMDI"));
     setWindowTitle(Dialogs::applicationTitle());
-    appState.commandLine = options.commandLine;
+    appState.startRequest = options.request;
+    appState.startInput = options.standardInput;
     if (options.detectInstance) {
         const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         QDir().mkpath(runtime);
@@ -154,7 +155,8 @@ void frmMyMDI::buildWindow() {
     toolbar = new MainToolbar(this);
     addToolBar(Qt::TopToolBarArea, toolbar);
     // The dialogs and document windows take the program's icon.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/toolbar/scrivlet.svg")));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.veltrix.Scrivlet"),
+                                                 QIcon(QStringLiteral(":/toolbar/scrivlet.svg"))));
     setWindowIcon(QApplication::windowIcon());
     wireToolbar();
 

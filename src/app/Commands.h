@@ -136,10 +136,6 @@ enum class Command {
     Count // not a command
 };
 
-inline size_t qHash(Command c, size_t seed = 0) {
-    return ::qHash(int(c), seed);
-}
-
 namespace commands {
 
 // The action's object name ("mnuSaveAll"), which tests find it by.

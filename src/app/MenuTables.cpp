@@ -18,11 +18,13 @@ Item item(Command command, const QString& caption, const QString& shortcut = QSt
     return i;
 }
 
-Item menu(const QString& name, const QString& caption, const QList<Item>& children) {
+Item menu(const QString& name, const QString& caption, const QList<Item>& children,
+          Submenu role = Submenu::Other) {
     Item i;
     i.name = name;
     i.caption = caption;
     i.children = children;
+    i.role = role;
     return i;
 }
 
@@ -169,12 +171,13 @@ QList<Item> buildMain() {
         menu("mnuFile", "&File", file),
         menu("mnuEdit", "&Edit",
              {item(Command::New, "&New document", "Ctrl+N"),
-              checkItem(Command::AutoCompleteToggle, "Toggle &Auto-Complete", "Shift+F4")}),
+              checkItem(Command::AutoCompleteToggle, "Toggle &Auto-Complete", "Shift+F4")},
+             Submenu::Edit),
         menu("mnuProjList", "Project &list", projectListMenu()),
         menu("mnuTreeView", "&Tree view", treeMenu(true)),
         menu("mnuQuotes", "&Quotes", quotesMenu(true)),
         menu("mnuOptions", "&Options", optionsMenu(true)),
-        menu("mnuWindow", "&Window", windowMenu()),
+        menu("mnuWindow", "&Window", windowMenu(), Submenu::Window),
         menu("mnuHelp", "&Help", helpMenu()),
     };
 }
@@ -247,12 +250,12 @@ QList<Item> buildDocument() {
     };
     return {
         menu("mnuFile", "&File", file),
-        menu("mnuEdit", "&Edit", edit),
+        menu("mnuEdit", "&Edit", edit, Submenu::Edit),
         menu("mnuProjList", "Project &list", projectListMenu()),
         menu("mnuTreeView", "&Tree view", treeMenu(false)),
         menu("mnuQuotes", "&Quotes", quotesMenu(false)),
         menu("mnuOptions", "&Options", optionsMenu(false)),
-        menu("mnuWindow", "&Window", windowMenu()),
+        menu("mnuWindow", "&Window", windowMenu(), Submenu::Window),
         menu("mnuHelp", "&Help", helpMenu()),
     };
 }
@@ -270,6 +273,7 @@ void buildInto(QMenu* parent, QMenuBar* bar, const QList<Item>& items, const Com
             QMenu* sub = parent ? parent->addMenu(i.caption) : bar->addMenu(i.caption);
             sub->setObjectName(i.name);
             sub->menuAction()->setObjectName(i.name);
+            if (i.role != Submenu::Other) shown.submenus.insert(i.role, sub);
             buildInto(sub, nullptr, i.children, commands, shown);
             continue;
         }

@@ -6,6 +6,7 @@
 
 #include "app/Commands.h"
 
+#include <QHash>
 #include <QKeySequence>
 #include <QList>
 #include <QString>
@@ -17,6 +18,9 @@ class QMenuBar;
 
 namespace menus {
 
+// The submenus the program fills or updates as they open.
+enum class Submenu { Other, Edit, Window };
+
 struct Item {
     std::optional<Command> command; // none for a submenu or a separator
     QString name;                   // a submenu's or a named separator's object name
@@ -26,6 +30,7 @@ struct Item {
     QList<Item> children;           // a submenu when not empty
     bool checkable = false;
     bool hidden = false;
+    Submenu role = Submenu::Other;
 };
 
 inline Item separator() {
@@ -49,6 +54,7 @@ struct Presentation {
         QKeySequence shortcut;
     };
     QList<Entry> entries;
+    QHash<Submenu, QMenu*> submenus;
     void apply() const;
 };
 

@@ -216,10 +216,10 @@ void frmMyMDI::buildMenus() {
     mainShown = menus::build(ownBar, menus::mainMenus(), *commandSet);
     bindCommands();
     // Each Window menu ends with the list of open child windows.
-    for (QMenuBar* bar : {ownBar, docBar})
-        for (QMenu* menu : bar->findChildren<QMenu*>(QStringLiteral("mnuWindow")))
+    for (const menus::Presentation* shown : {&mainShown, &documentShown})
+        if (QMenu* menu = shown->submenus.value(menus::Submenu::Window))
             connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillWindowList(menu); });
-    if (QMenu* edit = docBar->findChild<QMenu*>(QStringLiteral("mnuEdit")))
+    if (QMenu* edit = documentShown.submenus.value(menus::Submenu::Edit))
         connect(edit, &QMenu::aboutToShow, this, &frmMyMDI::refreshEditMenu);
     docBar->hide();
     ownBar->show();

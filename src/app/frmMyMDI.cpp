@@ -461,8 +461,12 @@ void frmMyMDI::activeChildChanged(QMdiSubWindow*) {
         wanted->show();
     }
     if (!doc) status->setInsertMode(false);
-    if (doc) {
-        // The new selection's font is shown even when it equals the last one shown.
+    showActiveDocumentAfresh();
+}
+
+void frmMyMDI::showActiveDocumentAfresh() {
+    if (frmText* doc = activeDocument()) {
+        // The font panel is rewritten even for a font equal to the last one shown.
         doc->LastFontName.clear();
         doc->LastFontSize = 0;
     }
@@ -751,7 +755,7 @@ void frmMyMDI::ToolbarToggle(bool enable) {
                                           : toolbar->itemAction(route.button, route.item);
         if (a) a->setEnabled(false);
     }
-    if (enable) refreshCommands(); // plain text holds no formatting
+    if (enable) showActiveDocumentAfresh(); // plain text holds no formatting
 }
 
 void frmMyMDI::NoDocumentMessage() {

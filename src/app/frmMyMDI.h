@@ -206,6 +206,7 @@ private:
     void refreshEditMenu();
     void wireToolbar();
     void activeChildChanged(QMdiSubWindow* window);
+    void showActiveDocumentAfresh();
     void fillWindowList(QMenu* menu);
     frmText* newDocumentWindow(int slot);
     bool confirmProject();

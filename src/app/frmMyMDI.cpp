@@ -613,10 +613,10 @@ void frmMyMDI::OpenPath(QString& path) {
 }
 
 void frmMyMDI::mnuOpenFile_Click() {
-    const DocumentTypes::Lookup type = types.lookup(QString());
+    const DocumentTypes::Lookup type = types.openLookup(QString());
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Select a document to open");
-    request.filter = types.filter();
+    request.filter = types.openFilter();
     request.filterIndex = type.filterIndex;
     request.defaultExtension = type.defaultExtension;
     request.flags = Dialogs::CreatePrompt | Dialogs::HideReadOnly;

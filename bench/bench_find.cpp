@@ -85,8 +85,8 @@ frmText* openWith(frmMyMDI& main, const QString& path, const QString& text) {
     return doc;
 }
 
-void closeDoc(frmMyMDI& main, frmText* doc) {
-    main.docWindows()[doc->slot()].Changed = false;
+void closeDoc(frmMyMDI&, frmText* doc) {
+    doc->setModified(false);
     doc->mnuClose_Click();
     QCoreApplication::processEvents();
 }

@@ -58,9 +58,6 @@ const Command formattingCommands[] = {
     Command::EmphasisRemove, Command::Font,       Command::AlignLeft,     Command::AlignCenter,
     Command::AlignRight,     Command::IndentLeft, Command::IndentHang,    Command::IndentRight,
     Command::Bullet,         Command::Protect,    Command::SelCharOffset, Command::ObjInsert};
-const char* const formattingButtons[] = {"Font",   "Align left", "Align center", "Align right",
-                                         "Bold",   "Italics",    "Underline",    "Strikethru",
-                                         "Bullet", "Protected"};
 
 // A selection's emphasis, its menu item and its toolbar button.
 struct EmphasisShown {
@@ -373,16 +370,23 @@ void frmMyMDI::refreshCommands() {
     const bool rich = doc && doc->RichTextBox1->kind() == richtext::Kind::Rich;
     for (Command command : formattingCommands)
         commandSet->action(command)->setEnabled(rich);
-    if (doc)
-        for (const char* key : formattingButtons)
-            if (QAction* a = toolbar->buttonAction(QString::fromLatin1(key))) a->setEnabled(rich);
     commandSet->action(Command::AutoComplete)->setEnabled(autoCompleteOn);
     commandSet->action(Command::AutoCompleteToggle)->setChecked(autoCompleteOn);
     const bool flat = appState.ToolBarStyle == 1;
     commandSet->action(Command::ToolbarButtonFlat)->setChecked(flat);
     commandSet->action(Command::ToolbarButtonRaised)->setChecked(!flat);
     commandSet->action(Command::SelCharOffset)->setChecked(doc && doc->charOffsetToolShown());
-    if (!doc) return;
+    syncToolbarWithCommands();
+    if (!doc) {
+        // Nothing is selected: no emphasis shows as pressed.
+        for (const EmphasisShown& shown : emphasisShown) {
+            const QString key = QString::fromLatin1(shown.button);
+            toolbar->setMixed(key, false);
+            showChecked(commandSet->action(shown.command), false);
+            showChecked(toolbar->buttonAction(key), false);
+        }
+        return;
+    }
     status->setInsertMode(doc->RichTextBox1->overwriteMode());
 
     richtext::RichTextBox* box = doc->RichTextBox1;
@@ -748,14 +752,22 @@ void frmMyMDI::runToolbarRoute(const ToolbarRouting::Route& route) {
 
 void frmMyMDI::ToolbarToggle(bool enable) {
     toolbar->setDocumentButtonsEnabled(enable);
-    // Buttons whose command is not built yet stay disabled.
+    documentButtonsOn = enable;
+    syncToolbarWithCommands();
+    if (enable) showActiveDocumentAfresh(); // plain text holds no formatting
+}
+
+void frmMyMDI::syncToolbarWithCommands() {
+    // A button is usable exactly when its command is: a command not built yet, or one the
+    // active document cannot take, is disabled in the menus and on the toolbar alike.
     for (const ToolbarRouting::Route& route : ToolbarRouting::routes()) {
-        if (commandSet->isBound(route.command)) continue;
         QAction* a = route.item.isEmpty() ? toolbar->buttonAction(route.button)
                                           : toolbar->itemAction(route.button, route.item);
-        if (a) a->setEnabled(false);
+        if (!a) continue;
+        const bool usable = commandSet->isBound(route.command) &&
+                            commandSet->action(route.command)->isEnabled();
+        a->setEnabled(usable && (!route.needsDocument || documentButtonsOn));
     }
-    if (enable) showActiveDocumentAfresh(); // plain text holds no formatting
 }
 
 void frmMyMDI::NoDocumentMessage() {

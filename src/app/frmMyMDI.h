@@ -104,6 +104,7 @@ public:
     // Shows the commands' checked and enabled states for the active document; the one place
     // that sets them.
     void refreshCommands();
+    void syncToolbarWithCommands();
     // Holds back every menu command and toolbar button while a long operation yields to the
     // event queue (calls nest).
     void suspendCommands(bool suspend);
@@ -239,6 +240,7 @@ private:
     std::unique_ptr<ProjectList> projects;
     QStringList recentCaptions;
     std::unique_ptr<QLockFile> instanceLock;
+    bool documentButtonsOn = false; // documents are open: their toolbar buttons work
     bool shuttingDown = false;
     bool unloaded = false;
     AutoCompleteList autoCompleteEntries;

@@ -227,6 +227,7 @@ void frmMyMDI::buildMenus() {
 void frmMyMDI::bindCommands() {
     CommandSet& c = *commandSet;
     c.bind(Command::New, this, &frmMyMDI::mnuNew_Click);
+    c.bind(Command::NewRtf, this, &frmMyMDI::mnuNewRtf_Click);
     c.bind(Command::OpenFile, this, &frmMyMDI::mnuOpenFile_Click);
     c.bind(Command::SaveAll, this, &frmMyMDI::mnuSaveAll_Click);
     c.bind(Command::CloseAll, this, &frmMyMDI::mnuCloseAll_Click);
@@ -495,6 +496,10 @@ frmText* frmMyMDI::documentInSlot(int slot) const {
     return docs.valid(slot) ? docs[slot].window.data() : nullptr;
 }
 
+void frmMyMDI::placeNewWindow(QMdiSubWindow* window) {
+    WindowArranger::placeNewWindow(mdi, window);
+}
+
 QMdiSubWindow* frmMyMDI::addDocumentWindow(QWidget* window) {
     return mdi->addSubWindow(window);
 }
@@ -551,10 +556,10 @@ frmText* frmMyMDI::newDocumentWindow(int slot) {
     return window;
 }
 
-void frmMyMDI::NewDocument() {
+void frmMyMDI::NewDocument(richtext::Kind kind) {
     const int slot = FindFreeSlot();
     frmText* window = newDocumentWindow(slot);
-    window->RichTextBox1->setKind(richtext::Kind::Plain);
+    window->RichTextBox1->setKind(kind);
     window->setCaption(QStringLiteral("Untitled:") + QString::number(slot));
     window->MyShow();
     window->RichTextBox1->setDocumentFont(appState.fontName, appState.fontSize);
@@ -564,6 +569,11 @@ void frmMyMDI::NewDocument() {
 
 void frmMyMDI::mnuNew_Click() {
     NewDocument();
+    ToolbarToggle(true);
+}
+
+void frmMyMDI::mnuNewRtf_Click() {
+    NewDocument(richtext::Kind::Rich);
     ToolbarToggle(true);
 }
 

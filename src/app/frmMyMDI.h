@@ -87,6 +87,7 @@ public:
 
     // The document windows' host.
     QMdiSubWindow* addDocumentWindow(QWidget* window) override;
+    void placeNewWindow(QMdiSubWindow* window) override;
     void activateDocument(frmText* doc) override;
     int lastSlot() const override { return docs.last(); }
     QWidget* messageOwner() override { return this; }
@@ -116,7 +117,7 @@ public:
     void ResetDocWindows() { docs.ResetDocWindows(); }
     int FindFreeSlot() { return docs.FindFreeSlot(); }
     bool AnyDocumentOpen() const { return docs.AnyDocumentOpen(); }
-    void NewDocument();
+    void NewDocument(richtext::Kind kind = richtext::Kind::Plain);
     // Opens path as a document, activates its window, or launches a read-only shortcut. A
     // shortcut that only opens without its ".LNK" suffix shortens the caller's path.
     void OpenPath(QString& path);
@@ -153,6 +154,7 @@ public:
 
 public slots:
     void mnuNew_Click();
+    void mnuNewRtf_Click();
     void mnuOpenFile_Click();
     void mnuSaveAll_Click();
     void mnuCloseAll_Click();

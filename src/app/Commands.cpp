@@ -19,6 +19,7 @@ const Row rows[] = {
     {Command::SaveProjectAs, "mnuSaveProjectAs"},
     {Command::SaveAll, "mnuSaveAll"},
     {Command::OpenFile, "mnuOpenFile"},
+    {Command::NewRtf, "mnuNewRtf"},
     {Command::SaveFile, "mnuSaveFile"},
     {Command::SaveFileAs, "mnuSaveFileAs"},
     {Command::Close, "mnuClose"},

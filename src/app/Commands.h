@@ -19,6 +19,7 @@ enum class Command {
     SaveProjectAs,
     SaveAll,
     OpenFile,
+    NewRtf,
     SaveFile,
     SaveFileAs,
     Close,

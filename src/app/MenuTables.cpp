@@ -144,6 +144,7 @@ QList<Item> projectFileItems() {
         item(Command::SaveAll, "Save &all"),
         separator(),
         item(Command::OpenFile, "Open a &document..."),
+        item(Command::NewRtf, "New &RTF document"),
     };
 }
 

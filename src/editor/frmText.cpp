@@ -38,7 +38,7 @@ frmText::frmText(DocumentHost& host) : host(host) {
     sub->resize(640, 420);
 
     connect(RichTextBox1, &richtext::RichTextBox::changed, this, [this] {
-        if (loaded) setModified(true);
+        if (loaded) noteEdit();
     });
     connect(RichTextBox1, &richtext::RichTextBox::overwriteModeChanged, this,
             [this] { this->host.documentStateChanged(this); });
@@ -87,8 +87,26 @@ bool frmText::isModified() const {
 }
 
 void frmText::setModified(bool modified) {
+    changedBeyondEditor = modified;
+    if (!modified) RichTextBox1->setUnmodified();
     changed = modified;
     sub->setWindowModified(modified);
+}
+
+// Undoing back to the saved text leaves the document unchanged.
+void frmText::noteEdit() {
+    changed = changedBeyondEditor || RichTextBox1->isModified();
+    sub->setWindowModified(changed);
+}
+
+// After a save under a name of the other kind the window edits the file as that kind: a
+// letter saved as .rtf gets its formatting commands.
+void frmText::reopenAs(const QString& path, richtext::Kind kind) {
+    const int caret = RichTextBox1->selStart();
+    const richtext::FileResult result = RichTextBox1->loadFile(path, kind);
+    if (!result.ok) return; // the file was written; the window keeps the text it has
+    RichTextBox1->setSelStart(qMin(caret, RichTextBox1->textLength()));
+    host.documentStateChanged(this);
 }
 
 void frmText::reload() {
@@ -100,6 +118,7 @@ void frmText::reload() {
 }
 
 void frmText::MyShow() {
+    if (!sub->isVisible()) host.placeNewWindow(sub);
     sub->show();
     show();
     const int restoredState = host.takeWindowState();
@@ -148,13 +167,16 @@ void frmText::mnuSaveFile_Click() {
         Dialogs::fileError(this, QStringLiteral("File: "), path, description);
         return;
     }
+    if (kind != RichTextBox1->kind()) reopenAs(path, kind);
     setModified(false);
 }
 
 // A never-saved document is called "Untitled" + the first type's extension while it is saved.
 void frmText::nameForFirstSave() {
+    const bool rich = RichTextBox1->kind() == richtext::Kind::Rich;
     setCaption(QStringLiteral("Untitled") +
-               host.documentTypes().lookup(QString()).defaultExtension);
+               (rich ? QStringLiteral(".rtf")
+                     : host.documentTypes().lookup(QString()).defaultExtension));
 }
 
 void frmText::mnuSaveFileAs_Click() {
@@ -185,6 +207,8 @@ void frmText::mnuSaveFileAs_Click() {
     }
     setCaption(chosen);
     mnuSaveFile_Click();
+    // Saved under a new type: colour it as that type at once.
+    if (!isModified()) RichTextBox1->colourAs(chosen);
     host.documentSavedAs(this);
 }
 

@@ -53,6 +53,8 @@ public:
     void unload();
 
     bool isModified() const;
+    // True marks a change the editor does not know of (a new document, a file still to be
+    // created); false also makes the text as it is the editor's save point.
     void setModified(bool changed);
 
     // Window fields kept for the document's commands.
@@ -135,6 +137,9 @@ private:
     QString captionText;
     int slotNumber = 0;
     bool changed = false;
+    bool changedBeyondEditor = false; // set by setModified(true), not undone by the editor
+    void noteEdit();
+    void reopenAs(const QString& path, richtext::Kind kind);
     bool loaded = false;
     bool unloading = false;
     AutoCompletePopup* autoComplete = nullptr;

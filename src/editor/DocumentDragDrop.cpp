@@ -266,6 +266,11 @@ bool DocumentDragDrop::eventFilter(QObject* watched, QEvent* event) {
         if (accepts(drag->mimeData(), drag->possibleActions())) {
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
+        } else if (*host.dragOutActive) {
+            // Taken here, refused: a drag over its own window must not reach the windows
+            // around it either.
+            drag->setDropAction(Qt::IgnoreAction);
+            drag->accept();
         } else {
             drag->ignore();
         }

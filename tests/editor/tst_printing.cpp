@@ -9,6 +9,7 @@
 #include "platform/ScriptedDialogs.h"
 
 #include <QFile>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -146,6 +147,28 @@ private slots:
         QVERIFY(printed.count('\f') >= 4);
         QVERIFY(printed.contains("line 1\n"));
         QVERIFY(printed.contains("line 300"));
+    }
+
+    // Stopped from its progress report, printing ends after the page in hand.
+    void progressCanStop() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        QString text;
+        for (int i = 1; i <= 300; ++i)
+            text += QString("line %1\r\n").arg(i);
+        frmText* doc = openDocument(env, *main, "long.txt", text);
+        QPdfWriter writer(pdf());
+        double reported = -1;
+        const printing::Result result =
+            printing::print(*doc->RichTextBox1, writer, [&](double done) {
+                reported = done;
+                return false;
+            });
+        QVERIFY(result.cancelled);
+        QCOMPARE(result.pages, 1);
+        QVERIFY(reported > 0 && reported < 0.5);
     }
 
     void cancelPrintsNothing() {

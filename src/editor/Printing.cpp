@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -276,6 +277,9 @@ void DocumentPrinting::mnuPrint_Click() {
 void DocumentPrinting::mnuPrintPreview_Click() {
     if (!box) return;
     QPrintPreviewDialog preview(&printing::currentPrinter(), window);
+    // Big enough to read a page.
+    if (const QScreen* screen = window->screen())
+        preview.resize(screen->availableSize() * 0.8);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
         if (box) printing::print(*box, *printer);
     });

@@ -223,10 +223,17 @@ Result printRich(QTextEdit& edit, QPagedPaintDevice& device, const Progress& pro
 } // namespace
 
 Result print(richtext::RichTextBox& box, QPagedPaintDevice& device, const Progress& progress) {
+    // A printer whose job can be withdrawn drops a cancelled one rather than print its pages.
+    auto* printer = dynamic_cast<QPrinter*>(&device);
+    const Progress watch = [&](double done) {
+        if (!progress || progress(done)) return true;
+        if (printer) printer->abort();
+        return false;
+    };
     if (auto* plain = qobject_cast<QsciScintilla*>(box.editorWidget()))
-        return printPlain(*plain, device, progress);
+        return printPlain(*plain, device, watch);
     if (auto* rich = qobject_cast<QTextEdit*>(box.editorWidget()))
-        return printRich(*rich, device, progress);
+        return printRich(*rich, device, watch);
     return {};
 }
 
@@ -265,7 +272,6 @@ void DocumentPrinting::mnuPrint_Click() {
     QPrinter& printer = printing::currentPrinter();
     if (!Dialogs::print(window, &printer, box->selLength() != 0)) return;
     const printing::Result result = printWithProgress(printer);
-    if (result.cancelled) printer.abort();
     if (result.failed) {
         const QString name =
             printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
@@ -278,8 +284,7 @@ void DocumentPrinting::mnuPrintPreview_Click() {
     if (!box) return;
     QPrintPreviewDialog preview(&printing::currentPrinter(), window);
     // Big enough to read a page.
-    if (const QScreen* screen = window->screen())
-        preview.resize(screen->availableSize() * 0.8);
+    if (const QScreen* screen = window->screen()) preview.resize(screen->availableSize() * 0.8);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
         if (box) printing::print(*box, *printer);
     });

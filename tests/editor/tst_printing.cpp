@@ -9,7 +9,6 @@
 #include "platform/ScriptedDialogs.h"
 
 #include <QFile>
-#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>

@@ -158,10 +158,11 @@ private slots:
         for (int i = 1; i <= 300; ++i)
             text += QString("line %1\r\n").arg(i);
         frmText* doc = openDocument(env, *main, "long.txt", text);
-        QPdfWriter writer(pdf());
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFileName(pdf());
         double reported = -1;
         const printing::Result result =
-            printing::print(*doc->RichTextBox1, writer, [&](double done) {
+            printing::print(*doc->RichTextBox1, printer, [&](double done) {
                 reported = done;
                 return false;
             });

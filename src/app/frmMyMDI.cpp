@@ -67,7 +67,8 @@ frmMyMDI::frmMyMDI(const Options& options) : startup(std::make_unique<StartupSeq
     theMainWindow = this;
     setObjectName(QStringLiteral("frmMyMDI"));
     setWindowTitle(Dialogs::applicationTitle());
-    appState.commandLine = options.commandLine;
+    appState.startRequest = options.request;
+    appState.startInput = options.standardInput;
     if (options.detectInstance) {
         const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         QDir().mkpath(runtime);
@@ -107,7 +108,8 @@ void frmMyMDI::buildWindow() {
     toolbar = new MainToolbar(this);
     addToolBar(Qt::TopToolBarArea, toolbar);
     // The dialogs and document windows take the program's icon.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/toolbar/scrivlet.svg")));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.veltrix.Scrivlet"),
+                                                 QIcon(QStringLiteral(":/toolbar/scrivlet.svg"))));
     setWindowIcon(QApplication::windowIcon());
     wireToolbar();
 
@@ -329,10 +331,10 @@ void frmMyMDI::OpenPath(QString& path) {
 }
 
 void frmMyMDI::mnuOpenFile_Click() {
-    const DocumentTypes::Lookup type = types.lookup(QString());
+    const DocumentTypes::Lookup type = types.openLookup(QString());
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Select a document to open");
-    request.filter = types.filter();
+    request.filter = types.openFilter();
     request.filterIndex = type.filterIndex;
     request.defaultExtension = type.defaultExtension;
     request.flags = Dialogs::CreatePrompt | Dialogs::HideReadOnly;

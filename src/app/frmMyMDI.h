@@ -41,8 +41,9 @@ class frmMyMDI : public QMainWindow {
     Q_OBJECT
 public:
     struct Options {
-        QString commandLine;        // the whole command line, one path
-        bool detectInstance = true; // look for another running instance
+        commandline::Request request; // what the command line asked to open
+        bool detectInstance = true;   // look for another running instance
+        QByteArray standardInput;     // read by main() when the request names "-"
     };
     frmMyMDI() : frmMyMDI(Options()) {}
     explicit frmMyMDI(const Options& options);

@@ -499,6 +499,48 @@ private slots:
         QDir::setCurrent(before);
     }
 
+    // Renaming an open file, or its folder, in the tree: the document takes the new path and
+    // saving writes there, never the old file again.
+    void renamedInTheTreeDocumentsFollow() {
+        TestEnv env;
+        env.skipFirstRun();
+        setSetting("TreeSync", "True");
+        const QString folder = env.work() + "/site";
+        TestEnv::writeFile(folder + "/pages/a.htm", "<p>a</p>");
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folder);
+        ScriptedDialogs ask;
+        auto main = env.start();
+        frmText* doc = TestEnv::open(*main, folder + "/pages/a.htm");
+        DiskTree* tree = main->diskTree();
+        QTreeWidgetItem* node = tree->findNode(folder);
+        QVERIFY(node);
+        node->setExpanded(true);
+        const auto rename = [&](const QString& path, const QString& name) {
+            QTreeWidgetItem* item = tree->findNode(path);
+            QVERIFY(item);
+            tree->selectNode(item);
+            tree->mnuTreeRename_Click();
+            tree->Timer1_Timer();
+            auto* editor = tree->TreeView1->viewport()->findChild<QLineEdit*>();
+            QVERIFY(editor);
+            editor->setText(name);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(!QFileInfo::exists(path));
+        };
+        tree->findNode(folder + "/pages")->setExpanded(true);
+        rename(folder + "/pages/a.htm", "b.htm");
+        QCOMPARE(doc->caption(), folder + "/pages/b.htm");
+        rename(folder + "/pages", "docs");
+        QCOMPARE(doc->caption(), folder + "/docs/b.htm");
+        type(doc, "X");
+        doc->mnuSaveFile_Click();
+        QCOMPARE(TestEnv::readFile(folder + "/docs/b.htm"), QByteArray("X<p>a</p>"));
+        QVERIFY(!QFileInfo::exists(folder + "/pages"));
+        QVERIFY(ask.messages().isEmpty());
+        QDir::setCurrent(before);
+    }
+
     void windowMenu() {
         TestEnv env;
         env.skipFirstRun();

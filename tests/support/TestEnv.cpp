@@ -33,7 +33,9 @@ void TestEnv::skipFirstRun() {
 }
 
 std::unique_ptr<frmMyMDI> TestEnv::start(const QString& commandLine) {
-    auto window = std::make_unique<frmMyMDI>(frmMyMDI::Options{commandLine, true});
+    frmMyMDI::Options options;
+    if (!commandLine.isEmpty()) options.request.files << commandline::FileRequest{commandLine, 0};
+    auto window = std::make_unique<frmMyMDI>(options);
     window->show();
     window->Form_Activate();
     QTest::qWait(10);

@@ -86,7 +86,7 @@ frmText* openWith(frmMyMDI& main, const QString& path, const QString& text) {
 }
 
 void closeDoc(frmMyMDI& main, frmText* doc) {
-    main.docWindows()[doc->slot()].Changed = false;
+    doc->setModified(false);
     doc->mnuClose_Click();
     QCoreApplication::processEvents();
 }

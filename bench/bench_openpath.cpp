@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
             waitIdle();
             toEnd.push_back(seconds(t));
 
-            main.docWindows()[doc->slot()].Changed = false;
+            doc->setModified(false);
             doc->mnuClose_Click();
             waitIdle();
         }

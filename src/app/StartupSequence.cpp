@@ -86,7 +86,7 @@ void StartupSequence::readWindowState() {
         s.SaveArrange = s.QuotesState = s.TextState = s.TextBlocksState = s.MyPadState = -1;
         s.myPadSize = parsePadSize(QStringLiteral("6780,4230"));
     }
-    main.textStateRef() = s.TextState;
+    main.textState = s.TextState;
 }
 
 bool StartupSequence::firstRunSetup() {
@@ -198,7 +198,7 @@ void StartupSequence::writeRememberedState() {
         write(store, QStringLiteral("WindowSize"), main.isMaximized() ? QStringLiteral("2") : QStringLiteral("0"));
     write(store, QStringLiteral("SaveArrange"), QString::number(s.SaveArrange));
     write(store, QStringLiteral("QuotesState"), QString::number(s.QuotesState));
-    write(store, QStringLiteral("TextState"), QString::number(main.textStateRef()));
+    write(store, QStringLiteral("TextState"), QString::number(main.textState));
     write(store, QStringLiteral("TextBlocksState"), QString::number(s.TextBlocksState));
     write(store, QStringLiteral("MyPadState"), QString::number(s.MyPadState));
     write(store, QStringLiteral("ToolBarStyle"), QString::number(s.ToolBarStyle));

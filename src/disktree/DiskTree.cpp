@@ -306,11 +306,6 @@ void DiskTree::Toolbar3_ButtonClick(const QString& key) {
         mnuTreeExplore_Click();
 }
 
-bool DiskTree::invoke(const QString& itemName) {
-    const QByteArray slot = (itemName + QStringLiteral("_Click")).toLatin1();
-    return QMetaObject::invokeMethod(this, slot.constData());
-}
-
 // ---- the model -------------------------------------------------------------------------
 
 QString DiskTree::keyOf(const QTreeWidgetItem* item) {

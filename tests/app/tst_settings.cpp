@@ -1,7 +1,7 @@
 #include "app/SettingsCatalogue.h"
-#include "app/SettingsStore.h"
 #include "app/StartupSequence.h"
 #include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(launcher.targets().last(), r + "/Gamma");
         tree->mnuRCTreeDragDropHelp_Click();
         QCOMPARE(host->helpShown, 1);
-        QVERIFY(tree->invoke("mnuTreeCollapseAll"));
+        tree->mnuTreeCollapseAll_Click();
         QCOMPARE(DiskTree::imageOf(at("Alpha")), QStringLiteral("closed"));
     }
 

@@ -3,12 +3,12 @@
 
 #include "TestEnv.h"
 #include "app/MainToolbar.h"
-#include "app/SettingsStore.h"
 #include "app/frmMyMDI.h"
 #include "editor/AutoCompleteList.h"
 #include "editor/AutoCompletePopup.h"
 #include "editor/frmText.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/SettingsStore.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -153,13 +153,13 @@ private slots:
         main->mnuOpenAutoComplete_Click();
         QCOMPARE(ask.asks.last().file.title, QString("Select an Auto-Complete file"));
         QCOMPARE(ask.asks.last().file.filter, QString("Text Files (*.TXT)|*.TXT|All Files|*.*"));
-        QVERIFY(!doc->action("mnuAutoComplete")->isEnabled());
+        QVERIFY(!TestEnv::action("mnuAutoComplete")->isEnabled());
         main->Toolbar1()->buttonAction("Auto")->trigger();
         QVERIFY(main->AutoCompleteOn());
         QVERIFY(main->Toolbar1()->buttonAction("Auto")->isChecked());
-        QVERIFY(main->mainAction("mnuAutoCompleteToggle")->isChecked());
-        QVERIFY(doc->action("mnuAutoCompleteToggle")->isChecked());
-        QVERIFY(doc->action("mnuAutoComplete")->isEnabled());
+        QVERIFY(TestEnv::action("mnuAutoCompleteToggle")->isChecked());
+        QVERIFY(TestEnv::action("mnuAutoCompleteToggle")->isChecked());
+        QVERIFY(TestEnv::action("mnuAutoComplete")->isEnabled());
         QCOMPARE(items(doc->Combo1), QStringList({"<a>", "<B>", "<p>"}));
         QCOMPARE(doc->Combo1->currentText(), QString("<a>"));
         QCOMPARE(ask.unanswered, 0);
@@ -218,7 +218,7 @@ private slots:
         QVERIFY(s.main->AutoCompleteOn());
         s.doc->RichTextBox1->setSelText(before);
         if (byCommand)
-            s.doc->action("mnuAutoComplete")->trigger();
+            TestEnv::action("mnuAutoComplete")->trigger();
         else
             s.type("<");
         QVERIFY(s.doc->Combo1->isVisible());
@@ -287,7 +287,7 @@ private slots:
         s.type("<b");
         s.doc->mnuAutoComplete_Click();
         QVERIFY(!s.doc->Combo1->isVisible());
-        QVERIFY(!s.doc->action("mnuAutoComplete")->isEnabled());
+        QVERIFY(!TestEnv::action("mnuAutoComplete")->isEnabled());
         QCOMPARE(s.text(), QString("<b"));
     }
 

@@ -4,8 +4,6 @@
 // without event processing during the export.
 
 #include "app/frmMyMDI.h"
-#include "editor/DocumentDragDrop.h"
-#include "editor/Printing.h"
 #include "editor/frmText.h"
 #include "platform/AppPaths.h"
 #include "platform/RichTextBox.h"
@@ -39,10 +37,6 @@ frmText* openWith(frmMyMDI& main, const QString& path, const QByteArray& bytes) 
     return main.activeDocument();
 }
 
-template <typename T> T* partOf(frmText* doc) {
-    return doc->findChild<T*>();
-}
-
 struct FreezeMeter {
     QTimer timer;
     QElapsedTimer clock;
@@ -65,16 +59,13 @@ void exportPdf(frmMyMDI& main, const QString& folder) {
         html += "<p class=\"line\">Line " + QByteArray::number(i) +
                 " of the document, <b>printed</b> with its colours.</p>\n";
     frmText* doc = openWith(main, folder + "/long.html", html);
-    DocumentPrinting* printing = partOf<DocumentPrinting>(doc);
-    if (!printing)
-        printing = new DocumentPrinting(doc, doc->RichTextBox1, [doc] { return doc->caption(); });
     ScriptedDialogs ask;
     const QString out = folder + "/long.pdf";
     ask.answerFile(out);
     FreezeMeter meter;
     QElapsedTimer clock;
     clock.start();
-    printing->mnuExportPdf_Click();
+    doc->mnuExportPdf_Click();
     const qint64 ms = clock.elapsed();
     QProcess info;
     info.start("pdfinfo", {out});
@@ -102,14 +93,6 @@ void dropFiles(frmMyMDI& main, const QString& folder, int count) {
         }
         urls << QUrl::fromLocalFile(path);
     }
-    if (!partOf<DocumentDragDrop>(doc))
-        new DocumentDragDrop(doc, doc->RichTextBox1,
-                             {[doc] { return doc->caption(); }, [doc] { doc->mnuSaveFile_Click(); },
-                              [&main](const QString& path) {
-                                  QString p = path;
-                                  main.OpenPath(p);
-                              },
-                              &doc->DragOutActive});
     QMimeData data;
     data.setUrls(urls);
     QWidget* viewport =

@@ -23,6 +23,8 @@ const Row rows[] = {
     {Command::SaveFileAs, "mnuSaveFileAs"},
     {Command::Close, "mnuClose"},
     {Command::Print, "mnuPrint"},
+    {Command::PrintPreview, "mnuPrintPreview"},
+    {Command::ExportPdf, "mnuExportPdf"},
     {Command::CopyPath, "mnuCopyPath"},
     {Command::ViewFile, "mnuViewFile"},
     {Command::AddFile, "mnuAddFile"},
@@ -148,7 +150,7 @@ QList<Command> all() {
 
 const QList<Command>& notBuiltYet() {
     static const QList<Command> list{
-        Command::Print,      Command::TextBlocksOpen, Command::NotesOpen,     Command::NotesSave,
+        Command::TextBlocksOpen, Command::NotesOpen,     Command::NotesSave,
         Command::LoadQuotes, Command::FindQuote,      Command::FindNextQuote, Command::Random,
         Command::CopyQuote,  Command::PrefItem,       Command::UserManual,    Command::HTMLTagRef,
         Command::About,

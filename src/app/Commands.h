@@ -23,6 +23,8 @@ enum class Command {
     SaveFileAs,
     Close,
     Print,
+    PrintPreview,
+    ExportPdf,
     CopyPath,
     ViewFile,
     AddFile,

@@ -19,18 +19,6 @@
 
 namespace {
 
-DocumentDragDrop* dragDropOf(frmMyMDI& main, frmText* doc) {
-    if (auto* d = doc->findChild<DocumentDragDrop*>()) return d;
-    return new DocumentDragDrop(doc, doc->RichTextBox1,
-                                {[doc] { return doc->caption(); },
-                                 [doc] { doc->mnuSaveFile_Click(); },
-                                 [&main](const QString& path) {
-                                     QString p = path;
-                                     main.OpenPath(p);
-                                 },
-                                 &doc->DragOutActive});
-}
-
 QWidget* textArea(frmText* doc) {
     return qobject_cast<QAbstractScrollArea*>(doc->RichTextBox1->editorWidget())->viewport();
 }
@@ -114,7 +102,7 @@ private slots:
         ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openDocument(env, *main, name, "alpha beta gamma");
-        DocumentDragDrop* dnd = dragDropOf(*main, doc);
+        DocumentDragDrop* dnd = doc->dragDrop();
         int started = 0;
         bool activeDuringDrag = false;
         dnd->runDrag = [&](QMimeData* data) {
@@ -157,7 +145,7 @@ private slots:
         auto main = env.start();
         frmText* doc = openDocument(env, *main, name, "alpha\r\nbeta");
         select(doc, 0, length);
-        std::unique_ptr<QMimeData> data(dragMimeData(*main, doc));
+        std::unique_ptr<QMimeData> data(dragMimeData(doc));
         QCOMPARE(data->formats(), QStringList({"text/plain", "text/rtf", "text/uri-list"}));
         QCOMPARE(data->text(), text);
         const QByteArray rtf = data->data("text/rtf");
@@ -177,7 +165,7 @@ private slots:
         frmText* doc = main->activeDocument();
         QVERIFY(doc->caption().startsWith("Untitled:"));
         QTest::keyClicks(doc->RichTextBox1->editorWidget(), "typed");
-        std::unique_ptr<QMimeData> data(dragMimeData(*main, doc));
+        std::unique_ptr<QMimeData> data(dragMimeData(doc));
         QCOMPARE(ask.asks.size(), 0); // nothing asked until the file is asked for
         const QString chosen = env.work() + "/named.txt";
         ask.answerFile(chosen);
@@ -202,14 +190,13 @@ private slots:
         frmText* target = openDocument(env, *main, "target.rtf", "[]");
         select(target, 1, 0);
         Qt::DropAction onSelf = Qt::CopyAction, onOther = Qt::IgnoreAction;
-        dragDropOf(*main, target);
-        dragDropOf(*main, source)->runDrag = [&](QMimeData* data) {
+        source->dragDrop()->runDrag = [&](QMimeData* data) {
             onSelf = dropOn(source, data);
             onOther = dropOn(target, data);
             delete data;
             return onOther;
         };
-        QCOMPARE(dragDropOf(*main, source)->startDrag(), Qt::CopyAction);
+        QCOMPARE(source->dragDrop()->startDrag(), Qt::CopyAction);
         QCOMPARE(onSelf, Qt::IgnoreAction);
         QCOMPARE(source->RichTextBox1->text(), QString("bold text"));
         QCOMPARE(main->loadedDocuments().size(), 2);
@@ -248,7 +235,6 @@ private slots:
         ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openDocument(env, *main, name, "[selected]");
-        dragDropOf(*main, doc);
         select(doc, 1, 8);
         QMimeData data;
         data.setData(type, payload);
@@ -268,7 +254,6 @@ private slots:
         ScriptedDialogs ask;
         auto main = env.start();
         frmText* rich = openDocument(env, *main, "doc.rtf", "ab");
-        dragDropOf(*main, rich);
         select(rich, 1, 0);
         QMimeData data;
         data.setData("image/png", png(Qt::red));
@@ -276,7 +261,6 @@ private slots:
         QCOMPARE(pictureCount(rich), 1);
         QCOMPARE(rich->RichTextBox1->textLength(), 3);
         frmText* plain = openDocument(env, *main, "page.html", "ab");
-        dragDropOf(*main, plain);
         QCOMPARE(dropOn(plain, &data), Qt::IgnoreAction);
         QCOMPARE(plain->RichTextBox1->text(), QString("ab"));
     }
@@ -291,7 +275,6 @@ private slots:
         TestEnv::writeFile(picture, png(Qt::blue));
         TestEnv::writeFile(notes, "notes");
         frmText* doc = openDocument(env, *main, "doc.rtf", "");
-        dragDropOf(*main, doc);
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(picture), QUrl::fromLocalFile(notes)});
         data.setText(picture + "\n" + notes); // as file managers add; the files win
@@ -316,7 +299,6 @@ private slots:
         TestEnv::writeFile(last, "2");
         QDir().mkpath(env.work() + "/folder");
         frmText* doc = openDocument(env, *main, "doc.rtf", "");
-        dragDropOf(*main, doc);
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(env.work() + "/folder"),
                       QUrl::fromLocalFile(last)});
@@ -342,7 +324,6 @@ private slots:
         TestEnv::writeFile(one, "first file");
         TestEnv::writeFile(two, "second file");
         frmText* doc = openDocument(env, *main, "page.html", "kept");
-        dragDropOf(*main, doc);
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(one), QUrl::fromLocalFile(two)});
         QCOMPARE(dropOn(doc, &data), Qt::CopyAction);
@@ -355,9 +336,7 @@ private slots:
     }
 
 private:
-    static QMimeData* dragMimeData(frmMyMDI& main, frmText* doc) {
-        return dragDropOf(main, doc)->dragMimeData();
-    }
+    static QMimeData* dragMimeData(frmText* doc) { return doc->dragDrop()->dragMimeData(); }
 };
 
 QTEST_MAIN(TestDocumentDragDrop)

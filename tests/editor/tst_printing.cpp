@@ -3,12 +3,16 @@
 // long document, Cancel printing nothing; the preview and the export as PDF.
 
 #include "TestEnv.h"
+#include "app/MainToolbar.h"
 #include "app/frmMyMDI.h"
 #include "editor/Printing.h"
 #include "editor/frmText.h"
 #include "platform/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -24,9 +28,9 @@ QString pdfText(const QString& path, const QStringList& options = {}) {
     return QString::fromUtf8(run.readAllStandardOutput());
 }
 
-DocumentPrinting* printingOf(frmText* doc) {
-    if (auto* p = doc->findChild<DocumentPrinting*>()) return p;
-    return new DocumentPrinting(doc, doc->RichTextBox1, [doc] { return doc->caption(); });
+// Runs a command of the active document through its menu item.
+void run(const char* item) {
+    TestEnv::action(item)->trigger();
 }
 
 // A document of the kind given holding text, with [start, start + length) selected.
@@ -75,7 +79,7 @@ private slots:
         frmText* doc = openDocument(env, *main, name, "alpha beta\r\ngamma", start, length);
         printing::currentPrinter().setOutputFileName(pdf());
         ask.answerPrint(true);
-        printingOf(doc)->mnuPrint_Click();
+        run("mnuPrint");
         QCOMPARE(ask.unanswered, 0);
         // The dialog opens with the selection option chosen when text is selected.
         QCOMPARE(ask.asks.last().kind, Dialogs::Ask::Print);
@@ -97,7 +101,7 @@ private slots:
         frmText* doc = openDocument(env, *main, "page.html", "<p class=\"x\">hello</p>");
         printing::currentPrinter().setOutputFileName(pdf());
         ask.answerPrint(true);
-        printingOf(doc)->mnuPrint_Click();
+        run("mnuPrint");
         const QString png = QDir::temp().filePath("scrivlet-tst-printing");
         QCOMPARE(QProcess::execute("pdftoppm", {"-r", "40", "-png", "-singlefile", pdf(), png}), 0);
         const QImage page(png + ".png");
@@ -121,7 +125,7 @@ private slots:
         frmText* doc = openDocument(env, *main, "doc.rtf", "Margins");
         printing::currentPrinter().setOutputFileName(pdf());
         ask.answerPrint(true);
-        printingOf(doc)->mnuPrint_Click();
+        run("mnuPrint");
         const QString boxes = pdfText(pdf(), {"-bbox"});
         const QRegularExpression word("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>Margins<");
         const QRegularExpressionMatch m = word.match(boxes);
@@ -141,7 +145,7 @@ private slots:
         frmText* doc = openDocument(env, *main, "long.txt", text);
         printing::currentPrinter().setOutputFileName(pdf());
         ask.answerPrint(true);
-        printingOf(doc)->mnuPrint_Click();
+        run("mnuPrint");
         const QString printed = pdfText(pdf());
         QVERIFY(printed.count('\f') >= 4);
         QVERIFY(printed.contains("line 1\n"));
@@ -181,7 +185,7 @@ private slots:
         printer.setOutputFileName(pdf());
         const QPageLayout before = printer.pageLayout();
         ask.answerPrint(false);
-        printingOf(doc)->mnuPrint_Click();
+        run("mnuPrint");
         QCOMPARE(ask.unanswered, 0);
         QVERIFY(!QFile::exists(pdf()));
         QCOMPARE(printer.outputFileName(), pdf());
@@ -196,10 +200,10 @@ private slots:
         frmText* doc = openDocument(env, *main, "page.html", "alpha beta");
         const QString target = env.work() + "/out.pdf";
         ask.answerFile(""); // cancelled: nothing written
-        printingOf(doc)->mnuExportPdf_Click();
+        run("mnuExportPdf");
         QVERIFY(!QFile::exists(target));
         ask.answerFile(target);
-        printingOf(doc)->mnuExportPdf_Click();
+        run("mnuExportPdf");
         QCOMPARE(ask.unanswered, 0);
         QCOMPARE(ask.asks.last().kind, Dialogs::Ask::SaveFile);
         QCOMPARE(ask.asks.last().file.fileName, env.work() + "/page.pdf");
@@ -222,9 +226,37 @@ private slots:
             pages = widget->pageCount();
             return int(QDialog::Accepted);
         });
-        printingOf(doc)->mnuPrintPreview_Click();
+        run("mnuPrintPreview");
         QCOMPARE(ask.unanswered, 0);
         QVERIFY(pages >= 3);
+    }
+
+    // The toolbar's Print button prints the active document; the File menu's new items have
+    // access keys of their own.
+    void reachedFromToolbarAndMenu() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        openDocument(env, *main, "page.html", "from the toolbar");
+        printing::currentPrinter().setOutputFileName(pdf());
+        QVERIFY(main->Toolbar1()->buttonAction("Print")->isEnabled());
+        ask.answerPrint(true);
+        main->Toolbar1()->buttonAction("Print")->trigger();
+        QCOMPARE(ask.unanswered, 0);
+        QVERIFY(pdfText(pdf()).contains("from the toolbar"));
+
+        QMenu* file = nullptr;
+        for (QAction* a : main->documentMenuBar()->actions())
+            if (a->text() == "&File") file = a->menu();
+        QVERIFY(file);
+        QMap<QChar, QStringList> byKey;
+        for (QAction* a : file->actions()) {
+            const qsizetype amp = a->text().indexOf('&');
+            if (a->isVisible() && amp >= 0) byKey[a->text().at(amp + 1).toLower()] << a->text();
+        }
+        QCOMPARE(byKey.value('w'), QStringList{"Print previe&w..."});
+        QCOMPARE(byKey.value('e'), QStringList{"&Export as PDF..."});
     }
 
 private:

@@ -24,6 +24,8 @@ enum class Command {
     SaveFileAs,
     Close,
     Print,
+    PrintPreview,
+    ExportPdf,
     CopyPath,
     ViewFile,
     AddFile,

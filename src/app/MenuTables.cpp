@@ -191,6 +191,8 @@ QList<Item> buildDocument() {
         item(Command::Close, "&Close document"),
         separator(),
         item(Command::Print, "&Print document...", "Ctrl+P"),
+        item(Command::PrintPreview, "Print previe&w..."),
+        item(Command::ExportPdf, "&Export as PDF..."),
         separator(),
         item(Command::CopyPath, "Copy document &pathname to clipboard"),
         item(Command::ViewFile, "&View document in external app", "Shift+F5"),

@@ -289,6 +289,9 @@ void frmMyMDI::bindCommands() {
     bindDocument(Command::SaveFile, &frmText::mnuSaveFile_Click);
     bindDocument(Command::SaveFileAs, &frmText::mnuSaveFileAs_Click);
     bindDocument(Command::Close, &frmText::mnuClose_Click);
+    bindDocument(Command::Print, &frmText::mnuPrint_Click);
+    bindDocument(Command::PrintPreview, &frmText::mnuPrintPreview_Click);
+    bindDocument(Command::ExportPdf, &frmText::mnuExportPdf_Click);
     bindDocument(Command::CopyPath, &frmText::mnuCopyPath_Click);
     bindDocument(Command::ViewFile, &frmText::mnuViewFile_Click);
     bindDocument(Command::AddFile, &frmText::mnuAddFile_Click);

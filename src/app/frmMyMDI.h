@@ -98,6 +98,10 @@ public:
     bool isShuttingDown() const override { return shuttingDown; }
     void documentSavedAs(frmText* doc) override;
     void addToProject(const QString& path) override { AddNewDocOrLink(path); }
+    void openDocument(const QString& path) override {
+        QString opened = path;
+        OpenPath(opened);
+    }
     void closeProgram() override { close(); }
     void pointerOverText() override;
     void noDocumentMessage() override { NoDocumentMessage(); }

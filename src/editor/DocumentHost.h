@@ -37,6 +37,9 @@ public:
 
     virtual void documentSavedAs(frmText* doc) = 0;
     virtual void addToProject(const QString& path) = 0;
+    // Opens a path as a document, or activates the window that has it (files dropped on a
+    // plain document).
+    virtual void openDocument(const QString& path) = 0;
     virtual void closeProgram() = 0;
     virtual void pointerOverText() = 0;
     virtual void noDocumentMessage() = 0;

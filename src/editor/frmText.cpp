@@ -1,10 +1,12 @@
 #include "editor/frmText.h"
 
 #include "editor/AutoCompletePopup.h"
+#include "editor/DocumentDragDrop.h"
 #include "editor/DocumentHost.h"
 #include "editor/DocumentTypes.h"
 #include "editor/EditCommands.h"
 #include "editor/Formatting.h"
+#include "editor/Printing.h"
 #include "editor/SelectionTracking.h"
 #include "editor/TextTransforms.h"
 #include "launch/DocumentLaunch.h"
@@ -47,6 +49,12 @@ frmText::frmText(DocumentHost& host) : host(host) {
     VScroll1 = charOffsetTool->VScroll1;
     Text1 = charOffsetTool->Text1;
     tracker = new tracking::SelectionTracker(this, host);
+    // Drag and drop in the text area, and printing.
+    dragAndDrop = new DocumentDragDrop(
+        this, RichTextBox1,
+        {[this] { return caption(); }, [this] { mnuSaveFile_Click(); },
+         [this](const QString& path) { this->host.openDocument(path); }, &DragOutActive});
+    printing = new DocumentPrinting(this, RichTextBox1, [this] { return caption(); });
 
     loaded = true;
     host.documentLoaded(this);
@@ -439,4 +447,16 @@ void frmText::ShowAutoComplete() {
 
 void frmText::mnuAutoComplete_Click() {
     if (autoCompletePopup()->isOn()) ShowAutoComplete();
+}
+
+// ---- printing ------------------------------------------------------------------------------
+
+void frmText::mnuPrint_Click() {
+    printing->mnuPrint_Click();
+}
+void frmText::mnuPrintPreview_Click() {
+    printing->mnuPrintPreview_Click();
+}
+void frmText::mnuExportPdf_Click() {
+    printing->mnuExportPdf_Click();
 }

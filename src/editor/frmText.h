@@ -12,6 +12,8 @@
 class QComboBox;
 class QMdiSubWindow;
 class AutoCompletePopup;
+class DocumentDragDrop;
+class DocumentPrinting;
 class DocumentHost;
 class QLineEdit;
 class QScrollBar;
@@ -122,10 +124,15 @@ public slots:
     bool charOffsetToolShown() const;
     // Auto-complete: the drop-down Combo1 at the caret.
     void mnuAutoComplete_Click();
+    // Printing: the print dialog, the preview and the export as PDF.
+    void mnuPrint_Click();
+    void mnuPrintPreview_Click();
+    void mnuExportPdf_Click();
 
 public:
     void ShowAutoComplete();
     AutoCompletePopup* autoCompletePopup(); // made on first use; typing "<" goes through it
+    DocumentDragDrop* dragDrop() const { return dragAndDrop; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -143,4 +150,6 @@ private:
     bool loaded = false;
     bool unloading = false;
     AutoCompletePopup* autoComplete = nullptr;
+    DocumentDragDrop* dragAndDrop = nullptr;
+    DocumentPrinting* printing = nullptr;
 };

@@ -535,6 +535,9 @@ void frmMyMDI::pointerOverText() {
 }
 
 void frmMyMDI::documentUnloaded(frmText* window) {
+    // A closed window stays in the area, hidden, until its slot is used again: at the top
+    // left it holds no scroll range open. It is placed anew when it is shown again.
+    window->subWindow()->move(0, 0);
     if (docs.valid(window->slot())) docs[window->slot()].Free = true;
     textState = window->windowStateCode();
     loadOrder.removeAll(window);

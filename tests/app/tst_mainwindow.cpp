@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QMenuBar>
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -287,6 +288,22 @@ private slots:
         for (int i = 0; i < 14; ++i)
             ask.answerMessage(Dialogs::No);
         main->mnuCloseAll_Click();
+    }
+
+    // A closed window leaves no scroll range behind in the empty client area.
+    void noStaleScrollBarsOnceAllAreClosed() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        main->mnuNew_Click();
+        QMdiSubWindow* sub = main->activeDocument()->subWindow();
+        sub->move(main->mdiArea()->viewport()->width() + 300, 50);
+        QTRY_VERIFY(main->mdiArea()->horizontalScrollBar()->isVisible());
+        ask.answerMessage(Dialogs::No);
+        main->activeDocument()->mnuClose_Click();
+        QTRY_VERIFY(!main->mdiArea()->horizontalScrollBar()->isVisible());
+        QCOMPARE(ask.unanswered, 0);
     }
 
     void readOnlyAndFolderTargets() {

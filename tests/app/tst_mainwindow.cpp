@@ -20,12 +20,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScrollBar>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTreeWidgetItem>
-#include <QtTest>
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
+#include <QtTest>
 
 namespace {
 
@@ -172,9 +172,6 @@ private slots:
     // Save As under another type: the colouring follows at once; a plain text saved as .rtf
     // becomes a formatted document in its window; a new RTF document is saved as RTF.
     void saveAsSwitchesKindAndColouring() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         const auto lexer = [](frmText* d) {
             auto* sci = qobject_cast<QsciScintilla*>(d->RichTextBox1->editorWidget());
@@ -212,7 +209,6 @@ private slots:
         doc->mnuSaveFile_Click();
         QCOMPARE(ask.asks.last().file.fileName, QString("Untitled.rtf"));
         QVERIFY(TestEnv::readFile(env.work() + "/memo.rtf").startsWith("{\\rtf"));
-        QCOMPARE(ask.unanswered, 0);
     }
 
     // Undoing back to the saved text leaves the document unchanged: no close question.
@@ -223,9 +219,6 @@ private slots:
     }
     void undoToTheSavePoint() {
         QFETCH(QString, name);
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString path = env.work() + "/" + name;
         TestEnv::writeFile(path, name.endsWith("rtf") ? "{\\rtf1\\ansi saved}" : "saved");
         auto main = env.start();
@@ -243,14 +236,10 @@ private slots:
         ask.answerMessage(Dialogs::No);
         doc->mnuClose_Click();
         QCOMPARE(ask.messages().size(), 1);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     // New windows open inside the client area, cascading and starting over at its top left.
     void newWindowsStayInsideTheArea() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         main->resize(1000, 700);
         QCoreApplication::processEvents();
@@ -272,9 +261,6 @@ private slots:
 
     // A closed window leaves no scroll range behind in the empty client area.
     void noStaleScrollBarsOnceAllAreClosed() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         main->mnuNew_Click();
         QMdiSubWindow* sub = main->activeDocument()->subWindow();
@@ -283,7 +269,6 @@ private slots:
         ask.answerMessage(Dialogs::No);
         main->activeDocument()->mnuClose_Click();
         QTRY_VERIFY(!main->mdiArea()->horizontalScrollBar()->isVisible());
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void readOnlyAndFolderTargets() {

@@ -3,6 +3,10 @@
 // projects, opening, adding, removing and sorting entries, the list toolbar, its popup menu,
 // the font-size picture, keys, tooltips and drag and drop. It owns the behaviour of the
 // widgets it is given; the main window reaches everything else through ProjectHost.
+//
+// ProjectList.cpp holds the construction and the commands (the project file, recent projects,
+// opening, adding and the list's commands); ProjectListView.cpp the view plumbing (the lines,
+// toolbar, popup and picture, mouse, keys, tooltips, drag and drop).
 
 #include "project/ProjectModel.h"
 #include "project/RecentProjects.h"

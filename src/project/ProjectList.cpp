@@ -17,10 +17,6 @@
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-void yieldNow() {
-    QCoreApplication::processEvents();
-}
 } // namespace
 
 // Resources of a static library are registered by hand (outside any namespace).
@@ -61,6 +57,18 @@ int ProjectList::fncYesNoAll(const QString& question) {
     return yesNoAll()->fncYesNoAll(question);
 }
 
+// --- long loops ------------------------------------------------------------------------------
+
+EventYield ProjectList::longLoopYield() {
+    return EventYield(yieldSlice, [this](bool yielding) { holdCommands(yielding); });
+}
+
+void ProjectList::holdCommands(bool yielding) {
+    yieldDepth += yielding ? 1 : -1;
+    if (toolbar) toolbar->setEnabled(yieldDepth == 0);
+    if (yieldGuard) yieldGuard(yielding);
+}
+
 // --- adding entries ------------------------------------------------------------------------
 
 int ProjectList::FindPathInList(const QString& path) {
@@ -75,9 +83,7 @@ int ProjectList::FindPathInList(const QString& path) {
 }
 
 void ProjectList::AddNewDocOrLink(const QString& path) {
-    const bool found = FindPathInList(path) < list->count();
-    yieldNow();
-    if (found) return;
+    if (FindPathInList(path) < list->count()) return;
     if (project.count() >= ProjectFile::MaxEntries) {
         // The file could not be read back whole.
         Dialogs::message(host.window(),
@@ -165,17 +171,12 @@ ProjectList::SaveOutcome ProjectList::saveProjectAs() {
     if (name.isEmpty()) return SaveOutcome::Cancelled;
     project.ProjectPath = name;
     const SaveOutcome outcome = saveProject();
-    yieldNow();
-    if (host.treeSyncOn()) {
-        host.TreeSyncWithCurDir();
-        yieldNow();
-    }
+    if (host.treeSyncOn()) host.TreeSyncWithCurDir();
     return outcome;
 }
 
 void ProjectList::mnuopen_Click() {
     if (!fncconfirm(QStringLiteral("Project"))) return;
-    yieldNow();
     Dialogs::FileRequest r;
     r.title = QStringLiteral("Select a project file");
     r.filter = QStringLiteral("Project Files (*.prj)|*.prj|All Files|*.*");
@@ -186,23 +187,17 @@ void ProjectList::mnuopen_Click() {
     if (name.isEmpty()) return;
     project.ProjectPath = name;
     LoadProject();
-    yieldNow();
-    if (host.treeSyncOn()) {
-        host.TreeSyncWithCurDir();
-        yieldNow();
-    }
+    if (host.treeSyncOn()) host.TreeSyncWithCurDir();
 }
 
 void ProjectList::mnuNewProject_Click() {
     if (!fncconfirm(QStringLiteral("Project"))) return;
-    yieldNow();
     project.ProjectPath.clear();
     LoadProject();
 }
 
 void ProjectList::mnuListEditPrj_Click() {
     if (!fncconfirm(QStringLiteral("Project"))) return;
-    yieldNow();
     // An untitled project that stayed untitled has no file to show.
     if (project.ProjectPath.isEmpty()) return;
     QString path = project.ProjectPath;
@@ -221,9 +216,7 @@ bool ProjectList::fncconfirm(const QString& what) {
     if (answer == Dialogs::Yes) {
         // A save that was tried and failed must not let the changes be thrown away; a
         // cancelled Save as dialog is the user's choice not to save.
-        const SaveOutcome outcome = saveProject();
-        yieldNow();
-        return outcome != SaveOutcome::Failed;
+        return saveProject() != SaveOutcome::Failed;
     }
     return true;
 }
@@ -243,7 +236,6 @@ void ProjectList::refreshRecentMenus() {
 void ProjectList::mnuRecentFile_Click(int index) {
     if (!recentProjects.isVisible(index)) return;
     if (!fncconfirm(QStringLiteral("Project"))) return;
-    yieldNow();
     project.ProjectPath = recentProjects.caption(index);
     LoadProject();
     refreshRecentMenus();
@@ -251,7 +243,6 @@ void ProjectList::mnuRecentFile_Click(int index) {
 
 bool ProjectList::openProject(const QString& path) {
     if (!fncconfirm(QStringLiteral("Project"))) return false;
-    yieldNow();
     project.ProjectPath = path;
     LoadProject();
     return true;
@@ -287,7 +278,7 @@ void ProjectList::mnuOpenFromList_Click() {
         ask->startAsking();
         selectCurrentIfNone();
         BusyCursor busy;
-        EventYield yield;
+        EventYield yield = longLoopYield();
         const quint64 started = generation;
         for (int line : selectedLines()) {
             if (generation != started) return; // another command replaced the lines
@@ -298,7 +289,6 @@ void ProjectList::mnuOpenFromList_Click() {
                 const int answer = ask->fncYesNoAll(
                     QStringLiteral("Linked item: ") + entry + CrLf + CrLf +
                     QStringLiteral("Should I open this item in its external application?"));
-                yieldNow();
                 if (answer == Dialogs::Cancel) return;
                 if (answer == Dialogs::Yes) {
                     QString path = entry;
@@ -345,11 +335,7 @@ void ProjectList::mnuOpenFromList_Click() {
         project.ProjectSaved = false;
     }
     host.OpenPath(name);
-    yieldNow();
-    if (host.treeSyncOn()) {
-        host.TreeSyncWithCurDir();
-        yieldNow();
-    }
+    if (host.treeSyncOn()) host.TreeSyncWithCurDir();
 }
 
 void ProjectList::mnuLinkAdd_Click() {
@@ -384,16 +370,13 @@ void ProjectList::RemoveSelectedItems(bool ask) {
     if (list->currentRow() <= 0) return;
     selectCurrentIfNone();
     QVector<bool> removed(project.count() + 1, false);
-    EventYield yield;
+    EventYield yield = longLoopYield();
     const quint64 started = generation;
     for (int line : selectedLines()) {
         const int index = list->item(line)->data(Qt::UserRole).toInt();
         const int answer = question->fncYesNoAll(QStringLiteral("Remove ") + project.entry(index) +
                                                  CrLf + QStringLiteral("from the project?"));
-        if (ask)
-            yieldNow();
-        else
-            yield();
+        yield();
         if (generation != started) return; // another command replaced the lines
         if (answer == Dialogs::Cancel) break;
         if (answer == Dialogs::Yes) removed[index] = true;
@@ -417,7 +400,7 @@ void ProjectList::mnuListSort_Click() {
         indexes << item->data(Qt::UserRole).toInt();
     }
     const quint64 started = generation;
-    EventYield yield;
+    EventYield yield = longLoopYield();
     const QVector<int> order = ProjectSort::order(texts, [&yield] { yield(); });
     if (generation != started) return; // the lines changed while sorting
     for (int p = 0; p < order.size(); ++p) {
@@ -452,9 +435,10 @@ void ProjectList::mnuCopyListPath_Click() {
 
 void ProjectList::mnuAddAll_Click() {
     BusyCursor busy;
+    EventYield yield = longLoopYield();
     for (int slot : host.openDocumentSlots()) {
         host.addDocumentToProject(slot);
-        yieldNow();
+        yield();
     }
 }
 

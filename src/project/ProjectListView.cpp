@@ -216,6 +216,7 @@ bool ProjectList::listEvent(QEvent* event) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (yielding()) return true; // the open waits for the long command
             ListDragActive = false;
             mnuOpenFromList_Click();
             return true;
@@ -225,6 +226,7 @@ bool ProjectList::listEvent(QEvent* event) {
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && !key->isAutoRepeat()) {
+            if (yielding()) return true;
             RemoveSelectedItems(!(key->modifiers() & Qt::ShiftModifier));
             return true;
         }
@@ -254,7 +256,7 @@ bool ProjectList::viewportEvent(QEvent* event) {
         if (mouse->button() == Qt::RightButton) {
             ListDragActive = false;
             const int line = ListLineFromPoint(pos);
-            if (line < list->count()) {
+            if (line < list->count() && !yielding()) {
                 list->setCurrentRow(line, QItemSelectionModel::Select);
                 const double twipsX = 1440.0 / list->logicalDpiX();
                 const double twipsY = 1440.0 / list->logicalDpiY();
@@ -286,7 +288,7 @@ bool ProjectList::viewportEvent(QEvent* event) {
         return false;
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton) return true;
+        if (mouse->button() == Qt::RightButton || yielding()) return true;
         ListDragActive = false;
         mnuOpenFromList_Click();
         return true;
@@ -347,13 +349,13 @@ void ProjectList::startDrag() {
 }
 
 bool ProjectList::acceptsDropOnList(const QMimeData* data, Qt::DropActions offered) const {
-    return !ListDragActive && ProjectDrops::acceptsFileList(data, offered);
+    return !ListDragActive && !yielding() && ProjectDrops::acceptsFileList(data, offered);
 }
 
 Qt::DropAction ProjectList::dropOnList(const QMimeData* data, Qt::DropActions offered) {
     if (!acceptsDropOnList(data, offered)) return Qt::IgnoreAction;
     BusyCursor busy;
-    EventYield yield;
+    EventYield yield = longLoopYield();
     for (QString path : ProjectDrops::fileList(data)) {
         const QFileInfo info(path);
         if (!info.exists()) {

@@ -9,7 +9,6 @@
 #include "project/frmYesNoAll.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>

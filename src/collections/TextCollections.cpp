@@ -72,8 +72,7 @@ void TextCollections::loadAtStartup(const QString& textBlocksFile, const QString
     QCoreApplication::processEvents();
 }
 
-void TextCollections::restoreWindowStates(int quotesState, int textBlocksState,
-                                          int myPadState) {
+void TextCollections::restoreWindowStates(int quotesState, int textBlocksState, int myPadState) {
     // Created in the order text blocks, quotes, notes; visited the other way round.
     if (pad && pad->isShown() && myPadState >= 0) pad->setWindowStateCode(myPadState);
     QCoreApplication::processEvents();
@@ -91,8 +90,7 @@ void TextCollections::saveNotesIfOpen() {
 
 bool TextCollections::closeAll() {
     if (pad && pad->isShown() && !pad->queryClose()) return false;
-    for (QWidget* window : {static_cast<QWidget*>(pad.data()),
-                            static_cast<QWidget*>(quotes.data()),
+    for (QWidget* window : {static_cast<QWidget*>(pad.data()), static_cast<QWidget*>(quotes.data()),
                             static_cast<QWidget*>(textBlocks.data())}) {
         if (!window) continue;
         auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
@@ -138,8 +136,8 @@ void TextCollections::mnuTextBlocksOpen_Click() {
     request.filter = QStringLiteral("Text files (*.txt)|*.txt|All Files|*.*");
     request.defaultExtension = QStringLiteral(".txt");
     request.flags = Dialogs::FileMustExist | Dialogs::HideReadOnly;
-    request.fileName = textBlocks && textBlocks->isShown() ? textBlocks->path()
-                                                          : host.textBlocksFile();
+    request.fileName =
+        textBlocks && textBlocks->isShown() ? textBlocks->path() : host.textBlocksFile();
     const QString chosen = Dialogs::openFile(host.dialogOwner(), request);
     if (!chosen.isEmpty()) TextBlocks().MyShow(chosen);
 }

@@ -48,7 +48,8 @@ TextFileRead readTextFile(const QString& path, qint64 maxBytes) {
 }
 
 QString truncatedNote(qint64 maxBytes) {
-    return QStringLiteral("Only the first %1 MB of the file were read.").arg(maxBytes / (1024 * 1024));
+    return QStringLiteral("Only the first %1 MB of the file were read.")
+        .arg(maxBytes / (1024 * 1024));
 }
 
 } // namespace collections

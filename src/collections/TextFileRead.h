@@ -10,12 +10,12 @@
 namespace collections {
 
 struct TextFileRead {
-    bool opened = false;       // false: the file could not be opened
-    bool ok = false;           // the whole read succeeded
-    QString text;              // line breaks as in the file
-    textcodec::Format format;  // encoding and line endings, for writing back
-    QString error;             // the system's description when !ok
-    bool truncated = false;    // only the first maxBytes were read
+    bool opened = false;      // false: the file could not be opened
+    bool ok = false;          // the whole read succeeded
+    QString text;             // line breaks as in the file
+    textcodec::Format format; // encoding and line endings, for writing back
+    QString error;            // the system's description when !ok
+    bool truncated = false;   // only the first maxBytes were read
 };
 
 TextFileRead readTextFile(const QString& path, qint64 maxBytes);

@@ -77,8 +77,7 @@ void frmMyPad::MyShow(const QString& newPath) {
     const notes::Loaded loaded = notes::load(newPath);
     partial = loaded.truncated;
     format = loaded.ok ? loaded.format : textcodec::Format();
-    text->setLineWrapMode(loaded.longLine ? QPlainTextEdit::NoWrap
-                                          : QPlainTextEdit::WidgetWidth);
+    text->setLineWrapMode(loaded.longLine ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     // A missing file starts the pad with the error text; saving creates the file.
     text->setPlainText(loaded.ok ? loaded.text
                                  : QStringLiteral("Error: ") + newPath + QStringLiteral("\n") +

@@ -161,9 +161,8 @@ void frmQuotes::setWindowStateCode(int state) {
 }
 
 void frmQuotes::mnuFindQuote_Click() {
-    const QString answer =
-        Dialogs::input(host.dialogOwner(), QStringLiteral("Input the search string"), QString(),
-                       search);
+    const QString answer = Dialogs::input(
+        host.dialogOwner(), QStringLiteral("Input the search string"), QString(), search);
     if (answer.isEmpty()) return;
     search = answer;
     searchPosition = -1;
@@ -222,7 +221,7 @@ bool frmQuotes::eventFilter(QObject* watched, QEvent* event) {
         dock();
     } else if (watched == list->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(event);
-        lastButton = press->button() == Qt::RightButton ? 2
+        lastButton = press->button() == Qt::RightButton    ? 2
                      : press->button() == Qt::MiddleButton ? 4
                                                            : 1;
         if (press->button() == Qt::RightButton) {
@@ -233,8 +232,8 @@ bool frmQuotes::eventFilter(QObject* watched, QEvent* event) {
             }
             return true;
         }
-    } else if (watched == list && (event->type() == QEvent::KeyPress ||
-                                   event->type() == QEvent::ShortcutOverride)) {
+    } else if (watched == list &&
+               (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Copy)) {
             // Ctrl+C copies the quote here, not the document command of the menus.

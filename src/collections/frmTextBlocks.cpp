@@ -86,8 +86,8 @@ void frmTextBlocks::copySelection() {
 }
 
 bool frmTextBlocks::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == text && (event->type() == QEvent::KeyPress ||
-                            event->type() == QEvent::ShortcutOverride)) {
+    if (watched == text &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Copy)) {
             event->accept();

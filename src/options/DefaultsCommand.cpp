@@ -17,6 +17,5 @@ void DefaultsCommand::mnuPrefItem_Click() {
     options->fill(host.preferences());
     options->setTag(QStringLiteral("A"));
     Dialogs::exec(options);
-    if (options->tag() == QLatin1String("0"))
-        options::applyPreferences(options->chosen(), host);
+    if (options->tag() == QLatin1String("0")) options::applyPreferences(options->chosen(), host);
 }

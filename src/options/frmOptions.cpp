@@ -93,8 +93,8 @@ QWidget* frmOptions::browseRow(QLineEdit* line, int buttonIndex) {
 QWidget* frmOptions::projectTab() {
     QWidget* page = frame(1);
     auto* v = new QVBoxLayout(page);
-    Check2 = check("Check2", QStringLiteral("At startup, automatically load most recent project"),
-                   page);
+    Check2 =
+        check("Check2", QStringLiteral("At startup, automatically load most recent project"), page);
     Check3 = check("Check3", QStringLiteral("Remember window states"), page);
     v->addWidget(Check2);
     v->addWidget(Check3);
@@ -120,8 +120,8 @@ QWidget* frmOptions::projectTab() {
     v->addLayout(fontRow);
 
     auto* colorRow = new QHBoxLayout;
-    colorRow->addWidget(label("Label8", QStringLiteral("Document background (click to change):"),
-                              page));
+    colorRow->addWidget(
+        label("Label8", QStringLiteral("Document background (click to change):"), page));
     colorRow->addWidget(addButton(4, QStringLiteral("&Colors...")));
     colorRow->addStretch();
     v->addLayout(colorRow);
@@ -132,8 +132,8 @@ QWidget* frmOptions::projectTab() {
 QWidget* frmOptions::treeTab() {
     QWidget* page = frame(2);
     auto* v = new QVBoxLayout(page);
-    Check4 = check("Check4", QStringLiteral("Automatically synchronize with current directory"),
-                   page);
+    Check4 =
+        check("Check4", QStringLiteral("Automatically synchronize with current directory"), page);
     v->addWidget(Check4);
     auto* group = new QGroupBox(QStringLiteral("Treeview deletion method:"), page);
     group->setObjectName(QStringLiteral("Frame1"));
@@ -156,8 +156,8 @@ QWidget* frmOptions::quotesTab() {
     Check1->setToolTip(QStringLiteral("Check this if you want each newly selected quote "
                                       "automatically copied to the keyboard (single-click copy)."));
     v->addWidget(Check1);
-    v->addWidget(label("Label6", QStringLiteral("Quotes/taglines file to be loaded at startup:"),
-                       page));
+    v->addWidget(
+        label("Label6", QStringLiteral("Quotes/taglines file to be loaded at startup:"), page));
     Text2 = edit(QStringLiteral("Text2"), page);
     v->addWidget(browseRow(Text2, 3));
     v->addStretch();
@@ -167,8 +167,8 @@ QWidget* frmOptions::quotesTab() {
 QWidget* frmOptions::textBlocksTab() {
     QWidget* page = frame(4);
     auto* v = new QVBoxLayout(page);
-    v->addWidget(label("Label10", QStringLiteral("Text blocks file to be loaded at startup:"),
-                       page));
+    v->addWidget(
+        label("Label10", QStringLiteral("Text blocks file to be loaded at startup:"), page));
     Text5 = edit(QStringLiteral("Text5"), page);
     v->addWidget(browseRow(Text5, 7));
     v->addStretch();
@@ -180,8 +180,8 @@ QWidget* frmOptions::autoCompleteTab() {
     auto* v = new QVBoxLayout(page);
     Check5 = check("Check5", QStringLiteral("Enable Auto-Complete at startup"), page);
     v->addWidget(Check5);
-    v->addWidget(label("Label11", QStringLiteral("Auto-complete file to be loaded at startup:"),
-                       page));
+    v->addWidget(
+        label("Label11", QStringLiteral("Auto-complete file to be loaded at startup:"), page));
     Text6 = edit(QStringLiteral("Text6"), page);
     v->addWidget(browseRow(Text6, 8));
     v->addStretch();
@@ -191,8 +191,8 @@ QWidget* frmOptions::autoCompleteTab() {
 QWidget* frmOptions::notesTab() {
     QWidget* page = frame(6);
     auto* v = new QVBoxLayout(page);
-    v->addWidget(label("Label9", QStringLiteral("Personal notes file to be loaded at startup:"),
-                       page));
+    v->addWidget(
+        label("Label9", QStringLiteral("Personal notes file to be loaded at startup:"), page));
     Text4 = edit(QStringLiteral("Text4"), page);
     v->addWidget(browseRow(Text4, 6));
     v->addStretch();
@@ -266,9 +266,9 @@ void frmOptions::setFaceColor(int color) {
     faceColor = color;
     const QColor face = Dialogs::toQColor(color);
     Command1.value(4)->setStyleSheet(QStringLiteral("background-color: %1; color: %2")
-                                         .arg(face.name(),
-                                              face.lightness() < 128 ? QStringLiteral("white")
-                                                                     : QStringLiteral("black")));
+                                         .arg(face.name(), face.lightness() < 128
+                                                               ? QStringLiteral("white")
+                                                               : QStringLiteral("black")));
 }
 
 void frmOptions::Command1_Click(int index) {

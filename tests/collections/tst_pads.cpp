@@ -205,8 +205,7 @@ private slots:
         QCOMPARE(f.ask.asks.value(0).file.fileName, path);
         frmTextBlocks& pad = f.pads.TextBlocks();
         QCOMPARE(pad.caption(), "Text blocks: " + path);
-        QCOMPARE(pad.Text1()->toPlainText(),
-                 "Regards,\n  Me\n\n" + QString(3000, 'w') + "\n");
+        QCOMPARE(pad.Text1()->toPlainText(), "Regards,\n  Me\n\n" + QString(3000, 'w') + "\n");
         QCOMPARE(pad.Text1()->font().family(), QString("Courier New"));
         QCOMPARE(pad.Text1()->font().pointSizeF(), 12.0);
         // Typing lasts until the next load; the file is never written.

@@ -60,6 +60,7 @@ frmOptions::frmOptions(OptionsHost& host, QWidget* parent) : QDialog(parent), ho
     tabs->addTab(notesTab(), QStringLiteral("&Notes"));
     tabs->addTab(internetTab(), QStringLiteral("&Internet"));
     layout->addWidget(tabs);
+    setMinimumWidth(600); // all seven tabs in view
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -99,6 +100,7 @@ QWidget* frmOptions::projectTab() {
     v->addWidget(Check2);
     v->addWidget(Check3);
     auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     Text1 = edit(QStringLiteral("Text1"), page);
     form->addRow(label("Label2", QStringLiteral("Default open/save file extensions:"), page),
                  Text1);
@@ -202,6 +204,7 @@ QWidget* frmOptions::notesTab() {
 QWidget* frmOptions::internetTab() {
     QWidget* page = frame(7);
     auto* form = new QFormLayout(page);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     const char* labels[4][2] = {{"Label12", "&Email:"},
                                 {"Label13", "&News:"},
                                 {"Label14", "&Snews:"},

@@ -1,6 +1,7 @@
 #include "collections/TextCollections.h"
 
 #include "collections/CollectionsHost.h"
+#include "collections/SideWindow.h"
 #include "collections/frmMyPad.h"
 #include "collections/frmQuotes.h"
 #include "collections/frmTextBlocks.h"
@@ -73,19 +74,29 @@ void TextCollections::loadAtStartup(const QString& textBlocksFile, const QString
 }
 
 void TextCollections::restoreWindowStates(int quotesState, int textBlocksState, int myPadState) {
-    // Created in the order text blocks, quotes, notes; visited the other way round.
-    if (pad && pad->isShown() && myPadState >= 0) pad->setWindowStateCode(myPadState);
-    QCoreApplication::processEvents();
-    if (quotes && quotes->isShown() && quotesState >= 0) quotes->setWindowStateCode(quotesState);
-    QCoreApplication::processEvents();
-    if (textBlocks && textBlocks->isShown() && textBlocksState >= 0)
-        textBlocks->setWindowStateCode(textBlocksState);
-    QCoreApplication::processEvents();
+    // Created in the order text blocks, quotes, notes; visited the other way round. A window
+    // area passes its maximised state on to the window activated next, so maximised ones come
+    // last.
+    const struct {
+        QMdiSubWindow* window;
+        int state;
+    } visits[] = {
+        {pad && pad->isShown() ? pad->subWindow() : nullptr, myPadState},
+        {quotes && quotes->isShown() ? quotes->subWindow() : nullptr, quotesState},
+        {textBlocks && textBlocks->isShown() ? textBlocks->subWindow() : nullptr, textBlocksState}};
+    for (bool maximised : {false, true}) {
+        for (const auto& visit : visits) {
+            if (!visit.window || visit.state < 0 || (visit.state == 2) != maximised) continue;
+            collections::setWindowStateCode(visit.window, visit.state);
+            QCoreApplication::processEvents();
+        }
+    }
 }
 
 void TextCollections::saveNotesIfOpen() {
-    // A pad closed with "No" holds notes the user chose to drop: it is not saved.
-    if (pad && pad->isShown()) mnuNotesSave_Click();
+    // Like the documents, unchanged notes are left as they are on disk, and a pad closed
+    // with "No" holds notes the user chose to drop.
+    if (pad && pad->isShown() && pad->isChanged()) mnuNotesSave_Click();
 }
 
 bool TextCollections::closeAll() {

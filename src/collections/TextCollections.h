@@ -45,7 +45,7 @@ public:
     // recently created first.
     void restoreWindowStates(int quotesState, int textBlocksState, int myPadState);
 
-    // Save all: the notes when the pad is open, changed or not.
+    // Save all: the notes when the pad is open and they changed.
     void saveNotesIfOpen();
     // Shut-down: the notes' save question, then the side windows close (recording their
     // states). False when the user cancelled; nothing is closed then.

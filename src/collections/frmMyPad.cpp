@@ -112,7 +112,10 @@ bool frmMyPad::SaveText1() {
 }
 
 bool frmMyPad::queryClose() {
-    return !changed || askToSave(QStringLiteral("Notes file has changed."));
+    if (!changed) return true;
+    if (!askToSave(QStringLiteral("Notes file has changed."))) return false;
+    changed = false; // saved, or dropped by the user: asked once
+    return true;
 }
 
 int frmMyPad::windowStateCode() const {

@@ -2,11 +2,12 @@
 // "&Defaults...": fills the Defaults dialog from memory, shows it modally and applies it when
 // it was confirmed. The dialog is made on first use and kept, with its selected tab.
 
+#include "options/frmOptions.h"
+
 #include <QObject>
 #include <QPointer>
 
 class OptionsHost;
-class frmOptions;
 
 class DefaultsCommand : public QObject {
     Q_OBJECT

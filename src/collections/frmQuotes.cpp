@@ -137,8 +137,7 @@ void frmQuotes::LoadQuotes(const QString& path) {
     sub->show();
     show();
     dock();
-    QCoreApplication::processEvents();
-    list->viewport()->update();
+    list->viewport()->repaint();
     busy.release();
     if (!capped.isEmpty())
         Dialogs::message(host.dialogOwner(), capped, Dialogs::Buttons::Ok,

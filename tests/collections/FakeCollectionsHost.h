@@ -4,9 +4,28 @@
 
 #include "collections/CollectionsHost.h"
 
+#include <QFile>
 #include <QMainWindow>
 #include <QMap>
 #include <QMdiArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A fresh folder for a test's own files.
+struct WorkFolder {
+    QString work() const { return dir.path(); }
+    QTemporaryDir dir;
+};
+
+inline void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+}
+
+inline QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class FakeCollectionsHost : public CollectionsHost {
 public:

@@ -3,7 +3,6 @@
 // fails), docking and the remembered size, and the text blocks shown whole.
 
 #include "FakeCollectionsHost.h"
-#include "TestEnv.h"
 #include "collections/NotesFile.h"
 #include "collections/TextCollections.h"
 #include "platform/ScriptedDialogs.h"
@@ -22,10 +21,10 @@ struct Fixture {
     QString write(const QByteArray& bytes, const QString& name = QStringLiteral("notes.txt")) {
         const QString path = env.work() + '/' + name;
         QDir().mkpath(QFileInfo(path).path());
-        TestEnv::writeFile(path, bytes);
+        writeFile(path, bytes);
         return path;
     }
-    TestEnv env;
+    WorkFolder env;
     ScriptedDialogs ask;
     FakeCollectionsHost host;
     TextCollections pads;
@@ -63,7 +62,7 @@ private slots:
         QVERIFY(!pad.isChanged());
         QVERIFY(f.host.notesSaveOn);
         f.pads.mnuNotesSave_Click();
-        QCOMPARE(TestEnv::readFile(path), bytes);
+        QCOMPARE(readFile(path), bytes);
     }
 
     void typedLinesTakeTheFilesLineEndings() {
@@ -76,11 +75,11 @@ private slots:
         QVERIFY(pad.isChanged());
         QVERIFY(pad.SaveText1());
         QVERIFY(!pad.isChanged());
-        QCOMPARE(TestEnv::readFile(path), QByteArray("caf\xE9\r\nsecond\r\n"));
+        QCOMPARE(readFile(path), QByteArray("caf\xE9\r\nsecond\r\n"));
         // A character Windows-1252 cannot hold makes the file UTF-8 rather than a "?".
         pad.Text1()->insertPlainText(QString::fromUtf8("\xCE\xA9"));
         QVERIFY(pad.SaveText1());
-        QCOMPARE(TestEnv::readFile(path), QByteArray("caf\xC3\xA9\r\nsecond\r\n\xCE\xA9"));
+        QCOMPARE(readFile(path), QByteArray("caf\xC3\xA9\r\nsecond\r\n\xCE\xA9"));
     }
 
     // The question before unsaved notes are lost, by loading another file or by closing the
@@ -128,7 +127,7 @@ private slots:
                                    "continuing?");
         QCOMPARE(f.ask.asks.value(0).icon, Dialogs::Icon::Exclamation);
         if (saveFails) QVERIFY(messages.value(1).startsWith("File: " + first + "\r\n"));
-        if (!saveFails) QCOMPARE(TestEnv::readFile(first), saved ? QByteArray("old typed") : "old");
+        if (!saveFails) QCOMPARE(readFile(first), saved ? QByteArray("old typed") : "old");
         if (closing) {
             QCOMPARE(pad.isShown(), !goesOn);
             QCOMPARE(f.host.notesSaveOn, !goesOn);
@@ -149,8 +148,7 @@ private slots:
         QVERIFY(f.host.notesSaveOn);
         type(pad.Text1(), "\nmine");
         f.pads.mnuNotesSave_Click();
-        QCOMPARE(TestEnv::readFile(path),
-                 ("Error: " + path + "\nNo such file or directory\nmine").toUtf8());
+        QCOMPARE(readFile(path), ("Error: " + path + "\nNo such file or directory\nmine").toUtf8());
     }
 
     void thePadDocksTopRightKeepsItsSizeAndRecordsItsState() {
@@ -171,9 +169,9 @@ private slots:
         QCOMPARE(f.host.padHeight, 240 * 15);
         QCOMPARE(f.host.padWidth, 330 * 15);
         // Save all leaves a closed pad alone.
-        TestEnv::writeFile(path, "changed on disk");
+        writeFile(path, "changed on disk");
         f.pads.saveNotesIfOpen();
-        QCOMPARE(TestEnv::readFile(path), QByteArray("changed on disk"));
+        QCOMPARE(readFile(path), QByteArray("changed on disk"));
     }
 
     void largeNotesAreShownInPartAndNotWrittenBack() {
@@ -190,7 +188,7 @@ private slots:
         QVERIFY(!pad.SaveText1());
         QVERIFY(f.ask.messages().value(1).startsWith("File: " + path));
         QVERIFY(pad.isChanged());
-        QCOMPARE(TestEnv::readFile(path), big);
+        QCOMPARE(readFile(path), big);
         QCOMPARE(f.ask.unanswered, 0);
     }
 
@@ -211,7 +209,7 @@ private slots:
         // Typing lasts until the next load; the file is never written.
         type(pad.Text1(), "typed");
         pad.MyShow(path);
-        QCOMPARE(TestEnv::readFile(path), bytes);
+        QCOMPARE(readFile(path), bytes);
         QVERIFY(!pad.Text1()->toPlainText().contains("typed"));
         // Ctrl+C copies the selection; with none the clipboard holds an empty text.
         QGuiApplication::clipboard()->setText("before");

@@ -2,7 +2,6 @@
 // search and its wrap-around, random picks, copying and auto-copy, the popup, docking.
 
 #include "FakeCollectionsHost.h"
-#include "TestEnv.h"
 #include "collections/TextCollections.h"
 #include "collections/frmQuotes.h"
 #include "platform/ScriptedDialogs.h"
@@ -20,14 +19,14 @@ struct Fixture {
     Fixture() : quotes(host) {}
     QString write(const QByteArray& bytes, const QString& name = QStringLiteral("quotes.txt")) {
         const QString path = env.work() + '/' + name;
-        TestEnv::writeFile(path, bytes);
+        writeFile(path, bytes);
         return path;
     }
     frmQuotes& load(const QByteArray& bytes) {
         quotes.LoadQuotes(write(bytes));
         return quotes.Quotes();
     }
-    TestEnv env;
+    WorkFolder env;
     ScriptedDialogs ask;
     FakeCollectionsHost host;
     TextCollections quotes;

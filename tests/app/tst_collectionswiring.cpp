@@ -172,6 +172,27 @@ private slots:
         QCOMPARE(ask.unanswered, 0);
     }
 
+    void cancelledDefaultsWriteNothingAndBrowsingProposesTheShownNotes() {
+        TestEnv env;
+        ScriptedDialogs ask;
+        auto main = env.start(); // the first run opens the shipped notes
+        const QString notes = main->textCollections().notesWindow()->path();
+        const QByteArray before = TestEnv::readFile(env.settingsFile());
+        ask.answerModal([&](QDialog* d) {
+            d->findChild<QLineEdit*>("Text4")->clear();
+            d->findChild<QPushButton*>("Command1_6")->click();
+            d->findChild<QLineEdit*>("Text3")->setText("360");
+            d->findChild<QPushButton*>("Command1_1")->click();
+            return d->result();
+        });
+        ask.answerFile(QString());
+        TestEnv::action("mnuPrefItem")->trigger();
+        QCOMPARE(ask.asks.value(1).file.fileName, notes);
+        QCOMPARE(TestEnv::readFile(env.settingsFile()), before);
+        QVERIFY(main->state().tabsText.isEmpty());
+        QCOMPARE(ask.unanswered, 0);
+    }
+
     void confirmedDefaultsReachOpenDocumentsAtOnce() {
         TestEnv env;
         env.skipFirstRun();

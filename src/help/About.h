@@ -24,7 +24,7 @@ public:
 
     QLabel* Label2; // the version line
     std::array<QLabel*, 2> webAddress;
-    QPushButton* Command1; // "OK"
+    QPushButton* Command1;                // "OK"
     std::array<QPushButton*, 2> Command2; // "Go"
 
 public slots:

@@ -104,7 +104,8 @@ protected:
             context = contextOfChain(popup);
             owner = popup->window()->parentWidget() ? popup->window()->parentWidget()->window()
                                                     : nullptr;
-            while (QWidget* open = QApplication::activePopupWidget()) open->close();
+            while (QWidget* open = QApplication::activePopupWidget())
+                open->close();
         } else {
             QWidget* focus = QApplication::focusWidget();
             if (!focus) focus = QApplication::activeModalWidget();

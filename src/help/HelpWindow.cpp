@@ -43,8 +43,7 @@ void HelpBrowser::followLink(const QUrl& link) {
     emit externalLinkLaunched(url);
 }
 
-HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
-    : QMainWindow(parent), engine(engine) {
+HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent) : QMainWindow(parent), engine(engine) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Veltrix Text and HTML Scrivlet Help"));
     engine->setParent(this);

@@ -10,6 +10,10 @@
 #include "platform/ScriptedDialogs.h"
 
 #include <QDir>
+#include <QHelpEngine>
+#include <QHelpIndexWidget>
+#include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -71,7 +75,8 @@ private slots:
         QFETCH(int, context);
         installHelp(folder);
         Help::installContextHelp();
-        QMenu* m = main->menuBar()->findChild<QMenu*>(menu);
+        Help::assignMenuContexts(main->mainMenuBar()); // until the main window does it
+        QMenu* m = main->mainMenuBar()->findChild<QMenu*>(menu);
         QVERIFY(m);
         m->popup(main->mapToGlobal(QPoint(20, 20)));
         QTRY_VERIFY(m->isVisible());
@@ -125,6 +130,30 @@ private slots:
         QVERIFY(browser->textCursor().hasSelection());
     }
 
+    // Full-text search over the manual and the reference, and the keyword index.
+    void searchAndIndex() {
+        installHelp(folder);
+        QVERIFY(Help::ShowHelpTopic(main.get(), 0));
+        HelpWindow* w = Help::viewer();
+        QHelpSearchEngine* search = w->helpEngine()->searchEngine();
+        QSignalSpy finished(search, &QHelpSearchEngine::searchingFinished);
+        search->queryWidget()->setSearchInput(QStringLiteral("blockquote"));
+        w->search();
+        QVERIFY(finished.wait(20000));
+        QVERIFY(search->searchResultCount() > 0);
+        bool foundElementPage = false;
+        for (const QHelpSearchResult& r : search->searchResults(0, search->searchResultCount()))
+            foundElementPage |= r.url().path().endsWith(QLatin1String("/blockquote.html"));
+        QVERIFY(foundElementPage);
+
+        QHelpIndexWidget* index = w->helpEngine()->indexWidget();
+        QTRY_VERIFY(index->model()->rowCount() > 100);
+        index->filterIndices(QStringLiteral("Defaults dialog"));
+        index->activateCurrentItem();
+        QCOMPARE(w->currentPage().fileName(), QStringLiteral("options.html"));
+        QCOMPARE(w->currentPage().fragment(), QStringLiteral("defaults"));
+    }
+
     void dragDropPopupAtPosition() {
         installHelp(folder);
         const double dpiX = main->screen()->logicalDotsPerInchX();
@@ -133,8 +162,8 @@ private slots:
         QWidget* popup = Help::currentPopup();
         QVERIFY(popup);
         QVERIFY(popup->isVisible());
-        QCOMPARE(popup->pos(), main->mapToGlobal(QPoint(qRound(1500 * dpiX / 1440),
-                                                        qRound(3000 * dpiY / 1440))));
+        QCOMPARE(popup->pos(),
+                 main->mapToGlobal(QPoint(qRound(1500 * dpiX / 1440), qRound(3000 * dpiY / 1440))));
         QVERIFY(popup->findChild<QLabel*>()->text().contains(QLatin1String("project list")));
         QTest::keyClick(popup, Qt::Key_Space);
         QTRY_VERIFY(!Help::currentPopup());

@@ -56,8 +56,7 @@ void collectMenu(const QMenu* menu, QSet<QString>& captions) {
     for (const QAction* a : menu->actions()) {
         if (a->isSeparator() || !a->isVisible()) continue;
         // The recent projects and the window list name files, not commands.
-        if (a->objectName().startsWith(QLatin1String("mnuRecentFile")) ||
-            a->objectName().isEmpty())
+        if (a->objectName().startsWith(QLatin1String("mnuRecentFile")) || a->objectName().isEmpty())
             continue;
         if (a->menu()) collectMenu(a->menu(), captions);
         captions.insert(shownCaption(a->text()));

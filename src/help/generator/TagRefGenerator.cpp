@@ -184,7 +184,8 @@ QString elementPage(const Element& e) {
     if (e.obsolete)
         body += QStringLiteral("<p class=\"obsolete\">Obsolete: browsers may still show it, but "
                                "new pages should not use it.%1</p>\n")
-                    .arg(e.use.isEmpty() ? QString() : QStringLiteral(" Use instead: ") + esc(e.use) + '.');
+                    .arg(e.use.isEmpty() ? QString()
+                                         : QStringLiteral(" Use instead: ") + esc(e.use) + '.');
     else
         body += QStringLiteral("<p class=\"current\">Part of the current HTML standard.</p>\n");
     body += QStringLiteral("<h2>What it is for</h2>\n<p>%1</p>\n").arg(esc(e.purpose));
@@ -207,7 +208,8 @@ QString elementPage(const Element& e) {
 
 QString indexPage(const Table& t) {
     QList<const Element*> sorted;
-    for (const Element& e : t.elements) sorted << &e;
+    for (const Element& e : t.elements)
+        sorted << &e;
     std::sort(sorted.begin(), sorted.end(),
               [](const Element* a, const Element* b) { return a->name < b->name; });
     QString current, obsolete;
@@ -263,7 +265,8 @@ QString helpProject(const Table& t, const QStringList& files) {
                                    "ref=\"input-types.html#%1\"/>\n")
                         .arg(esc(i.name));
     QString fileList;
-    for (const QString& f : files) fileList += QStringLiteral("      <file>%1</file>\n").arg(f);
+    for (const QString& f : files)
+        fileList += QStringLiteral("      <file>%1</file>\n").arg(f);
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QtHelpProject version=\"1.0\">\n"
                "  <namespace>org.scrivlet.tagref</namespace>\n  <virtualFolder>tagref"

@@ -50,6 +50,9 @@ bool hasManual(QHelpEngineCore& engine) {
 HelpWindow* ensureViewer() {
     if (window()) return window();
     const QString folder = programFolder();
+    // An updated program brings its own manual; the user's copy follows it quietly.
+    if (HelpFiles::present(folder) && HelpFiles::outdated(HelpFiles::shippedHelpDir(), folder))
+        HelpFiles::reinstall(HelpFiles::shippedHelpDir(), folder);
     if (!HelpFiles::present(folder)) return nullptr;
     auto* engine = new QHelpEngine(HelpFiles::collectionPath(folder));
     if (!engine->setupData() || !hasManual(*engine)) {

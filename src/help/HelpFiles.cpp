@@ -71,6 +71,18 @@ bool present(const QString& programFolder) {
            readable(dir + QStringLiteral("/tagref.qch"));
 }
 
+bool outdated(const QString& shippedFolder, const QString& programFolder) {
+    for (const char* name : {"scrivlet.qhc", "manual.qch", "tagref.qch"}) {
+        const QFileInfo shipped(shippedFolder + '/' + QLatin1String(name));
+        const QFileInfo own(helpDir(programFolder) + '/' + QLatin1String(name));
+        if (!shipped.isFile()) return false; // nothing to bring
+        // A copy is always younger than its original, unless the program was rebuilt or
+        // reinstalled since.
+        if (!own.isFile() || shipped.lastModified() > own.lastModified()) return true;
+    }
+    return false;
+}
+
 QUrl startPage() {
     return manualPage(QStringLiteral("index.html"));
 }

@@ -21,6 +21,9 @@ QString shippedHelpDir();
 
 // True when the collection and both compiled help files are there and readable.
 bool present(const QString& programFolder);
+// True when the installed program brings other help files than the user's copy holds (the
+// program was updated since the copy was made).
+bool outdated(const QString& shippedFolder, const QString& programFolder);
 
 // The manual's start page, the page of a context number (the start page for an unknown one)
 // and the page of a text popup (empty for an unknown number).

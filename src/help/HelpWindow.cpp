@@ -60,6 +60,9 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent) : QMainWindow(paren
 
     tabs = new QTabWidget(this);
     QHelpContentWidget* contents = engine->contentWidget();
+    // Both books open, so the pages show at once.
+    connect(engine->contentModel(), &QHelpContentModel::contentsCreated, contents,
+            [contents] { contents->expandToDepth(0); });
     connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
     tabs->addTab(contents, QStringLiteral("&Contents"));
     tabs->addTab(makeIndexTab(), QStringLiteral("&Index"));

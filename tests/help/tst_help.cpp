@@ -180,6 +180,24 @@ private slots:
         QCOMPARE(dialogs.asks.size(), 0);
     }
 
+    // After an update of the program the user's copy of the help follows the installed one.
+    void outdatedCopyIsRefreshed() {
+        const QString shipped = env->root() + QStringLiteral("/shipped");
+        for (const char* name : {"scrivlet.qhc", "manual.qch", "tagref.qch"})
+            TestEnv::writeFile(shipped + '/' + name, "new");
+        QVERIFY(HelpFiles::outdated(shipped, folder)); // no copy at all
+        QVERIFY(HelpFiles::reinstall(shipped, folder).isEmpty());
+        QVERIFY(!HelpFiles::outdated(shipped, folder));
+        QFile manual(shipped + QStringLiteral("/manual.qch"));
+        QVERIFY(manual.open(QIODevice::ReadWrite));
+        manual.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                           QFileDevice::FileModificationTime);
+        manual.close();
+        QVERIFY(HelpFiles::outdated(shipped, folder));
+        QVERIFY(HelpFiles::reinstall(shipped, folder).isEmpty());
+        QCOMPARE(TestEnv::readFile(HelpFiles::helpDir(folder) + "/manual.qch"), QByteArray("new"));
+    }
+
     void noticeWhenHelpFilesMissing() {
         ScriptedDialogs dialogs;
         QString text, title;

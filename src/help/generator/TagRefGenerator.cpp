@@ -250,6 +250,19 @@ QString listPage(const QString& title, const QString& intro, const QList<Entry>&
     return page(title, body);
 }
 
+// One contents entry per element, in name order.
+QString elementSections(const Table& t) {
+    QStringList names;
+    for (const Element& e : t.elements)
+        names << e.name;
+    names.sort();
+    QString sections;
+    for (const QString& n : names)
+        sections +=
+            QStringLiteral("        <section title=\"&lt;%1&gt;\" ref=\"%1.html\"/>\n").arg(esc(n));
+    return sections;
+}
+
 QString helpProject(const Table& t, const QStringList& files) {
     QString keywords;
     for (const Element& e : t.elements)
@@ -274,10 +287,10 @@ QString helpProject(const Table& t, const QStringList& files) {
                "tag reference\" ref=\"index.html\">\n        <section title=\"Global "
                "attributes\" ref=\"global-attributes.html\"/>\n        <section "
                "title=\"Character entities\" ref=\"entities.html\"/>\n        <section "
-               "title=\"Input types\" ref=\"input-types.html\"/>\n      </section>\n    </toc>\n"
-               "    <keywords>\n%1    </keywords>\n    <files>\n%2    </files>\n"
+               "title=\"Input types\" ref=\"input-types.html\"/>\n%3      </section>\n"
+               "    </toc>\n    <keywords>\n%1    </keywords>\n    <files>\n%2    </files>\n"
                "  </filterSection>\n</QtHelpProject>\n")
-        .arg(keywords, fileList);
+        .arg(keywords, fileList, elementSections(t));
 }
 
 } // namespace

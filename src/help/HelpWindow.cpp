@@ -45,6 +45,8 @@ void HelpBrowser::followLink(const QUrl& link) {
 
 HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent) : QMainWindow(parent), engine(engine) {
     setObjectName(QStringLiteral("HelpWindow"));
+    // The program ends with its main window, whether or not the help is still open.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Veltrix Text and HTML Scrivlet Help"));
     engine->setParent(this);
 

@@ -45,14 +45,19 @@ bool hasManual(QHelpEngineCore& engine) {
     return engine.registeredDocumentations().contains(QStringLiteral("org.scrivlet.manual"));
 }
 
+// An updated program brings its own help; the user's copy follows it quietly. A missing copy is
+// left to the notice, which tells the user.
+void refreshIfOutdated(const QString& folder) {
+    if (HelpFiles::present(folder) && HelpFiles::outdated(HelpFiles::shippedHelpDir(), folder))
+        HelpFiles::reinstall(HelpFiles::shippedHelpDir(), folder);
+}
+
 // The help window, made on first use from the program folder's collection; nullptr when the
 // collection is missing or cannot be read.
 HelpWindow* ensureViewer() {
     if (window()) return window();
     const QString folder = programFolder();
-    // An updated program brings its own manual; the user's copy follows it quietly.
-    if (HelpFiles::present(folder) && HelpFiles::outdated(HelpFiles::shippedHelpDir(), folder))
-        HelpFiles::reinstall(HelpFiles::shippedHelpDir(), folder);
+    refreshIfOutdated(folder);
     if (!HelpFiles::present(folder)) return nullptr;
     auto* engine = new QHelpEngine(HelpFiles::collectionPath(folder));
     if (!engine->setupData() || !hasManual(*engine)) {
@@ -160,6 +165,7 @@ void mnuUserManual_Click(QWidget* owner) {
 }
 
 void mnuHTMLTagRef_Click(QWidget* owner) {
+    refreshIfOutdated(programFolder());
     const QString page = HelpFiles::tagReferencePath(programFolder());
     // A missing page counts as a failed launch: the browser would only show an error.
     if (!QFileInfo(page).isReadable() || !SystemLauncher::launch(page)) showNotice(owner);

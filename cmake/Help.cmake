@@ -31,4 +31,5 @@ add_dependencies(scrivlet_core scrivlet_help)
 # Tests run from their own folder and find the generated help here.
 target_compile_definitions(scrivlet_core PUBLIC SCRIVLET_BUILT_HELP_DIR="${SCRIVLET_HELP_DIR}")
 
+include(GNUInstallDirs)
 install(DIRECTORY ${SCRIVLET_HELP_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/scrivlet/help)

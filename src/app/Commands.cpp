@@ -150,8 +150,7 @@ const QList<Command>& notBuiltYet() {
     static const QList<Command> list{
         Command::Print,      Command::TextBlocksOpen, Command::NotesOpen,     Command::NotesSave,
         Command::LoadQuotes, Command::FindQuote,      Command::FindNextQuote, Command::Random,
-        Command::CopyQuote,  Command::PrefItem,       Command::UserManual,    Command::HTMLTagRef,
-        Command::About,
+        Command::CopyQuote,  Command::PrefItem,
     };
     return list;
 }

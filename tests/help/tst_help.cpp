@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 #include "app/frmMyMDI.h"
+#include "disktree/DiskTree.h"
 #include "help/About.h"
 #include "help/Help.h"
 #include "help/HelpFiles.h"
@@ -8,6 +9,7 @@
 #include "launch/frmNoExtApp.h"
 #include "platform/RecordingLauncher.h"
 #include "platform/ScriptedDialogs.h"
+#include "project/ProjectList.h"
 
 #include <QDir>
 #include <QHelpEngine>
@@ -16,10 +18,12 @@
 #include <QHelpSearchQueryWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -57,26 +61,43 @@ private slots:
         env.reset();
     }
 
-    // F1 in an open menu shows that menu's topic; the focused window's otherwise.
+    // F1 in an open menu shows that menu's topic, in the main window's menus and in the
+    // document window's alike.
     void f1InMenus_data() {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<int>("context");
-        QTest::newRow("File") << "mnuFile" << 1000;
-        QTest::newRow("Edit") << "mnuEdit" << 2000;
-        QTest::newRow("Project list") << "mnuProjList" << 2300;
-        QTest::newRow("Tree view") << "mnuTreeView" << 2600;
-        QTest::newRow("Quotes") << "mnuQuotes" << 3000;
-        QTest::newRow("Options") << "mnuOptions" << 4000;
-        QTest::newRow("Window") << "mnuWindow" << 5000;
-        QTest::newRow("Help") << "mnuHelp" << 7000;
+        QTest::addColumn<bool>("inDocument");
+        const struct {
+            const char* tag;
+            const char* menu;
+            int context;
+        } rows[] = {{"File", "mnuFile", 1000},
+                    {"Edit", "mnuEdit", 2000},
+                    {"Project list", "mnuProjList", 2300},
+                    {"Tree view", "mnuTreeView", 2600},
+                    {"Quotes", "mnuQuotes", 3000},
+                    {"Options", "mnuOptions", 4000},
+                    {"Window", "mnuWindow", 5000},
+                    {"Help", "mnuHelp", 7000}};
+        for (const auto& r : rows) {
+            QTest::newRow(r.tag) << r.menu << r.context << false;
+            QTest::newRow(qPrintable(QStringLiteral("document ") + r.tag))
+                << r.menu << r.context << true;
+        }
     }
     void f1InMenus() {
         QFETCH(QString, menu);
         QFETCH(int, context);
+        QFETCH(bool, inDocument);
         installHelp(folder);
-        Help::installContextHelp();
-        Help::assignMenuContexts(main->mainMenuBar()); // until the main window does it
-        QMenu* m = main->mainMenuBar()->findChild<QMenu*>(menu);
+        if (inDocument) {
+            TestEnv::writeFile(env->work() + QStringLiteral("/a.txt"), "text");
+            QVERIFY(TestEnv::open(*main, env->work() + QStringLiteral("/a.txt")));
+        }
+        const char* barName = inDocument ? "frmTextMenuBar" : "frmMyMDIMenuBar";
+        QMenuBar* bar = main->findChild<QMenuBar*>(QLatin1String(barName));
+        QVERIFY(bar);
+        QMenu* m = bar->findChild<QMenu*>(menu);
         QVERIFY(m);
         m->popup(main->mapToGlobal(QPoint(20, 20)));
         QTRY_VERIFY(m->isVisible());
@@ -90,7 +111,6 @@ private slots:
     }
     void f1WithoutContextShowsStartPage() {
         installHelp(folder);
-        Help::installContextHelp();
         main->activateWindow();
         QTest::keyClick(main.get(), Qt::Key_F1);
         QVERIFY(Help::viewer());
@@ -154,6 +174,32 @@ private slots:
         QCOMPARE(w->currentPage().fragment(), QStringLiteral("defaults"));
     }
 
+    // "Drag/Drop help..." of the list's and the tree's popup menus: popup 50 where the right
+    // click was (the list's X within the list, its Y within the main window).
+    void dragDropHelpFromThePopupMenus() {
+        installHelp(folder);
+        QListWidget* list = main->projectList()->List1();
+        const QPoint onLine = list->visualItemRect(list->item(0)).center();
+        QTest::mousePress(list->viewport(), Qt::RightButton, {}, onLine);
+        main->projectList()->mnuRCProjList()->hide();
+        main->projectList()->popupItem(QStringLiteral("mnuRCListDragDropHelp"))->trigger();
+        QVERIFY(Help::currentPopup());
+        const int listTop = list->mapTo(main.get(), QPoint(0, 0)).y();
+        const QPoint atList = main->mapToGlobal(QPoint(onLine.x(), listTop + onLine.y()));
+        QVERIFY((Help::currentPopup()->pos() - atList).manhattanLength() <= 2);
+        Help::currentPopup()->close();
+
+        QWidget* viewport = main->diskTree()->TreeView1->viewport();
+        const QPoint inTree(30, 20);
+        QTest::mousePress(viewport, Qt::RightButton, {}, inTree);
+        main->diskTree()->mnuRCTree->hide();
+        for (QAction* a : main->diskTree()->mnuRCTree->actions())
+            if (a->objectName() == QLatin1String("mnuRCTreeDragDropHelp")) a->trigger();
+        QVERIFY(Help::currentPopup());
+        const QPoint expected = viewport->mapToGlobal(inTree);
+        QVERIFY((Help::currentPopup()->pos() - expected).manhattanLength() <= 2);
+    }
+
     void dragDropPopupAtPosition() {
         installHelp(folder);
         const double dpiX = main->screen()->logicalDotsPerInchX();
@@ -196,6 +242,27 @@ private slots:
         QVERIFY(HelpFiles::outdated(shipped, folder));
         QVERIFY(HelpFiles::reinstall(shipped, folder).isEmpty());
         QCOMPARE(TestEnv::readFile(HelpFiles::helpDir(folder) + "/manual.qch"), QByteArray("new"));
+    }
+
+    // The Help menu's items run through the main window's actions.
+    void helpMenuItems() {
+        installHelp(folder);
+        TestEnv::action("mnuUserManual")->trigger();
+        QVERIFY(Help::viewer());
+        QCOMPARE(Help::viewer()->currentPage(), HelpFiles::startPage());
+        RecordingLauncher launcher;
+        launcher.answer(true);
+        TestEnv::action("mnuHTMLTagRef")->trigger();
+        QCOMPARE(launcher.targets(), QStringList{HelpFiles::tagReferencePath(folder)});
+        ScriptedDialogs dialogs;
+        QString caption;
+        dialogs.answerModal([&](QDialog* d) {
+            caption = d->windowTitle();
+            return int(QDialog::Accepted);
+        });
+        TestEnv::action("mnuAbout")->trigger();
+        QCOMPARE(dialogs.unanswered, 0);
+        QCOMPARE(caption, QStringLiteral("About Veltrix Text & HTML Scrivlet"));
     }
 
     void noticeWhenHelpFilesMissing() {

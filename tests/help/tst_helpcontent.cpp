@@ -3,6 +3,7 @@
 // nowhere.
 
 #include "TestEnv.h"
+#include "app/MenuTables.h"
 #include "app/frmMyMDI.h"
 #include "help/HelpFiles.h"
 
@@ -52,6 +53,15 @@ QString shownCaption(QString caption) {
     return caption.simplified();
 }
 
+// The captions of a menu table: every item the menus show, submenus included.
+void collectItems(const QList<menus::Item>& items, QSet<QString>& captions) {
+    for (const menus::Item& i : items) {
+        if (i.hidden || i.caption.isEmpty()) continue;
+        captions.insert(shownCaption(i.caption));
+        collectItems(i.children, captions);
+    }
+}
+
 void collectMenu(const QMenu* menu, QSet<QString>& captions) {
     for (const QAction* a : menu->actions()) {
         if (a->isSeparator() || !a->isVisible()) continue;
@@ -68,22 +78,18 @@ void collectMenu(const QMenu* menu, QSet<QString>& captions) {
 class TestHelpContent : public QObject {
     Q_OBJECT
 private slots:
-    // Every menu, popup menu and toolbar button of the main window and of a document window.
+    // Every menu of both menu bars, every popup menu and every toolbar button.
     void everyCaptionIsInTheManual() {
         TestEnv env;
         env.skipFirstRun();
         auto main = env.start();
-        TestEnv::writeFile(env.work() + QStringLiteral("/a.rtf"), "{\\rtf1 x}");
-        QVERIFY(TestEnv::open(*main, env.work() + QStringLiteral("/a.rtf")));
 
         QSet<QString> captions;
-        for (const QMenu* menu : main->findChildren<QMenu*>()) {
-            // Menus and popups by their item names; the toolbar drop-downs come below.
-            if (!menu->objectName().startsWith(QLatin1String("mnu"))) continue;
-            collectMenu(menu, captions);
-            if (!menu->title().isEmpty() && menu->objectName() != QLatin1String("mnuRCTree"))
-                captions.insert(shownCaption(menu->title()));
-        }
+        collectItems(menus::mainMenus(), captions);
+        collectItems(menus::documentMenus(), captions);
+        // The popup menus of the list, the tree and the side windows.
+        for (const QMenu* menu : main->findChildren<QMenu*>())
+            if (menu->objectName().startsWith(QLatin1String("mnuRC"))) collectMenu(menu, captions);
         int buttons = 0;
         for (const QToolBar* bar : main->findChildren<QToolBar*>()) {
             for (const QAction* a : bar->actions()) {

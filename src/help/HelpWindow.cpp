@@ -52,19 +52,26 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent) : QMainWindow(paren
 
     page = new HelpBrowser(engine, this);
     page->setObjectName(QStringLiteral("HelpBrowser"));
-    connect(page, &QTextBrowser::sourceChanged, this, [this, engine](const QUrl& url) {
+    connect(page, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
         setWindowTitle(page->documentTitle().isEmpty()
                            ? QStringLiteral("Veltrix Text and HTML Scrivlet Help")
                            : page->documentTitle() + QStringLiteral(" - Scrivlet Help"));
-        const QModelIndex item = engine->contentWidget()->indexOf(url);
-        if (item.isValid()) engine->contentWidget()->setCurrentIndex(item);
+        markInContents(url);
     });
 
     tabs = new QTabWidget(this);
     QHelpContentWidget* contents = engine->contentWidget();
-    // Both books open, so the pages show at once.
-    connect(engine->contentModel(), &QHelpContentModel::contentsCreated, contents,
-            [contents] { contents->expandToDepth(0); });
+    // The manual opens in the contents; the reference's long list of elements stays closed.
+    connect(engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this, engine] {
+        QHelpContentModel* model = engine->contentModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex book = model->index(row, 0);
+            QHelpContentItem* item = model->contentItemAt(book);
+            if (item && item->url().host() == QLatin1String("org.scrivlet.manual"))
+                engine->contentWidget()->expand(book);
+        }
+        markInContents(page->source());
+    });
     connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
     tabs->addTab(contents, QStringLiteral("&Contents"));
     tabs->addTab(makeIndexTab(), QStringLiteral("&Index"));
@@ -200,6 +207,12 @@ bool HelpWindow::showPage(const QUrl& url) {
     if (engine->findFile(url.adjusted(QUrl::RemoveFragment)).isEmpty()) return false;
     page->setSource(url);
     return true;
+}
+
+void HelpWindow::markInContents(const QUrl& url) {
+    QHelpContentWidget* contents = engine->contentWidget();
+    const QModelIndex item = contents->indexOf(url.adjusted(QUrl::RemoveFragment));
+    if (item.isValid()) contents->setCurrentIndex(item);
 }
 
 QUrl HelpWindow::currentPage() const {

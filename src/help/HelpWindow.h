@@ -47,6 +47,7 @@ public slots:
 private:
     QWidget* makeIndexTab();
     QWidget* makeSearchTab();
+    void markInContents(const QUrl& url);
 
     QHelpEngine* engine;
     HelpBrowser* page;

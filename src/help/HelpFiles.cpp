@@ -87,6 +87,10 @@ QUrl startPage() {
     return manualPage(QStringLiteral("index.html"));
 }
 
+QUrl tagReferenceStart() {
+    return QUrl(QStringLiteral("qthelp://org.scrivlet.tagref/tagref/index.html"));
+}
+
 QUrl topicUrl(int context) {
     const auto it = topics().constFind(context);
     return it == topics().cend() ? startPage() : manualPage(*it);

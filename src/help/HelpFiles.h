@@ -28,6 +28,7 @@ bool outdated(const QString& shippedFolder, const QString& programFolder);
 // The manual's start page, the page of a context number (the start page for an unknown one)
 // and the page of a text popup (empty for an unknown number).
 QUrl startPage();
+QUrl tagReferenceStart(); // the reference's index inside the help window
 QUrl topicUrl(int context);
 QUrl popupUrl(int number);
 // True for the context numbers the manual has a topic for.

@@ -1,5 +1,6 @@
 #include "help/HelpWindow.h"
 
+#include "help/HelpFiles.h"
 #include "platform/SystemLauncher.h"
 
 #include <QAction>
@@ -129,12 +130,10 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent) : QMainWindow(paren
     forward->setShortcut(QKeySequence::Forward);
     forward->setEnabled(false);
     connect(page, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
-    bar->addAction(QStringLiteral("Start page"), this, [this] {
-        showPage(QUrl(QStringLiteral("qthelp://org.scrivlet.manual/manual/index.html")));
-    });
-    bar->addAction(QStringLiteral("Tag reference"), this, [this] {
-        showPage(QUrl(QStringLiteral("qthelp://org.scrivlet.tagref/tagref/index.html")));
-    });
+    bar->addAction(QStringLiteral("Start page"), this,
+                   [this] { showPage(HelpFiles::startPage()); });
+    bar->addAction(QStringLiteral("Tag reference"), this,
+                   [this] { showPage(HelpFiles::tagReferenceStart()); });
     QAction* find = new QAction(this);
     find->setShortcut(QKeySequence::Find);
     connect(find, &QAction::triggered, this, [this] {

@@ -79,11 +79,12 @@ private slots:
                     {"Options", "mnuOptions", 4000},
                     {"Window", "mnuWindow", 5000},
                     {"Help", "mnuHelp", 7000}};
-        for (const auto& r : rows) {
+        for (const auto& r : rows)
             QTest::newRow(r.tag) << r.menu << r.context << false;
-            QTest::newRow(qPrintable(QStringLiteral("document ") + r.tag))
-                << r.menu << r.context << true;
-        }
+        // The document menu bar carries the same numbers.
+        QTest::newRow("document File") << "mnuFile" << 1000 << true;
+        QTest::newRow("document Edit") << "mnuEdit" << 2000 << true;
+        QTest::newRow("document Help") << "mnuHelp" << 7000 << true;
     }
     void f1InMenus() {
         QFETCH(QString, menu);

@@ -63,7 +63,7 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent) : QMainWindow(paren
     tabs = new QTabWidget(this);
     QHelpContentWidget* contents = engine->contentWidget();
     // The manual opens in the contents; the reference's long list of elements stays closed.
-    connect(engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this, engine] {
+    connect(engine->contentModel(), &QHelpContentModel::contentsCreated, this, [engine] {
         QHelpContentModel* model = engine->contentModel();
         for (int row = 0; row < model->rowCount(); ++row) {
             const QModelIndex book = model->index(row, 0);
@@ -71,7 +71,6 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent) : QMainWindow(paren
             if (item && item->url().host() == QLatin1String("org.scrivlet.manual"))
                 engine->contentWidget()->expand(book);
         }
-        markInContents(page->source());
     });
     connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
     tabs->addTab(contents, QStringLiteral("&Contents"));

@@ -115,11 +115,10 @@ protected:
             while (QWidget* open = QApplication::activePopupWidget())
                 open->close();
         } else {
-            QWidget* focus = QApplication::focusWidget();
-            if (!focus) focus = QApplication::activeModalWidget();
-            if (!focus) focus = QApplication::activeWindow();
+            // The key goes to the focused widget; its chain of parents holds the context.
+            auto* focus = static_cast<QWidget*>(watched);
             context = contextOfChain(focus);
-            owner = focus ? focus->window() : nullptr;
+            owner = focus->window();
         }
         ShowHelpTopic(owner, context);
         return true;

@@ -547,7 +547,7 @@ private slots:
         QCOMPARE(TestEnv::action("mnuExit")->text(), QString("E&xit\tAlt+F4"));
         QCOMPARE(TestEnv::action("mnuNotesSave")->shortcut(), QKeySequence("Ctrl+S"));
         QVERIFY(TestEnv::action("mnuSaveAll")->isEnabled());
-        QVERIFY(!TestEnv::action("mnuPrefItem")->isEnabled()); // not built yet
+        QVERIFY(TestEnv::action("mnuPrefItem")->isEnabled());
         QVERIFY(!TestEnv::action("mnuVeltrixFTP")->isVisible());
         QCOMPARE(main->shownMenuBar(), main->mainMenuBar());
         main->mnuNew_Click();

@@ -1,5 +1,7 @@
 #include "TestEnv.h"
 #include "app/frmMyMDI.h"
+#include "collections/TextCollections.h"
+#include "collections/frmQuotes.h"
 #include "disktree/DiskTree.h"
 #include "help/About.h"
 #include "help/Help.h"
@@ -7,6 +9,7 @@
 #include "help/HelpWindow.h"
 #include "help/frmHelpCheck.h"
 #include "launch/frmNoExtApp.h"
+#include "options/frmOptions.h"
 #include "platform/RecordingLauncher.h"
 #include "platform/ScriptedDialogs.h"
 #include "project/ProjectList.h"
@@ -110,6 +113,41 @@ private slots:
         // The page is there, not an empty browser.
         QVERIFY(Help::viewer()->browser()->toPlainText().size() > 200);
     }
+    // The Defaults dialog: its "&Help" and F1 show topic 4000 and the dialog stays up; F1 in the
+    // quotes list's popup menu shows the same topic.
+    void defaultsAndQuotesTopics() {
+        installHelp(folder);
+        ScriptedDialogs dialogs;
+        QUrl byButton, byKey;
+        bool stayedOpen = false;
+        dialogs.answerModal([&](QDialog* d) {
+            auto* options = qobject_cast<frmOptions*>(d);
+            d->show();
+            options->button(5)->click();
+            byButton = Help::viewer() ? Help::viewer()->currentPage() : QUrl();
+            Help::viewer()->hide();
+            options->button(0)->setFocus();
+            QTest::keyClick(options->button(0), Qt::Key_F1);
+            byKey = Help::viewer()->currentPage();
+            stayedOpen = d->isVisible();
+            options->button(1)->click();
+            return d->result();
+        });
+        TestEnv::action("mnuPrefItem")->trigger();
+        QCOMPARE(dialogs.unanswered, 0);
+        QCOMPARE(byButton, HelpFiles::topicUrl(4000));
+        QCOMPARE(byKey, HelpFiles::topicUrl(4000));
+        QVERIFY(stayedOpen);
+
+        Help::closeViewerWindows();
+        QMenu* quotesPopup = main->textCollections().Quotes().mnuRCQuotes();
+        quotesPopup->popup(main->mapToGlobal(QPoint(40, 40)));
+        QTRY_VERIFY(quotesPopup->isVisible());
+        QTest::keyClick(quotesPopup, Qt::Key_F1);
+        QVERIFY(Help::viewer());
+        QCOMPARE(Help::viewer()->currentPage(), HelpFiles::topicUrl(4000));
+    }
+
     void f1WithoutContextShowsStartPage() {
         installHelp(folder);
         main->activateWindow();

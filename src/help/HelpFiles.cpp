@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <cerrno>
 #include <cmath>
 
 namespace HelpFiles {
@@ -149,9 +150,12 @@ QString reinstall(const QString& shippedFolder, const QString& programFolder) {
     while (it.hasNext()) {
         const QString from = it.next();
         const QString to = target + '/' + source.relativeFilePath(from);
-        if (!QDir().mkpath(QFileInfo(to).absolutePath()))
+        errno = 0;
+        if (!QDir().mkpath(QFileInfo(to).absolutePath())) {
+            const int error = errno ? errno : EACCES;
             return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(QFileInfo(to).path()),
-                                                AppPaths::systemErrorText(EACCES));
+                                                AppPaths::systemErrorText(error));
+        }
         QFile::remove(to);
         QFile file(from);
         if (!file.copy(to))

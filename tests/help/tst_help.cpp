@@ -365,6 +365,8 @@ private slots:
         const QStringList messages = dialogs.messages();
         QCOMPARE(messages.size(), 2);
         QVERIFY(messages[0].startsWith(QLatin1String("Error: ")));
+        QVERIFY2(messages[0].contains(QDir::toNativeSeparators(HelpFiles::helpDir(folder))),
+                 qPrintable(messages[0]));
         QCOMPARE(dialogs.asks[1].icon, Dialogs::Icon::None);
         QCOMPARE(messages[1], HelpFiles::notInstalledMessage());
         QCOMPARE(dialogs.asks[2].icon, Dialogs::Icon::Exclamation);

@@ -189,6 +189,7 @@ void frmMyMDI::buildWindow() {
     projects =
         std::make_unique<ProjectList>(*projectHost, *recentStore, pane->list1(), pane->toolbar2());
     projects->setFontPartner(pane->treeView1());
+    projects->setYieldGuard([this](bool yielding) { suspendCommands(yielding); });
     auto* picture = new FontSizePicture(pane->toolbar2());
     picture->setObjectName(QStringLiteral("Picture1"));
     picture->setToolTip(QStringLiteral("Font size of the lists"));

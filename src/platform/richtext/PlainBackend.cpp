@@ -84,7 +84,8 @@ bool PlainEditor::viewportEvent(QEvent* e) {
     return handled;
 }
 
-PlainBackend::PlainBackend(RichTextBox* box) : Backend(box), editor(makeEditor(this, box)) {
+PlainBackend::PlainBackend(RichTextBox* box)
+    : Backend(box), editor(makeEditor(this, box)), lines(editor), positions(lines) {
     editor->setUtf8(true);
     editor->setWrapMode(QsciScintilla::WrapNone);
     editor->setMarginType(0, QsciScintilla::NumberMargin);
@@ -117,7 +118,7 @@ PlainBackend::PlainBackend(RichTextBox* box) : Backend(box), editor(makeEditor(t
                          changePending = true;
                          if (!keepCheckpoints && (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
                                                           QsciScintillaBase::SC_MOD_BEFOREDELETE)))
-                             forgetCheckpointsAfter(position);
+                             positions.forgetAfter(position);
                      });
     QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [this](int updated) {
         if (updated & QsciScintillaBase::SC_UPDATE_SELECTION) emit this->box->selectionChanged();
@@ -149,110 +150,41 @@ long PlainBackend::send(unsigned msg, unsigned long w, long l) const {
 }
 
 // --- Positions -----------------------------------------------------------------------------
-// A control position counts UTF-16 units and two per line break. With CR LF files that is the
-// UTF-16 index; with LF or CR files each earlier line adds one.
 
-// Every CheckpointLines lines the UTF-16 length of the text before that line is kept; a
-// position is found from the nearest one by counting the bytes in between. An edit forgets
-// the checkpoints after it.
-
-void PlainBackend::forgetCheckpointsAfter(long bytePos) {
-    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, bytePos);
-    checkpoints.resize(qMin<qsizetype>(checkpoints.size(), line / CheckpointLines + 1));
-    if (shiftFrom >= checkpoints.size()) shiftDelta = 0;
+long ScintillaLines::lineCount() const {
+    return editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
 }
-
-void PlainBackend::shiftCheckpointsAfter(long line, qint64 delta) {
-    const qsizetype first = line / CheckpointLines + 1;
-    if (delta == 0 || first >= checkpoints.size()) return;
-    if (shiftDelta != 0) {
-        // Settle the pending shift up to where the new one starts (or everywhere, when the
-        // new one starts earlier).
-        const qsizetype settleTo = first >= shiftFrom ? first : checkpoints.size();
-        for (qsizetype k = shiftFrom; k < settleTo; ++k)
-            checkpoints[k] += shiftDelta;
-        if (first < shiftFrom) shiftDelta = 0;
-    }
-    shiftFrom = first;
-    shiftDelta += delta;
+long ScintillaLines::lineStart(long line) const {
+    return editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
 }
-
-qint64 PlainBackend::units(long from, long to) const {
+long ScintillaLines::lineEnd(long line) const {
+    return editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+}
+long ScintillaLines::lineOf(long byte) const {
+    return editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, byte);
+}
+qint64 ScintillaLines::units(long from, long to) const {
     if (to <= from) return 0;
     // Asking for a range across the gap would move the gap.
-    const long gap = send(QsciScintillaBase::SCI_GETGAPPOSITION);
+    const long gap = editor->SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION);
     if (from < gap && gap < to) return units(from, gap) + units(gap, to);
-    const auto* p = reinterpret_cast<const char*>(
-        send(QsciScintillaBase::SCI_GETRANGEPOINTER, from, to - from));
-    return textcodec::utf16Length(p, to - from);
+    return textcodec::utf16Length(bytes(from, to), to - from);
 }
-
-qint64 PlainBackend::checkpoint(qsizetype k) const {
-    if (checkpoints.isEmpty()) checkpoints.append(0);
-    while (checkpoints.size() <= k) {
-        const qsizetype j = checkpoints.size();
-        const long from = send(QsciScintillaBase::SCI_POSITIONFROMLINE, (j - 1) * CheckpointLines);
-        const long to = send(QsciScintillaBase::SCI_POSITIONFROMLINE, j * CheckpointLines);
-        const qint64 value = checkpointValue(j - 1) + units(from, to);
-        checkpoints.append(shiftDelta != 0 && j >= shiftFrom ? value - shiftDelta : value);
-    }
-    return checkpointValue(k);
-}
-
-qint64 PlainBackend::lineStartIndex(long line) const {
-    const long extra = format.lineEnding == LineEnding::CRLF ? 0 : line;
-    const long base = line - line % CheckpointLines;
-    return checkpoint(line / CheckpointLines) +
-           units(send(QsciScintillaBase::SCI_POSITIONFROMLINE, base),
-                 send(QsciScintillaBase::SCI_POSITIONFROMLINE, line)) +
-           extra;
+const char* ScintillaLines::bytes(long from, long to) const {
+    return reinterpret_cast<const char*>(
+        editor->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, from, to - from));
 }
 
 int PlainBackend::toPosition(long bytePos) const {
-    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, bytePos);
-    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    return int(lineStartIndex(line) + units(start, bytePos));
+    return positions.toPosition(bytePos);
 }
 
 long PlainBackend::toByte(int position) const {
-    if (position <= 0) return 0;
-    const long lineCount = send(QsciScintillaBase::SCI_GETLINECOUNT);
-    const long extra = format.lineEnding == LineEnding::CRLF ? 0 : 1;
-    // The last checkpoint at or before the position, then line by line. Checkpoints are
-    // counted as far as needed, and searched by halves among those already counted.
-    const qsizetype lastK = (lineCount - 1) / CheckpointLines;
-    auto startOf = [&](qsizetype k) { return checkpoint(k) + k * CheckpointLines * extra; };
-    checkpoint(0);
-    while (checkpoints.size() - 1 < lastK && startOf(checkpoints.size() - 1) <= qint64(position))
-        checkpoint(checkpoints.size());
-    qsizetype low = 0, high = qMin<qsizetype>(lastK, checkpoints.size() - 1);
-    while (low < high) {
-        const qsizetype mid = (low + high + 1) / 2;
-        if (startOf(mid) <= qint64(position))
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    const qsizetype k = low;
-    long line = long(k) * CheckpointLines;
-    qint64 lineStart = checkpoint(k) + line * extra;
-    long byteStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    while (line + 1 < lineCount) {
-        const long next = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1);
-        const qint64 nextStart = lineStart + units(byteStart, next) + extra;
-        if (nextStart > position) break;
-        ++line;
-        lineStart = nextStart;
-        byteStart = next;
-    }
-    const long end = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
-    const qint64 offset = position - lineStart;
-    // Within the line: step over characters; past its text (inside its break, or beyond
-    // the end) is the line's end.
-    const auto* p = reinterpret_cast<const char*>(
-        send(QsciScintillaBase::SCI_GETRANGEPOINTER, byteStart, end - byteStart));
-    const qsizetype n = textcodec::utf8BytesForUnits(p, end - byteStart, offset);
-    return byteStart + long(n);
+    return positions.toByte(position);
+}
+
+qint64 PlainBackend::units(long from, long to) const {
+    return lines.units(from, to);
 }
 
 int PlainBackend::length() const {
@@ -362,7 +294,7 @@ void PlainBackend::replaceSelection(const QString& text) {
         send(QsciScintillaBase::SCI_ENDUNDOACTION);
     });
     keepCheckpoints = false;
-    if (inLine) shiftCheckpointsAfter(line, delta);
+    if (inLine) positions.shiftAfter(line, delta);
     const long end = send(QsciScintillaBase::SCI_GETTARGETEND);
     setSelection(end, end);
     flushChanges();
@@ -537,8 +469,7 @@ void PlainBackend::freshDocument(bool styled) {
     send(QsciScintillaBase::SCI_SETDOCPOINTER, 0, doc);
     send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, doc);
     send(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
-    checkpoints.clear();
-    shiftDelta = 0;
+    positions.clear();
     skipped.clear();
 }
 

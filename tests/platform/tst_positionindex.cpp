@@ -19,11 +19,11 @@ public:
         data = std::move(bytes);
         starts = {0};
         ends.clear();
-        for (long i = 0; i < data.size(); ++i) {
+        for (qsizetype i = 0; i < data.size(); ++i) {
             if (data[i] != '\r' && data[i] != '\n') continue;
-            ends.append(i);
+            ends.append(long(i));
             if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-            starts.append(i + 1);
+            starts.append(long(i + 1));
         }
         ends.append(long(data.size()));
     }

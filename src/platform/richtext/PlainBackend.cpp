@@ -502,16 +502,24 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     textcodec::Format found;
     textcodec::LineEndingScanner breaks;
     qint64 n = readChunk();
-    Encoding marked = Encoding::Utf8;
-    const bool hasMark = n > 0 && textcodec::encodingFromMark(buffer.constData(), n, &marked);
-    if (hasMark && (marked == Encoding::Utf16LE || marked == Encoding::Utf16BE)) {
+    Encoding detected = Encoding::Utf8;
+    const bool hasMark = n > 0 && textcodec::encodingFromMark(buffer.constData(), n, &detected);
+    const bool utf16 = hasMark
+                           ? textcodec::isUtf16(detected)
+                           : n > 0 && textcodec::looksLikeUtf16(buffer.constData(), n, &detected);
+    binary = n > 0 && textcodec::looksBinary(buffer.constData(), n);
+    oddTail.clear();
+    nextAsUtf8 = false;
+    if (utf16) {
         QByteArray all = buffer.left(n) + file.readAll();
-        const QByteArray utf8 =
-            textcodec::decode(all.constData() + 2, all.size() - 2, marked).toUtf8();
+        const qsizetype skip = hasMark ? 2 : 0;
+        const qsizetype even = (all.size() - skip) & ~qsizetype(1);
+        oddTail = all.mid(skip + even);
+        const QByteArray utf8 = textcodec::decode(all.constData() + skip, even, detected).toUtf8();
         all.clear();
         breaks.feed(utf8.constData(), utf8.size());
         appendUtf8(utf8.constData(), utf8.size());
-        found.encoding = marked;
+        found.encoding = detected;
     } else {
         // UTF-8 bytes go to the editor as they are; only a failed check reads again.
         found.encoding = hasMark ? Encoding::Utf8Bom : Encoding::Utf8;
@@ -543,9 +551,8 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     found.lineEnding = breaks.found() ? breaks.convention() : LineEnding::LF;
     format = found;
     savedEncoding = found.encoding;
+    // Every line keeps its own break; new ones take the most frequent kind.
     applyLineEnding();
-    // One convention per document keeps the position mapping exact.
-    if (breaks.mixed()) send(QsciScintillaBase::SCI_CONVERTEOLS, eolMode(format.lineEnding));
     send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
     send(QsciScintillaBase::SCI_SETSAVEPOINT);
@@ -554,6 +561,7 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     marginDigits = 0;
     updateMargin();
     send(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
+    setReadOnly(binary);
     changePending = false;
     loading = false;
     return result;
@@ -564,24 +572,38 @@ bool PlainBackend::writePlain(QIODevice& out) {
         editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
     const long size = send(QsciScintillaBase::SCI_GETLENGTH);
     Encoding enc = format.encoding;
-    QByteArray converted;
-    if (enc != Encoding::Utf8 && enc != Encoding::Utf8Bom) {
-        const QString t = QString::fromUtf8(data, size);
-        // Text that Windows-1252 cannot hold is saved as UTF-8 rather than lost.
-        if (enc == Encoding::Windows1252 && !textcodec::fitsWindows1252(t))
-            enc = Encoding::Utf8;
-        else
-            converted = textcodec::encode(t, enc);
-    }
+    if (enc == Encoding::Windows1252 && nextAsUtf8) enc = Encoding::Utf8;
     savedEncoding = enc;
     const QByteArray mark = textcodec::byteOrderMark(enc);
     if (!mark.isEmpty() && out.write(mark) != mark.size()) return false;
-    if (enc == Encoding::Utf8 || enc == Encoding::Utf8Bom) return out.write(data, size) == size;
-    return out.write(converted) == converted.size();
+    if (enc == Encoding::Utf8 || enc == Encoding::Utf8Bom) {
+        if (out.write(data, size) != size) return false;
+    } else {
+        const QByteArray converted = textcodec::encode(QString::fromUtf8(data, size), enc);
+        if (out.write(converted) != converted.size()) return false;
+    }
+    return oddTail.isEmpty() || out.write(oddTail) == oddTail.size();
+}
+
+bool PlainBackend::encodingHoldsText() const {
+    if (format.encoding != Encoding::Windows1252) return true;
+    const auto* data = static_cast<const char*>(
+        editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const long size = send(QsciScintillaBase::SCI_GETLENGTH);
+    return textcodec::fitsWindows1252(QString::fromUtf8(data, size));
+}
+
+bool PlainBackend::readOnly() const {
+    return send(QsciScintillaBase::SCI_GETREADONLY) != 0;
+}
+
+void PlainBackend::setReadOnly(bool on) {
+    send(QsciScintillaBase::SCI_SETREADONLY, on ? 1 : 0);
 }
 
 void PlainBackend::markSaved() {
     format.encoding = savedEncoding;
+    nextAsUtf8 = false;
     send(QsciScintillaBase::SCI_SETSAVEPOINT);
 }
 

@@ -82,6 +82,11 @@ public:
     FileResult loadPlain(QFile& file, const QString& path) override;
     bool writePlain(QIODevice& out) override;
     void markSaved() override;
+    bool encodingHoldsText() const override;
+    void saveNextAsUtf8() override { nextAsUtf8 = true; }
+    bool isBinary() const override { return binary; }
+    bool readOnly() const override;
+    void setReadOnly(bool on) override;
 
     void print(QPrinter* printer) override;
     int find(const QString& text, int start, int end, int options) override;
@@ -135,6 +140,9 @@ private:
     QList<int> tabStops;
     int marginDigits = 0;
     bool loading = false;
+    bool binary = false;
+    bool nextAsUtf8 = false;
+    QByteArray oddTail; // the odd last byte of a UTF-16 file, written back as it was
     bool changePending = false;
     QList<QPair<long, long>> skipped; // stretches a jump left unstyled
     ScintillaLines lines;

@@ -7,6 +7,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "platform/TextCodec.h"
 
+#include <QClipboard>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -131,6 +132,39 @@ private slots:
             QVERIFY(box.saveFile(path, Kind::Plain).ok);
             QCOMPARE(dialogs.asks.size(), 1);
         }
+    }
+
+    // A minified page on one line: edits at its start, middle and end save exactly; find
+    // reaches its end; a selection inside it is copied as it is.
+    void longLine() {
+        QByteArray line;
+        for (int i = 0; line.size() < 300 * 1024; ++i)
+            line += "<div class=\"c" + QByteArray::number(i % 13) + "\">Item " +
+                    QByteArray::number(i) + " caf\xC3\xA9</div>";
+        line += "<p>needle</p>";
+        const QString path = dir.filePath(QStringLiteral("long.html"));
+        writeFile(path, line);
+        RichTextBox box;
+        box.resize(600, 300);
+        box.show();
+        QVERIFY(box.loadFile(path, Kind::Plain).ok);
+        const QString text = QString::fromUtf8(line);
+        const int middle = int(text.size() / 2);
+        box.setSelStart(middle);
+        box.setSelLength(100);
+        box.copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), text.mid(middle, 100));
+        QCOMPARE(box.find(QStringLiteral("needle"), 0, 0), int(text.indexOf("needle")));
+        box.setSelStart(box.textLength());
+        type(box.editorWidget(), QStringLiteral("E"));
+        box.setSelStart(middle);
+        type(box.editorWidget(), QStringLiteral("M\u00e9"));
+        box.setSelStart(0);
+        type(box.editorWidget(), QStringLiteral("S"));
+        QVERIFY(box.saveFile(path, Kind::Plain).ok);
+        QByteArray expected = line + "E";
+        expected.insert(text.left(middle).toUtf8().size(), "M\xC3\xA9");
+        QCOMPARE(readAll(path), "S" + expected);
     }
 
     // The new file takes the old one's owner, group and mode before it replaces it.

@@ -64,6 +64,21 @@ QsciScintilla* makeEditor(PlainBackend* backend, QWidget* parent) {
     return new PlainEditor(backend, parent);
 }
 
+// True when every line break in the text is of the given kind.
+bool hasOnlyBreaksOf(LineEnding ending, const char* text, qsizetype size) {
+    const char* end = text + size;
+    for (const char* p = text; p < end; ++p) {
+        if (*p != '\r' && *p != '\n') continue;
+        const bool crlf = *p == '\r' && p + 1 < end && p[1] == '\n';
+        const LineEnding kind = crlf         ? LineEnding::CRLF
+                                : *p == '\r' ? LineEnding::CR
+                                             : LineEnding::LF;
+        if (kind != ending) return false;
+        if (crlf) ++p;
+    }
+    return true;
+}
+
 } // namespace
 
 void PlainEditor::keyPressEvent(QKeyEvent* e) {
@@ -115,12 +130,15 @@ PlainBackend::PlainBackend(RichTextBox* box)
     send(QsciScintillaBase::SCI_SETMODEVENTMASK,
          QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
     QObject::connect(editor, &QsciScintillaBase::SCN_MODIFIED, editor,
-                     [this](int position, int type) {
+                     [this](int position, int type, const char* text, int length) {
                          if (loading) return;
                          changePending = true;
                          if (!keepCheckpoints && (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
                                                           QsciScintillaBase::SC_MOD_BEFOREDELETE)))
                              positions.forgetAfter(position);
+                         if ((type & QsciScintillaBase::SC_MOD_BEFOREINSERT) && text &&
+                             !hasOnlyBreaksOf(format.lineEnding, text, length))
+                             lines.setBreakWidth(0);
                      });
     QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [this](int updated) {
         if (updated & QsciScintillaBase::SC_UPDATE_SELECTION) emit this->box->selectionChanged();
@@ -171,6 +189,9 @@ qint64 ScintillaLines::units(long from, long to) const {
     const long gap = editor->SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION);
     if (from < gap && gap < to) return units(from, gap) + units(gap, to);
     return textcodec::utf16Length(bytes(from, to), to - from);
+}
+long ScintillaLines::breakBytes(long first, long last) const {
+    return breakWidth > 0 ? (last - first) * breakWidth : LineSource::breakBytes(first, last);
 }
 const char* ScintillaLines::bytes(long from, long to) const {
     return reinterpret_cast<const char*>(
@@ -553,8 +574,10 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     found.lineEnding = breaks.found() ? breaks.convention() : LineEnding::LF;
     format = found;
     savedEncoding = found.encoding;
-    // Every line keeps its own break; new ones take the most frequent kind.
+    // Every line keeps its own break; new ones take the most frequent kind (typed, pasted
+    // or inserted by the program), so a file of one kind of break stays so.
     applyLineEnding();
+    lines.setBreakWidth(breaks.mixed() ? 0 : format.lineEnding == LineEnding::CRLF ? 2 : 1);
     send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
     send(QsciScintillaBase::SCI_SETSAVEPOINT);

@@ -39,9 +39,13 @@ public:
     long lineOf(long byte) const override;
     qint64 units(long from, long to) const override;
     const char* bytes(long from, long to) const override;
+    long breakBytes(long first, long last) const override;
+    // Every break of the document takes this many bytes; 0 when they differ.
+    void setBreakWidth(int width) { breakWidth = width; }
 
 private:
     QsciScintilla* editor;
+    int breakWidth = 1;
 };
 
 class PlainBackend : public Backend {

@@ -31,15 +31,18 @@ void PositionIndex::shiftAfter(long line, qint64 delta) {
     shiftDelta += delta;
 }
 
+long LineSource::breakBytes(long first, long last) const {
+    long bytes = 0;
+    for (long line = first; line < last; ++line)
+        bytes += lineStart(line + 1) - lineEnd(line);
+    return bytes;
+}
+
 qint64 PositionIndex::lineUnits(long first, long last) const {
     if (last <= first) return 0;
-    const long from = source.lineStart(first);
-    const long to = source.lineStart(last);
-    // The breaks' bytes (one or two each) count two each.
-    long breakBytes = 0;
-    for (long line = first; line < last; ++line)
-        breakBytes += source.lineStart(line + 1) - source.lineEnd(line);
-    return source.units(from, to) - breakBytes + 2 * qint64(last - first);
+    // The breaks' bytes count two each.
+    return source.units(source.lineStart(first), source.lineStart(last)) -
+           source.breakBytes(first, last) + 2 * qint64(last - first);
 }
 
 qint64 PositionIndex::checkpoint(qsizetype k) const {

@@ -20,6 +20,8 @@ public:
     virtual long lineEnd(long line) const = 0;   // where its break begins (or the end)
     virtual long lineOf(long byte) const = 0;
     virtual qint64 units(long from, long to) const = 0; // UTF-16 units of [from, to)
+    // The bytes of the breaks ending lines [first, last), one or two each.
+    virtual long breakBytes(long first, long last) const;
     // The bytes [from, to) in one piece.
     virtual const char* bytes(long from, long to) const = 0;
 };

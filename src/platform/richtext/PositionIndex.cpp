@@ -63,11 +63,8 @@ qint64 PositionIndex::lineStartPosition(long line) const {
 
 int PositionIndex::toPosition(long byte) const {
     const long line = source.lineOf(byte);
-    const long start = source.lineStart(line);
-    const long end = source.lineEnd(line);
-    // Between the CR and the LF of a break: half of it.
-    const qint64 inBreak = byte > end ? 1 : 0;
-    return int(lineStartPosition(line) + source.units(start, qMin(byte, end)) + inBreak);
+    // Between the CR and the LF of a break, the CR counts one: half of the break.
+    return int(lineStartPosition(line) + source.units(source.lineStart(line), byte));
 }
 
 long PositionIndex::toByte(int position) const {
@@ -90,15 +87,16 @@ long PositionIndex::toByte(int position) const {
     long line = long(low) * CheckpointLines;
     qint64 lineStart = value(low);
     long byteStart = source.lineStart(line);
-    long end = source.lineEnd(line);
     while (line + 1 < lineCount) {
-        const qint64 nextStart = lineStart + source.units(byteStart, end) + 2;
+        const long next = source.lineStart(line + 1);
+        const qint64 nextStart =
+            lineStart + source.units(byteStart, next) - source.breakBytes(line, line + 1) + 2;
         if (nextStart > position) break;
         ++line;
         lineStart = nextStart;
-        byteStart = source.lineStart(line);
-        end = source.lineEnd(line);
+        byteStart = next;
     }
+    const long end = source.lineEnd(line);
     const qint64 offset = position - lineStart;
     const char* p = source.bytes(byteStart, end);
     return byteStart + long(textcodec::utf8BytesForUnits(p, end - byteStart, offset));

@@ -51,9 +51,10 @@ int referencePosition(const QByteArray& data, long byte) {
 }
 
 bool startsCharacter(const QByteArray& data, long byte) {
-    if (byte > 0 && data[byte - 1] == '\r' && byte < data.size() && data[byte] == '\n')
+    const qsizetype at = byte;
+    if (at > 0 && data.at(at - 1) == '\r' && at < data.size() && data.at(at) == '\n')
         return false;
-    return byte >= data.size() || (static_cast<unsigned char>(data[byte]) & 0xC0) != 0x80;
+    return at >= data.size() || (static_cast<unsigned char>(data.at(at)) & 0xC0) != 0x80;
 }
 
 // Lines of mixed breaks, multi-byte and four-byte characters, over several checkpoints.

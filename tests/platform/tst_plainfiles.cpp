@@ -85,6 +85,12 @@ private slots:
         QTest::newRow("UTF-16, odd last byte")
             << utf16("ab\ncd", Encoding::Utf16LE) + "A" << false << -1 << "Z" << 0
             << utf16("ab\ncdZ", Encoding::Utf16LE) + "A";
+        // Every other byte NUL, but a lone surrogate (U+D841) among them: not text.
+        const QByteArray pairs("a\0b\0\x41\xD8"
+                               "c\0d\0\r\0\n\0",
+                               14);
+        QTest::newRow("NUL pattern with a lone surrogate")
+            << pairs << true << 0 << "X" << 0 << "X" + pairs;
         const QByteArray cp1252("caf\xE9\n");
         QTest::newRow("Windows-1252 keeps what it can hold")
             << cp1252 << false << -1 << "\u20ac" << 0 << cp1252 + "\x80";

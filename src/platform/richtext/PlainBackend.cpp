@@ -533,17 +533,29 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     binary = n > 0 && textcodec::looksBinary(buffer.constData(), n);
     oddTail.clear();
     nextAsUtf8 = false;
+    bool asUtf16 = utf16;
     if (utf16) {
         QByteArray all = buffer.left(n) + file.readAll();
         const qsizetype skip = hasMark ? 2 : 0;
         const qsizetype even = (all.size() - skip) & ~qsizetype(1);
-        oddTail = all.mid(skip + even);
-        const QByteArray utf8 = textcodec::decode(all.constData() + skip, even, detected).toUtf8();
-        all.clear();
-        breaks.feed(utf8.constData(), utf8.size());
-        appendUtf8(utf8.constData(), utf8.size());
-        found.encoding = detected;
-    } else {
+        const QString decoded = textcodec::decode(all.constData() + skip, even, detected);
+        if (hasMark || decoded.isValidUtf16()) {
+            oddTail = all.mid(skip + even);
+            all.clear();
+            const QByteArray utf8 = decoded.toUtf8();
+            breaks.feed(utf8.constData(), utf8.size());
+            appendUtf8(utf8.constData(), utf8.size());
+            found.encoding = detected;
+        } else {
+            // Unpaired surrogates would not be written back as they were: NUL bytes in
+            // every other place without them are data, not text.
+            asUtf16 = false;
+            binary = true;
+            file.seek(0);
+            n = readChunk();
+        }
+    }
+    if (!asUtf16) {
         // UTF-8 bytes go to the editor as they are; only a failed check reads again.
         found.encoding = hasMark ? Encoding::Utf8Bom : Encoding::Utf8;
         textcodec::Utf8Validator utf8;

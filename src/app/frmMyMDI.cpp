@@ -2,6 +2,7 @@
 
 #include "app/MainLayout.h"
 #include "app/MainProjectHost.h"
+#include "app/MainSideHosts.h"
 #include "app/MainToolbar.h"
 #include "app/MainTreeHost.h"
 #include "app/MenuTables.h"
@@ -10,6 +11,7 @@
 #include "app/StatusBar.h"
 #include "app/ToolbarRouting.h"
 #include "app/WindowArranger.h"
+#include "collections/TextCollections.h"
 #include "disktree/DiskTree.h"
 #include "editor/AutoCompletePopup.h"
 #include "editor/EditCommands.h"
@@ -20,6 +22,7 @@
 #include "find/frmFind.h"
 #include "launch/DocumentLaunch.h"
 #include "launch/Launcher.h"
+#include "options/DefaultsCommand.h"
 #include "options/TabStops.h"
 #include "platform/Dialogs.h"
 #include "platform/RichTextBox.h"
@@ -58,9 +61,6 @@ const Command formattingCommands[] = {
     Command::EmphasisRemove, Command::Font,       Command::AlignLeft,     Command::AlignCenter,
     Command::AlignRight,     Command::IndentLeft, Command::IndentHang,    Command::IndentRight,
     Command::Bullet,         Command::Protect,    Command::SelCharOffset, Command::ObjInsert};
-const char* const formattingButtons[] = {"Font",   "Align left", "Align center", "Align right",
-                                         "Bold",   "Italics",    "Underline",    "Strikethru",
-                                         "Bullet", "Protected"};
 
 // A selection's emphasis, its menu item and its toolbar button.
 struct EmphasisShown {
@@ -179,6 +179,10 @@ void frmMyMDI::buildWindow() {
     treeHost = std::make_unique<MainTreeHost>(*this);
     tree =
         std::make_unique<DiskTree>(*treeHost, pane->drive1(), pane->treeView1(), pane->toolbar3());
+    collectionsHost = std::make_unique<MainCollectionsHost>(*this);
+    collections = std::make_unique<TextCollections>(*collectionsHost);
+    optionsHost = std::make_unique<MainOptionsHost>(*this);
+    defaults = std::make_unique<DefaultsCommand>(*optionsHost);
     projectHost = std::make_unique<MainProjectHost>(*this);
     recentStore = std::make_unique<SettingsRecentFilesStore>(settingsStore);
     projects =
@@ -230,6 +234,7 @@ void frmMyMDI::buildMenus() {
 void frmMyMDI::bindCommands() {
     CommandSet& c = *commandSet;
     c.bind(Command::New, this, &frmMyMDI::mnuNew_Click);
+    c.bind(Command::NewRtf, this, &frmMyMDI::mnuNewRtf_Click);
     c.bind(Command::OpenFile, this, &frmMyMDI::mnuOpenFile_Click);
     c.bind(Command::SaveAll, this, &frmMyMDI::mnuSaveAll_Click);
     c.bind(Command::CloseAll, this, &frmMyMDI::mnuCloseAll_Click);
@@ -273,6 +278,17 @@ void frmMyMDI::bindCommands() {
     for (int k = 1; k <= menus::RecentCount; ++k)
         c.bindTo(menus::recentFile(k), list, [list, k] { list->mnuRecentFile_Click(k); });
 
+    TextCollections* side = collections.get();
+    c.bind(Command::LoadQuotes, side, &TextCollections::mnuLoadQuotes_Click);
+    c.bind(Command::FindQuote, side, &TextCollections::mnuFindQuote_Click);
+    c.bind(Command::FindNextQuote, side, &TextCollections::mnuFindNextQuote_Click);
+    c.bind(Command::Random, side, &TextCollections::mnuRandom_Click);
+    c.bind(Command::CopyQuote, side, &TextCollections::mnuCopyQuote_Click);
+    c.bind(Command::TextBlocksOpen, side, &TextCollections::mnuTextBlocksOpen_Click);
+    c.bind(Command::NotesOpen, side, &TextCollections::mnuNotesOpen_Click);
+    c.bind(Command::NotesSave, side, &TextCollections::mnuNotesSave_Click);
+    c.bind(Command::PrefItem, defaults.get(), &DefaultsCommand::mnuPrefItem_Click);
+
     DiskTree* t = tree.get();
     c.bind(Command::TreeOpen, t, &DiskTree::mnuTreeOpen_Click);
     c.bind(Command::TreeOpenExt, t, &DiskTree::mnuTreeOpenExt_Click);
@@ -291,6 +307,9 @@ void frmMyMDI::bindCommands() {
     bindDocument(Command::SaveFile, &frmText::mnuSaveFile_Click);
     bindDocument(Command::SaveFileAs, &frmText::mnuSaveFileAs_Click);
     bindDocument(Command::Close, &frmText::mnuClose_Click);
+    bindDocument(Command::Print, &frmText::mnuPrint_Click);
+    bindDocument(Command::PrintPreview, &frmText::mnuPrintPreview_Click);
+    bindDocument(Command::ExportPdf, &frmText::mnuExportPdf_Click);
     bindDocument(Command::CopyPath, &frmText::mnuCopyPath_Click);
     bindDocument(Command::ViewFile, &frmText::mnuViewFile_Click);
     bindDocument(Command::AddFile, &frmText::mnuAddFile_Click);
@@ -373,16 +392,28 @@ void frmMyMDI::refreshCommands() {
     const bool rich = doc && doc->RichTextBox1->kind() == richtext::Kind::Rich;
     for (Command command : formattingCommands)
         commandSet->action(command)->setEnabled(rich);
-    if (doc)
-        for (const char* key : formattingButtons)
-            if (QAction* a = toolbar->buttonAction(QString::fromLatin1(key))) a->setEnabled(rich);
     commandSet->action(Command::AutoComplete)->setEnabled(autoCompleteOn);
     commandSet->action(Command::AutoCompleteToggle)->setChecked(autoCompleteOn);
     const bool flat = appState.ToolBarStyle == 1;
     commandSet->action(Command::ToolbarButtonFlat)->setChecked(flat);
     commandSet->action(Command::ToolbarButtonRaised)->setChecked(!flat);
     commandSet->action(Command::SelCharOffset)->setChecked(doc && doc->charOffsetToolShown());
-    if (!doc) return;
+    // The quote commands wait for a quotes file, "Save &Notes" for an open notes pad.
+    for (Command quote :
+         {Command::FindQuote, Command::FindNextQuote, Command::Random, Command::CopyQuote})
+        commandSet->action(quote)->setEnabled(appState.quoteCommandsOn);
+    commandSet->action(Command::NotesSave)->setEnabled(appState.notesSaveOn);
+    syncToolbarWithCommands();
+    if (!doc) {
+        // Nothing is selected: no emphasis shows as pressed.
+        for (const EmphasisShown& shown : emphasisShown) {
+            const QString key = QString::fromLatin1(shown.button);
+            toolbar->setMixed(key, false);
+            showChecked(commandSet->action(shown.command), false);
+            showChecked(toolbar->buttonAction(key), false);
+        }
+        return;
+    }
     status->setInsertMode(doc->RichTextBox1->overwriteMode());
 
     richtext::RichTextBox* box = doc->RichTextBox1;
@@ -491,12 +522,25 @@ frmText* frmMyMDI::documentInSlot(int slot) const {
     return docs.valid(slot) ? docs[slot].window.data() : nullptr;
 }
 
+void frmMyMDI::placeNewWindow(QMdiSubWindow* window) {
+    WindowArranger::placeNewWindow(mdi, window);
+}
+
 QMdiSubWindow* frmMyMDI::addDocumentWindow(QWidget* window) {
     return mdi->addSubWindow(window);
 }
 
 void frmMyMDI::activateDocument(frmText* doc) {
     mdi->setActiveSubWindow(doc->subWindow());
+}
+
+void frmMyMDI::sideWindowLoaded(QWidget* window) {
+    loadOrder.removeAll(window);
+    loadOrder.append(window);
+}
+
+void frmMyMDI::showHelpTopic(int) {
+    // The help window comes with the help pages; until then the topic shows nothing.
 }
 
 void frmMyMDI::documentLoaded(frmText* doc) {
@@ -523,6 +567,9 @@ void frmMyMDI::pointerOverText() {
 }
 
 void frmMyMDI::documentUnloaded(frmText* window) {
+    // A closed window stays in the area, hidden, until its slot is used again: at the top
+    // left it holds no scroll range open. It is placed anew when it is shown again.
+    window->subWindow()->move(0, 0);
     if (docs.valid(window->slot())) docs[window->slot()].Free = true;
     textState = window->windowStateCode();
     loadOrder.removeAll(window);
@@ -547,10 +594,10 @@ frmText* frmMyMDI::newDocumentWindow(int slot) {
     return window;
 }
 
-void frmMyMDI::NewDocument() {
+void frmMyMDI::NewDocument(richtext::Kind kind) {
     const int slot = FindFreeSlot();
     frmText* window = newDocumentWindow(slot);
-    window->RichTextBox1->setKind(richtext::Kind::Plain);
+    window->RichTextBox1->setKind(kind);
     window->setCaption(QStringLiteral("Untitled:") + QString::number(slot));
     window->MyShow();
     window->RichTextBox1->setDocumentFont(appState.fontName, appState.fontSize);
@@ -560,6 +607,11 @@ void frmMyMDI::NewDocument() {
 
 void frmMyMDI::mnuNew_Click() {
     NewDocument();
+    ToolbarToggle(true);
+}
+
+void frmMyMDI::mnuNewRtf_Click() {
+    NewDocument(richtext::Kind::Rich);
     ToolbarToggle(true);
 }
 
@@ -632,6 +684,9 @@ void frmMyMDI::mnuSaveAll_Click() {
         // An unchanged document is left as it is on disk.
         auto* doc = qobject_cast<frmText*>(windows.at(i).data());
         if (doc && doc->isLoaded() && doc->isModified()) doc->mnuSaveFile_Click();
+        // The notes are saved at their place among the windows.
+        if (windows.at(i) && windows.at(i) == collections->notesWindow())
+            collections->saveNotesIfOpen();
     }
     projects->mnuSaveProject_click();
 }
@@ -748,14 +803,22 @@ void frmMyMDI::runToolbarRoute(const ToolbarRouting::Route& route) {
 
 void frmMyMDI::ToolbarToggle(bool enable) {
     toolbar->setDocumentButtonsEnabled(enable);
-    // Buttons whose command is not built yet stay disabled.
+    documentButtonsOn = enable;
+    syncToolbarWithCommands();
+    if (enable) showActiveDocumentAfresh(); // plain text holds no formatting
+}
+
+void frmMyMDI::syncToolbarWithCommands() {
+    // A button is usable exactly when its command is: a command not built yet, or one the
+    // active document cannot take, is disabled in the menus and on the toolbar alike.
     for (const ToolbarRouting::Route& route : ToolbarRouting::routes()) {
-        if (commandSet->isBound(route.command)) continue;
         QAction* a = route.item.isEmpty() ? toolbar->buttonAction(route.button)
                                           : toolbar->itemAction(route.button, route.item);
-        if (a) a->setEnabled(false);
+        if (!a) continue;
+        const bool usable = commandSet->isBound(route.command) &&
+                            commandSet->action(route.command)->isEnabled();
+        a->setEnabled(usable && (!route.needsDocument || documentButtonsOn));
     }
-    if (enable) showActiveDocumentAfresh(); // plain text holds no formatting
 }
 
 void frmMyMDI::NoDocumentMessage() {
@@ -977,6 +1040,11 @@ void frmMyMDI::closeEvent(QCloseEvent* e) {
             e->ignore();
             return;
         }
+    }
+    // The notes pad asks about its changes too; the side windows record their states.
+    if (!collections->closeAll()) {
+        e->ignore();
+        return;
     }
     shuttingDown = true;
     for (int i = documents.size() - 1; i >= 0; --i)

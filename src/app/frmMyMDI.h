@@ -38,6 +38,10 @@ class ProjectList;
 class RecentFilesStore;
 class MainWindowDropTarget;
 class FindSession;
+class TextCollections;
+class DefaultsCommand;
+class MainCollectionsHost;
+class MainOptionsHost;
 class frmText;
 
 class frmMyMDI : public QMainWindow, public DocumentHost {
@@ -87,6 +91,7 @@ public:
 
     // The document windows' host.
     QMdiSubWindow* addDocumentWindow(QWidget* window) override;
+    void placeNewWindow(QMdiSubWindow* window) override;
     void activateDocument(frmText* doc) override;
     int lastSlot() const override { return docs.last(); }
     QWidget* messageOwner() override { return this; }
@@ -97,6 +102,10 @@ public:
     bool isShuttingDown() const override { return shuttingDown; }
     void documentSavedAs(frmText* doc) override;
     void addToProject(const QString& path) override { AddNewDocOrLink(path); }
+    void openDocument(const QString& path) override {
+        QString opened = path;
+        OpenPath(opened);
+    }
     void closeProgram() override { close(); }
     void pointerOverText() override;
     void noDocumentMessage() override { NoDocumentMessage(); }
@@ -104,6 +113,7 @@ public:
     // Shows the commands' checked and enabled states for the active document; the one place
     // that sets them.
     void refreshCommands();
+    void syncToolbarWithCommands();
     // Holds back every menu command and toolbar button while a long operation yields to the
     // event queue (calls nest).
     void suspendCommands(bool suspend);
@@ -115,7 +125,7 @@ public:
     void ResetDocWindows() { docs.ResetDocWindows(); }
     int FindFreeSlot() { return docs.FindFreeSlot(); }
     bool AnyDocumentOpen() const { return docs.AnyDocumentOpen(); }
-    void NewDocument();
+    void NewDocument(richtext::Kind kind = richtext::Kind::Plain);
     // Opens path as a document, activates its window, or launches a read-only shortcut. A
     // shortcut that only opens without its ".LNK" suffix shortens the caller's path.
     void OpenPath(QString& path);
@@ -143,6 +153,12 @@ public:
     // Window arrangement by code: 0 cascade, 1 stacked, 2 side by side, 3 icons.
     void arrangeWindows(int code);
 
+    // The quotes window, the text blocks and notes pads.
+    TextCollections& textCollections() const { return *collections; }
+    // A side window was created: it joins the windows in load order.
+    void sideWindowLoaded(QWidget* window);
+    // The help topic of a context number (the Defaults dialog's Help is 4000).
+    void showHelpTopic(int topic);
     DiskTree* diskTree() const { return tree.get(); }
     ProjectList* projectList() const { return projects.get(); }
 
@@ -152,6 +168,7 @@ public:
 
 public slots:
     void mnuNew_Click();
+    void mnuNewRtf_Click();
     void mnuOpenFile_Click();
     void mnuSaveAll_Click();
     void mnuCloseAll_Click();
@@ -239,9 +256,14 @@ private:
     std::unique_ptr<ProjectList> projects;
     QStringList recentCaptions;
     std::unique_ptr<QLockFile> instanceLock;
+    bool documentButtonsOn = false; // documents are open: their toolbar buttons work
     bool shuttingDown = false;
     bool unloaded = false;
     AutoCompleteList autoCompleteEntries;
     bool autoCompleteOn = false;
     std::unique_ptr<FindSession> finding;
+    std::unique_ptr<MainCollectionsHost> collectionsHost;
+    std::unique_ptr<TextCollections> collections;
+    std::unique_ptr<MainOptionsHost> optionsHost;
+    std::unique_ptr<DefaultsCommand> defaults;
 };

@@ -33,7 +33,8 @@ namespace {
 
 constexpr qint64 ReadChunk = 4 << 20;
 constexpr qint64 LongLineBytes = 64 * 1024;
-constexpr long DefaultPositionCache = 1024; // Scintilla's own
+constexpr qint64 DefaultPositionCache = 1024; // Scintilla's own
+constexpr qint64 MaxPositionCache = 400000;
 
 int eolMode(LineEnding ending) {
     switch (ending) {
@@ -598,11 +599,14 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
     send(QsciScintillaBase::SCI_SETSAVEPOINT);
     // Every change on a line lays out all of it, measuring each run of text through Qt;
-    // with lines of many kilobytes (minified pages) a larger cache of measured runs makes a
-    // keystroke on a 10 MB line take about 40% less time.
+    // with lines of many kilobytes (minified pages) a larger cache of measured runs (one
+    // entry for 16 bytes of text, about 30 bytes each) halves the time of a keystroke on a
+    // 10 MB line.
     const long lineCount = send(QsciScintillaBase::SCI_GETLINECOUNT);
     const bool longLines = size > LongLineBytes && size / lineCount > LongLineBytes / 16;
-    send(QsciScintillaBase::SCI_SETPOSITIONCACHE, longLines ? 100000 : DefaultPositionCache);
+    send(QsciScintillaBase::SCI_SETPOSITIONCACHE,
+         longLines ? long(qBound<qint64>(DefaultPositionCache, size / 16, MaxPositionCache))
+                   : long(DefaultPositionCache));
     // The caret stays at the start: placing it would lay out its line now, which costs
     // seconds when that line is megabytes long.
     marginDigits = 0;

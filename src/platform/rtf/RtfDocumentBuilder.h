@@ -1,0 +1,59 @@
+#pragma once
+// The one part of the reader that touches the QTextDocument: paragraphs, lists and image
+// resources go in through it, at the cursor.
+
+#include "platform/rtf/RtfReaderState.h"
+
+#include <QTextFormat>
+#include <unordered_map>
+#include <vector>
+
+class QTextCursor;
+class QTextDocument;
+class QTextList;
+
+namespace rtf::reader {
+
+// Where a paragraph belongs among the lists: an \ls list and level, or old-style numbering.
+struct ListPlacement {
+    int ls = 0, ilvl = 0;
+    unsigned char pnKind = PnNone;
+    int pnLevel = 0;
+    QTextListFormat format; // used when the paragraph starts a list
+    bool inList() const { return ls > 0 || pnKind != PnNone; }
+};
+
+class DocumentBuilder {
+public:
+    DocumentBuilder(QTextCursor& cursor, bool wholeDocument);
+
+    void begin();
+    void end();
+
+    // Image resources of pictures.
+    void addImage(const QString& name, const QByteArray& data);
+    // The shared grey box of pictures we cannot show; returns its resource name.
+    QString placeholderImage();
+
+    // Appends one paragraph of runs (images by index into images).
+    void paragraph(const QTextBlockFormat& bf, const QTextCharFormat& cf, bool terminated,
+                   const ListPlacement& list, const std::vector<Run>& runs,
+                   const std::vector<QTextCharFormat>& formats,
+                   const std::vector<QTextImageFormat>& images);
+
+    // The input ended; lastWasPar: its last paragraph had its mark.
+    void finish(bool lastWasPar);
+
+private:
+    QTextCursor& cursor_;
+    QTextDocument* doc_;
+    bool whole_;
+    int paragraphs_ = 0;
+    QTextList* pnList_ = nullptr;
+    unsigned char pnListKind_ = PnNone;
+    int pnListLevel_ = -1;
+    std::unordered_map<long long, QTextList*> lsLists_;
+    bool lastInList_ = false;
+};
+
+} // namespace rtf::reader

@@ -366,11 +366,55 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
         lastWasPar_ = true;
         return;
     case W_cell:
+        endingCell_ = true;
+        endParagraph();
+        endingCell_ = false;
+        endCell();
+        lastWasPar_ = true;
+        return;
+    case W_row:
+        endRow();
+        return;
     case W_nestcell:
         endParagraph();
         lastWasPar_ = true;
         return;
-    case W_row:
+    case W_trowd:
+        rowDef_ = RowDef();
+        cellDef_ = CellDef();
+        return;
+    case W_trleft:
+        rowDef_.left = qBound(-31680, param, 31680 * 4);
+        return;
+    case W_cellx:
+        cellDef_.right = qBound(-31680, param, 31680 * 4);
+        if (rowDef_.cells.size() < 64) rowDef_.cells.push_back(cellDef_);
+        cellDef_ = CellDef();
+        borderSide_ = false;
+        return;
+    case W_clmgf:
+        cellDef_.hmergeFirst = true;
+        return;
+    case W_clmrg:
+        cellDef_.hmerge = true;
+        return;
+    case W_clvmgf:
+        cellDef_.vmergeFirst = true;
+        return;
+    case W_clvmrg:
+        cellDef_.vmerge = true;
+        return;
+    case W_clbrdrt:
+    case W_clbrdrl:
+    case W_clbrdrb:
+    case W_clbrdrr:
+        ++cellDef_.borders;
+        borderSide_ = true;
+        return;
+    case W_brdrnone:
+        if (borderSide_ && cellDef_.borders > 0) --cellDef_.borders;
+        borderSide_ = false;
+        return;
     case W_nestrow:
     case W_sect:
         flushBytes();
@@ -636,6 +680,9 @@ void Reader::paraWord(int w, bool hasParam, int param, State& s) {
         break;
     case W_ilvl:
         p.ilvl = qBound(0, param, 8);
+        break;
+    case W_intbl:
+        p.intbl = !hasParam || param != 0;
         break;
     default:
         break;

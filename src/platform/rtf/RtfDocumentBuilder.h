@@ -23,6 +23,23 @@ struct ListPlacement {
     bool inList() const { return ls > 0 || pnKind != PnNone; }
 };
 
+// A paragraph kept for a table cell until its table is complete.
+struct CellParagraph {
+    QTextBlockFormat block;
+    QTextCharFormat chars;
+    std::vector<Run> runs;
+    std::vector<QTextImageFormat> images;
+};
+
+struct TableCell {
+    std::vector<CellParagraph> paragraphs;
+};
+
+struct TableRow {
+    RowDef def;
+    std::vector<TableCell> cells;
+};
+
 class DocumentBuilder {
 public:
     DocumentBuilder(QTextCursor& cursor, bool wholeDocument);
@@ -41,6 +58,9 @@ public:
                    const std::vector<QTextCharFormat>& formats,
                    const std::vector<QTextImageFormat>& images);
 
+    // Appends a table of the rows (consumed), laid out on the grid their cell edges make.
+    void table(std::vector<TableRow>& rows, const std::vector<QTextCharFormat>& formats);
+
     // The input ended; lastWasPar: its last paragraph had its mark.
     void finish(bool lastWasPar);
 
@@ -54,6 +74,7 @@ private:
     int pnListLevel_ = -1;
     std::unordered_map<long long, QTextList*> lsLists_;
     bool lastInList_ = false;
+    bool afterTable_ = false; // the cursor is in the empty block that follows a table
 };
 
 } // namespace rtf::reader

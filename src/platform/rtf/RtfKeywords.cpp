@@ -198,6 +198,19 @@ const std::unordered_map<std::string_view, int>& wordTable() {
         {"pichgoal", W_pichgoal},
         {"picscalex", W_picscalex},
         {"picscaley", W_picscaley},
+        {"intbl", W_intbl},
+        {"trowd", W_trowd},
+        {"trleft", W_trleft},
+        {"cellx", W_cellx},
+        {"clmgf", W_clmgf},
+        {"clmrg", W_clmrg},
+        {"clvmgf", W_clvmgf},
+        {"clvmrg", W_clvmrg},
+        {"clbrdrt", W_clbrdrt},
+        {"clbrdrl", W_clbrdrl},
+        {"clbrdrb", W_clbrdrb},
+        {"clbrdrr", W_clbrdrr},
+        {"brdrnone", W_brdrnone},
     };
     return table;
 }

@@ -157,6 +157,20 @@ enum Word : int {
     W_pichgoal,
     W_picscalex,
     W_picscaley,
+    // tables
+    W_intbl,
+    W_trowd,
+    W_trleft,
+    W_cellx,
+    W_clmgf,
+    W_clmrg,
+    W_clvmgf,
+    W_clvmrg,
+    W_clbrdrt,
+    W_clbrdrl,
+    W_clbrdrb,
+    W_clbrdrr,
+    W_brdrnone,
 };
 
 // Control word name -> Word (W_unknown when absent).

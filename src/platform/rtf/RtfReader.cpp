@@ -497,6 +497,14 @@ void Reader::emitParagraph(const ParaProps& para, bool terminated) {
     if (para.rtl) bf.setLayoutDirection(Qt::RightToLeft);
 
     const QTextCharFormat& cf = formats_[size_t(formatIndex())];
+    if (para.intbl || endingCell_) {
+        cellParagraphs_.push_back({bf, cf, std::move(runs_), std::move(images_)});
+        runs_.clear();
+        images_.clear();
+        if (cellParagraphs_.size() > 100000) endCell(); // cells hold a bounded number
+        return;
+    }
+    if (!tableRows_.empty() || !rowCells_.empty() || !cellParagraphs_.empty()) flushTable();
     ListPlacement list;
     list.ls = para.ls;
     list.ilvl = para.ilvl;
@@ -511,11 +519,39 @@ void Reader::emitParagraph(const ParaProps& para, bool terminated) {
 void Reader::finish() {
     flushBytes();
     const bool pending = !curText_.isEmpty() || !runs_.empty();
-    if (pending) {
-        emitParagraph(st().para, false);
-    } else {
-        builder_.finish(lastWasPar_);
+    if (pending) emitParagraph(st().para, false);
+    if (!tableRows_.empty() || !rowCells_.empty() || !cellParagraphs_.empty()) flushTable();
+    if (!pending) builder_.finish(lastWasPar_);
+}
+
+void Reader::endCell() {
+    rowCells_.push_back({std::move(cellParagraphs_)});
+    cellParagraphs_.clear();
+}
+
+void Reader::endRow() {
+    flushBytes();
+    if (!curText_.isEmpty() || !runs_.empty()) {
+        endingCell_ = true;
+        endParagraph();
+        endingCell_ = false;
+        lastWasPar_ = true;
     }
+    if (!cellParagraphs_.empty()) endCell();
+    if (rowCells_.empty()) return;
+    tableRows_.push_back({rowDef_, std::move(rowCells_)});
+    rowCells_.clear();
+    if (tableRows_.size() >= 5000) flushTable(); // a very long table goes in as several
+}
+
+void Reader::flushTable() {
+    if (!cellParagraphs_.empty()) endCell();
+    if (!rowCells_.empty()) {
+        tableRows_.push_back({rowDef_, std::move(rowCells_)});
+        rowCells_.clear();
+    }
+    builder_.table(tableRows_, formats_);
+    tableRows_.clear();
 }
 
 } // namespace rtf::reader

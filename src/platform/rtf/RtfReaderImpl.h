@@ -50,6 +50,11 @@ private:
     void emitParagraph(const ParaProps& para, bool terminated);
     void finish();
 
+    // tables
+    void endCell();
+    void endRow();
+    void flushTable();
+
     // destinations
     void charWord(int w, bool hasParam, int param, State& st);
     void paraWord(int w, bool hasParam, int param, State& st);
@@ -102,6 +107,15 @@ private:
     bool lastWide_ = false;
     bool pendingPageBreak_ = false;
     bool lastWasPar_ = false;
+
+    // table under construction: the row definition being read and the cells so far
+    RowDef rowDef_;
+    CellDef cellDef_;
+    bool borderSide_ = false; // the last word named a cell border side
+    bool endingCell_ = false;
+    std::vector<CellParagraph> cellParagraphs_;
+    std::vector<TableCell> rowCells_;
+    std::vector<TableRow> tableRows_;
 };
 
 int hexValue(char c);

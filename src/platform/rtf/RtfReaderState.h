@@ -87,6 +87,7 @@ struct ParaProps {
     unsigned char pendingTab = 0;
     unsigned char pnKind = PnNone;
     bool pageBreak = false, rtl = false;
+    bool intbl = false;
 };
 
 struct State {
@@ -129,6 +130,18 @@ struct Pict {
 
 struct Field {
     QString inst;
+};
+
+// A table cell as \cellx defines it: its right edge in twips, merges and borders.
+struct CellDef {
+    int right = 0;
+    int borders = 0; // sides with a border
+    bool hmergeFirst = false, hmerge = false, vmergeFirst = false, vmerge = false;
+};
+
+struct RowDef {
+    int left = 0;
+    std::vector<CellDef> cells;
 };
 
 // A paragraph's content, kept until its \par says which paragraph format it has.

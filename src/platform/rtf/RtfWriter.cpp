@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 #include <vector>
 
@@ -41,8 +42,9 @@ public:
     QByteArray run();
 
 private:
-    void block(const QTextBlock& b);
-    void paragraphProps(const QTextBlock& b);
+    void block(const QTextBlock& b, const char* mark = "\\par\r\n", bool inTable = false);
+    void paragraphProps(const QTextBlock& b, bool inTable);
+    void table(const QTextTable* t);
     void listText(const QTextBlock& b, QTextList* list);
     void charDelta(const CharState& next);
     void text(const QString& s, int from, int to);
@@ -320,10 +322,11 @@ void Writer::picture(const QTextImageFormat& f) {
     symbol("}");
 }
 
-void Writer::paragraphProps(const QTextBlock& b) {
+void Writer::paragraphProps(const QTextBlock& b, bool inTable) {
     const QTextBlockFormat bf = b.blockFormat();
     symbol("\\pard");
     needSpace_ = true;
+    if (inTable) word("intbl");
     QTextList* list = b.textList();
     if (list) listText(b, list);
     const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
@@ -420,8 +423,8 @@ void Writer::listText(const QTextBlock& b, QTextList* list) {
     word("ilvl", qBound(0, lf.indent() - 1, 8));
 }
 
-void Writer::block(const QTextBlock& b) {
-    paragraphProps(b);
+void Writer::block(const QTextBlock& b, const char* mark, bool inTable) {
+    paragraphProps(b, inTable);
     const int bStart = b.position();
     const int sep = bStart + b.length() - 1;
     bool wroteText = false;
@@ -460,7 +463,75 @@ void Writer::block(const QTextBlock& b) {
     setLink(QString());
     if (sep >= start_ && sep < end_) {
         if (!wroteText) charDelta(stateOf(b.charFormat(), -1 - b.charFormatIndex()));
-        symbol("\\par\r\n");
+        symbol(mark);
+    }
+}
+
+// The table of a block that lies directly in the document's top frame, if any.
+const QTextTable* topTable(const QTextDocument& doc, const QTextBlock& b) {
+    QTextFrame* root = doc.rootFrame();
+    QTextFrame* f = doc.frameAt(b.position());
+    if (f == root) return nullptr;
+    while (f && f->parentFrame() != root)
+        f = f->parentFrame();
+    return qobject_cast<const QTextTable*>(f);
+}
+
+void Writer::table(const QTextTable* t) {
+    const QTextTableFormat tf = t->format();
+    const int columns = t->columns();
+    const QList<QTextLength> widths = tf.columnWidthConstraints();
+    std::vector<int> edges{0};
+    for (int c = 0; c < columns; ++c) {
+        const QTextLength w = c < widths.size() ? widths[c] : QTextLength();
+        const int twips = w.type() == QTextLength::FixedLength ? qRound(w.rawValue() * 15)
+                          : w.type() == QTextLength::PercentageLength
+                              ? qRound(w.rawValue() * 9000 / 100)
+                              : 9000 / qMax(1, columns);
+        edges.push_back(edges.back() + qMax(15, twips));
+    }
+    const bool borders = tf.border() > 0 && tf.borderStyle() != QTextFrameFormat::BorderStyle_None;
+    for (int r = 0; r < t->rows(); ++r) {
+        symbol("\\trowd");
+        word("trgaph", 108);
+        word("trleft", 0);
+        // Cells of the row: each starts at its column; a cell covered from above continues a
+        // vertical merge.
+        std::vector<QTextTableCell> cells;
+        for (int c = 0; c < columns;) {
+            const QTextTableCell cell = t->cellAt(r, c);
+            const int span = qMax(1, cell.columnSpan());
+            if (cell.row() != r)
+                word("clvmrg");
+            else if (cell.rowSpan() > 1)
+                word("clvmgf");
+            if (borders) {
+                for (const char* side : {"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr"}) {
+                    word(side);
+                    word("brdrs");
+                    word("brdrw", 10);
+                }
+            }
+            word("cellx", edges[size_t(qMin(columns, cell.column() + span))]);
+            cells.push_back(cell);
+            c = cell.column() + span;
+        }
+        out_ += "\r\n";
+        for (const QTextTableCell& cell : cells) {
+            if (cell.row() != r) {
+                symbol("\\pard");
+                word("intbl");
+                symbol("\\cell\r\n");
+                continue;
+            }
+            const int last = cell.lastPosition();
+            for (QTextBlock b = doc_.findBlock(cell.firstPosition()); b.isValid(); b = b.next()) {
+                const bool end = b.position() + b.length() - 1 >= last;
+                block(b, end ? "\\cell\r\n" : "\\par\r\n", true);
+                if (end) break;
+            }
+        }
+        symbol("\\row\r\n");
     }
 }
 
@@ -473,9 +544,18 @@ QByteArray Writer::run() {
     out_.reserve(qMax(0, end_ - start_) * 2 + 256);
 
     if (start_ < end_) {
-        for (QTextBlock b = doc_.findBlock(start_); b.isValid() && b.position() < end_;
-             b = b.next())
+        for (QTextBlock b = doc_.findBlock(start_); b.isValid() && b.position() < end_;) {
+            // A table wholly in the range is written as one; of a table partly in it, the
+            // paragraphs in range are written as paragraphs.
+            const QTextTable* t = topTable(doc_, b);
+            if (t && t->firstPosition() >= start_ && t->lastPosition() < end_) {
+                table(t);
+                b = doc_.findBlock(t->lastPosition() + 1);
+                continue;
+            }
             block(b);
+            b = b.next();
+        }
     }
     const QByteArray body = out_;
 

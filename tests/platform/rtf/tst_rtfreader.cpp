@@ -85,9 +85,10 @@ void TestRtfReader::text_data() {
         << "r x";
     QTest::newRow("list markers skipped")
         << QByteArray("{\\rtf1{\\pntext 1.\\tab}{\\listtext 2.\\tab}x}") << "x";
+    // A table's frame sits between two blocks of the document.
     QTest::newRow("table cells") << QByteArray(
                                         "{\\rtf1\\trowd\\cellx100\\cellx200 a\\cell b\\cell\\row}")
-                                 << "a|b";
+                                 << "|a|b|";
     QTest::newRow("bin skipped") << QByteArray("{\\rtf1 a{\\*\\foo\\bin3 }}}}b}") << "ab";
     QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v b}c}") << "ac";
     QTest::newRow("final par") << QByteArray("{\\rtf1 a\\par b\\par}") << "a|b";

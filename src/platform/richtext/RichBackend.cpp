@@ -172,6 +172,11 @@ void RichEdit::insertFromMimeData(const QMimeData* source) {
 
 QMimeData* RichEdit::createMimeDataFromSelection() const {
     QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    // Pictures and other objects stand in the text as U+FFFC: plain text leaves them out
+    // (the RTF flavour keeps them).
+    QString plain = data->text();
+    plain.remove(QChar::ObjectReplacementCharacter);
+    data->setText(plain);
     const QTextCursor c = textCursor();
     if (c.hasSelection())
         data->setData(rtfMimeTypes.first(),

@@ -2,8 +2,11 @@
 // Reading and writing RTF into and out of a QTextDocument, without any widget.
 
 #include <QByteArray>
+#include <QString>
 #include <QTextFormat>
+#include <unordered_map>
 
+class QTextBlock;
 class QTextCursor;
 class QTextDocument;
 
@@ -24,6 +27,45 @@ constexpr int PictDataProperty = QTextFormat::UserProperty + 4;
 
 // List property: the number of the first item when it is not 1 (this Qt shows lists from 1).
 constexpr int ListStartProperty = QTextFormat::UserProperty + 5;
+
+// List properties kept as read, so that saving writes the list back as the file had it:
+// the source list (\ls; lists with the same one are the levels of one numbering), and the
+// level's \leveltext and \levelnumbers groups and \levelnfc.
+constexpr int ListIdProperty = QTextFormat::UserProperty + 6;
+constexpr int ListLevelTextProperty = QTextFormat::UserProperty + 7;
+constexpr int ListLevelNumbersProperty = QTextFormat::UserProperty + 8;
+constexpr int ListNfcProperty = QTextFormat::UserProperty + 9;
+// Numbered lists whose numbers this Qt cannot show (a start other than 1, numbers of higher
+// levels as in "2.1.") have no style of their own (Qt draws no marker) and carry the style
+// they show here; the editor draws their markers (ListNumbering).
+constexpr int ListShownStyleProperty = QTextFormat::UserProperty + 10;
+// The number text: characters, with code units 0-8 standing for the numbers of those levels.
+constexpr int ListTemplateProperty = QTextFormat::UserProperty + 11;
+// Block properties of list paragraphs: the left and first-line indents in twips as read
+// (the list's own indent holds the marker, so the block's margins differ from them).
+constexpr int ListParaLeftProperty = QTextFormat::UserProperty + 12;
+constexpr int ListParaFirstProperty = QTextFormat::UserProperty + 13;
+
+// The style a list shows (ListShownStyleProperty for the lists whose markers we draw).
+QTextListFormat::Style shownStyle(const QTextListFormat& format);
+
+// An item's number in a list style ("iv", "D", "12").
+QString numberText(QTextListFormat::Style style, int n);
+
+// The markers of list items ("2.1.", "5."), for blocks given in document order: levels of
+// one source list count together, a higher level's item restarts the levels below it.
+class ListNumbering {
+public:
+    // The marker of the block, empty when it is in no list.
+    QString marker(const QTextBlock& block);
+
+private:
+    struct Group {
+        int counters[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0}; // 0 = not started
+        QTextListFormat::Style styles[9] = {};
+    };
+    std::unordered_map<qint64, Group> groups_;
+};
 
 // True when the data starts (after blanks) with "{\rtf".
 bool looksLikeRtf(const QByteArray& data);

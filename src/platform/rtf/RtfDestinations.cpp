@@ -233,7 +233,14 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
         case W_leveltext:
             if (s.dest == Dest::ListLevel) {
                 startDest(Dest::LevelText);
-                levelBytes_.clear();
+                levelText_.clear();
+                levelGroupAt_ = groupAt_;
+            }
+            break;
+        case W_levelnumbers:
+            if (s.dest == Dest::ListLevel) {
+                startDest(Dest::LevelNumbers);
+                levelGroupAt_ = groupAt_;
             }
             break;
         default:
@@ -242,17 +249,12 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
         return;
     case Dest::LevelText:
         if (w == W_u) {
-            // Level text is kept as bytes (its first byte is a length): a \u bullet is
-            // stored as its cp1252 byte, other characters only matter for their kind.
             const int v = param < 0 ? param + 65536 : param;
-            const char b = v == 0x2022                  ? char(0x95)
-                           : v == 0x25E6                ? 'o'
-                           : v == 0x25AA || v == 0x25A0 ? char(0xA7)
-                           : v < 256                    ? char(v)
-                                                        : '?';
-            levelBytes_.append(b);
+            if (levelText_.size() < 256) levelText_ += QChar(char16_t(v));
             ucSkip_ = s.uc;
         }
+        return;
+    case Dest::LevelNumbers:
         return;
     case Dest::ListOverrideTable:
         switch (w) {
@@ -704,50 +706,63 @@ void Reader::applyStyle(int key, int depth) {
     }
 }
 
+namespace {
+
+// The bullet shape Qt can draw for a level's bullet character (Symbol and Wingdings bullets
+// included).
+QTextListFormat::Style bulletStyle(QChar m) {
+    switch (m.unicode()) {
+    case 'o':
+    case 0x25E6: // white bullet
+    case 0x25CB: // white circle
+    case 0xF06F: // Wingdings circle
+        return QTextListFormat::ListCircle;
+    case 0xA7:   // "§", the square of Wingdings
+    case 0x25AA: // small black square
+    case 0x25A0: // black square
+    case 0xF0A7: // Wingdings square
+    case 0xF06E: // Wingdings black square
+        return QTextListFormat::ListSquare;
+    default:
+        return QTextListFormat::ListDisc;
+    }
+}
+
+QTextListFormat::Style numberStyle(int nfc) {
+    switch (nfc) {
+    case 1:
+        return QTextListFormat::ListUpperRoman;
+    case 2:
+        return QTextListFormat::ListLowerRoman;
+    case 3:
+        return QTextListFormat::ListUpperAlpha;
+    case 4:
+        return QTextListFormat::ListLowerAlpha;
+    default:
+        return QTextListFormat::ListDecimal;
+    }
+}
+
+} // namespace
+
 QTextListFormat Reader::listFormat(const ParaProps& para) const {
     QTextListFormat lf;
     QTextListFormat::Style style = QTextListFormat::ListDisc;
     int start = 1;
     int level = 0;
+    const ListLevelDef* def = nullptr;
     if (para.ls > 0) {
         level = para.ilvl;
         auto ov = overrides_.find(para.ls);
         const int id = ov != overrides_.end() ? ov->second : para.ls;
         for (const ListDef& l : lists_) {
             if (l.id != id || l.levels.empty()) continue;
-            const ListLevelDef& d = l.levels[size_t(qMin(level, int(l.levels.size()) - 1))];
-            start = d.start;
-            switch (d.nfc) {
-            case 0:
-                style = QTextListFormat::ListDecimal;
-                break;
-            case 1:
-                style = QTextListFormat::ListUpperRoman;
-                break;
-            case 2:
-                style = QTextListFormat::ListLowerRoman;
-                break;
-            case 3:
-                style = QTextListFormat::ListUpperAlpha;
-                break;
-            case 4:
-                style = QTextListFormat::ListLowerAlpha;
-                break;
-            case 23:
-            default: {
-                const QChar m = d.text.isEmpty() ? QChar(0x95) : d.text.at(0);
-                if (m == QLatin1Char('o') || m.unicode() == 0x25E6)
-                    style = QTextListFormat::ListCircle;
-                else if (m.unicode() == 0xA7 || m.unicode() == 0x25AA || m.unicode() == 0x25A0 ||
-                         m.unicode() == 0xF0A7)
-                    style = QTextListFormat::ListSquare;
-                else
-                    style = QTextListFormat::ListDisc;
-                break;
-            }
-            }
-            if (d.nfc != 23 && (d.nfc < 0 || d.nfc > 4))
-                style = d.nfc == 255 ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal;
+            def = &l.levels[size_t(qMin(level, int(l.levels.size()) - 1))];
+            start = def->start;
+            if (def->nfc == 23 || def->nfc == 255)
+                style = bulletStyle(def->text.isEmpty() ? QChar(0x2022) : def->text.at(0));
+            else
+                style = numberStyle(def->nfc);
             break;
         }
     } else {
@@ -776,9 +791,33 @@ QTextListFormat Reader::listFormat(const ParaProps& para) const {
     }
     lf.setStyle(style);
     lf.setIndent(level + 1);
-    if (start != 1 && style != QTextListFormat::ListDisc && style != QTextListFormat::ListCircle &&
-        style != QTextListFormat::ListSquare)
-        lf.setProperty(ListStartProperty, start);
+    const bool bullet = style == QTextListFormat::ListDisc ||
+                        style == QTextListFormat::ListCircle ||
+                        style == QTextListFormat::ListSquare;
+    if (start != 1 && !bullet) lf.setProperty(ListStartProperty, start);
+    if (def) {
+        lf.setProperty(ListIdProperty, para.ls);
+        lf.setProperty(ListNfcProperty, def->nfc);
+        if (!def->textRtf.isEmpty()) lf.setProperty(ListLevelTextProperty, def->textRtf);
+        if (!def->numbersRtf.isEmpty()) lf.setProperty(ListLevelNumbersProperty, def->numbersRtf);
+    }
+    if (bullet) return lf;
+    // The number text, when the file gives one: "<level>." is what Qt shows by itself.
+    QString numberTemplate;
+    if (def && !def->text.isEmpty()) {
+        numberTemplate = def->text;
+    } else {
+        numberTemplate = QChar(char16_t(level));
+        numberTemplate += QLatin1Char('.');
+    }
+    const bool plain = numberTemplate.size() == 2 && numberTemplate[0].unicode() == level &&
+                       numberTemplate[1] == QLatin1Char('.');
+    if (start != 1 || !plain) {
+        // Qt counts from 1 and shows one level's number: the editor draws these markers.
+        lf.setProperty(ListShownStyleProperty, int(style));
+        lf.setProperty(ListTemplateProperty, numberTemplate);
+        lf.setStyle(QTextListFormat::ListStyleUndefined);
+    }
     return lf;
 }
 

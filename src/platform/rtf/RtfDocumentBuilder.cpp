@@ -24,6 +24,10 @@ void DocumentBuilder::end() {
     cursor_.endEditBlock();
 }
 
+qreal DocumentBuilder::indentWidth() const {
+    return doc_->indentWidth();
+}
+
 void DocumentBuilder::addImage(const QString& name, const QByteArray& data) {
     doc_->addResource(QTextDocument::ImageResource, QUrl(name), data);
 }

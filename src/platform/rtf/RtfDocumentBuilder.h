@@ -47,6 +47,9 @@ public:
     void begin();
     void end();
 
+    // The document's indent per list level, in pixels.
+    qreal indentWidth() const;
+
     // Image resources of pictures.
     void addImage(const QString& name, const QByteArray& data);
     // The shared grey box of pictures we cannot show; returns its resource name.

@@ -211,6 +211,7 @@ const std::unordered_map<std::string_view, int>& wordTable() {
         {"clbrdrb", W_clbrdrb},
         {"clbrdrr", W_clbrdrr},
         {"brdrnone", W_brdrnone},
+        {"levelnumbers", W_levelnumbers},
     };
     return table;
 }

@@ -171,6 +171,7 @@ enum Word : int {
     W_clbrdrb,
     W_clbrdrr,
     W_brdrnone,
+    W_levelnumbers,
 };
 
 // Control word name -> Word (W_unknown when absent).

@@ -39,9 +39,11 @@ void Reader::parse() {
     while (p < end && !done_) {
         const char c = *p;
         if (c == '{') {
+            groupAt_ = int(p - data_.constData());
             openGroup();
             ++p;
         } else if (c == '}') {
+            closeAt_ = int(p - data_.constData());
             closeGroup();
             ++p;
         } else if (c == '\\') {
@@ -168,10 +170,18 @@ void Reader::closeGroup() {
         if (parent.dest != Dest::StyleEntry) styleKey_ = -1;
         break;
     case Dest::LevelText:
+    case Dest::LevelNumbers:
         if (parent.dest == Dest::ListLevel && !lists_.empty() && !lists_.back().levels.empty()) {
-            // The first byte of the level text is its length; the rest is the text.
-            lists_.back().levels.back().text = QString::fromLatin1(levelBytes_).mid(1);
-            levelBytes_.clear();
+            ListLevelDef& level = lists_.back().levels.back();
+            const QByteArray group = data_.mid(levelGroupAt_, closeAt_ + 1 - levelGroupAt_);
+            if (closing.dest == Dest::LevelNumbers) {
+                level.numbersRtf = group;
+            } else {
+                // The first character of the level text is its length; the rest is the text.
+                level.textRtf = group;
+                level.text = levelText_.mid(1, levelText_.isEmpty() ? 0 : levelText_[0].unicode());
+                levelText_.clear();
+            }
         }
         break;
     default:
@@ -221,7 +231,8 @@ void Reader::text(const char* p, int n) {
         }
         return;
     case Dest::LevelText:
-        if (levelBytes_.size() < 256) levelBytes_.append(p, qMin(n, 256));
+        for (int i = 0; i < n && levelText_.size() < 256; ++i)
+            levelText_ += QChar(uchar(p[i]));
         return;
     case Dest::FieldInst:
         if (fields_[size_t(s.field)].inst.size() < 4096)
@@ -288,7 +299,7 @@ void Reader::hexByte(unsigned char b) {
             fonts_[fontEntry_].name += QChar(codePage(ansiCp_).map(b));
         return;
     case Dest::LevelText:
-        if (levelBytes_.size() < 256) levelBytes_.append(char(b));
+        if (levelText_.size() < 256) levelText_ += QChar(b);
         return;
     case Dest::FieldInst:
         fields_[size_t(s.field)].inst += QChar(codePage(ansiCp_).map(b));
@@ -472,6 +483,15 @@ void Reader::emitParagraph(const ParaProps& para, bool terminated) {
     if (para.li) bf.setLeftMargin(para.li / 15.0);
     if (para.ri) bf.setRightMargin(para.ri / 15.0);
     if (para.fi) bf.setTextIndent(para.fi / 15.0);
+    if ((para.ls > 0 || para.pnKind != PnNone) && !para.intbl) {
+        // The list's indent holds the marker in the first line's hanging part: the text of
+        // every line starts at the left indent, as where the file's tab after the marker goes.
+        const int level = para.ls > 0 ? para.ilvl : para.pnLevel;
+        bf.setLeftMargin(qMax(0.0, para.li / 15.0 - (level + 1) * builder_.indentWidth()));
+        bf.setTextIndent(0);
+        bf.setProperty(ListParaLeftProperty, para.li);
+        bf.setProperty(ListParaFirstProperty, para.fi);
+    }
     if (para.sb) bf.setTopMargin(para.sb / 15.0);
     if (para.sa) bf.setBottomMargin(para.sa / 15.0);
     if (!para.tabs.empty()) {

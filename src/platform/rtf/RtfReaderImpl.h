@@ -87,7 +87,10 @@ private:
     std::vector<ListDef> lists_;
     std::unordered_map<int, int> overrides_; // \ls -> \listid
     int overrideLs_ = 0, overrideId_ = 0;
-    QByteArray levelBytes_;
+    QString levelText_;
+    int groupAt_ = 0;      // offset of the last '{'
+    int closeAt_ = 0;      // offset of the '}' being closed
+    int levelGroupAt_ = 0; // offset of the level text or numbers group
     std::vector<Pict> picts_;
     std::vector<Field> fields_;
     std::vector<QString> links_;

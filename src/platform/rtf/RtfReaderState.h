@@ -22,6 +22,7 @@ enum class Dest : unsigned char {
     ListTable,
     ListLevel,
     LevelText,
+    LevelNumbers,
     ListOverrideTable,
     Pict,
     FieldInst,
@@ -113,7 +114,9 @@ struct StyleToken {
 struct ListLevelDef {
     int nfc = 23;
     int start = 1;
-    QString text;
+    QString text;          // the number text: code units below 9 stand for level numbers
+    QByteArray textRtf;    // the {\leveltext ...} group as read
+    QByteArray numbersRtf; // the {\levelnumbers ...} group as read
 };
 
 struct ListDef {

@@ -70,8 +70,16 @@ private:
     QHash<QString, int> fontIds_;
     std::vector<QRgb> colors_;
     QHash<QRgb, int> colorIds_;
-    std::vector<QTextList*> lists_;
-    QHash<QTextList*, int> listIds_;
+    // Lists written: the levels of one source list (ListIdProperty) make one RTF list.
+    struct ListGroup {
+        QTextListFormat levels[9];
+        bool has[9] = {};
+    };
+    std::vector<ListGroup> groups_;
+    QHash<QTextList*, int> listGroups_; // list -> index into groups_
+    QHash<int, int> sourceGroups_;      // source list id -> index into groups_
+    ListNumbering numbering_;
+    void listTable();
     QHash<int, CharState> states_;
     QString defaultFamily_;
     int defaultSize_ = 24;
@@ -336,9 +344,24 @@ void Writer::paragraphProps(const QTextBlock& b, bool inTable) {
         word("qj");
     else if (a & (Qt::AlignRight | Qt::AlignTrailing))
         word("qr");
-    if (const int v = qRound(bf.leftMargin() * 15)) word("li", v);
+    int li = qRound(bf.leftMargin() * 15), fi = qRound(bf.textIndent() * 15);
+    if (list) {
+        // The marker sits in the list's indent, left of the text: in RTF it hangs in the
+        // first line's indent.
+        const qreal listIndent = list->format().indent() * doc_.indentWidth();
+        const int readLi = bf.intProperty(ListParaLeftProperty);
+        if (bf.hasProperty(ListParaLeftProperty) && bf.textIndent() == 0 &&
+            qAbs(bf.leftMargin() - qMax(0.0, readLi / 15.0 - listIndent)) < 0.5) {
+            li = readLi; // unchanged since read
+            fi = bf.intProperty(ListParaFirstProperty);
+        } else {
+            li = qRound((bf.leftMargin() + listIndent) * 15);
+            fi = qRound((bf.textIndent() - listIndent) * 15);
+        }
+    }
+    if (li) word("li", li);
     if (const int v = qRound(bf.rightMargin() * 15)) word("ri", v);
-    if (const int v = qRound(bf.textIndent() * 15)) word("fi", v);
+    if (fi) word("fi", fi);
     if (const int v = qRound(bf.topMargin() * 15)) word("sb", v);
     if (const int v = qRound(bf.bottomMargin() * 15)) word("sa", v);
     for (const QTextOption::Tab& t : bf.tabPositions()) {
@@ -361,66 +384,135 @@ bool isBullet(QTextListFormat::Style s) {
            s == QTextListFormat::ListSquare;
 }
 
-// An item's number as the list style shows it.
-QString numberText(QTextListFormat::Style style, int n) {
-    if (n <= 0 || n > 3999 || style == QTextListFormat::ListDecimal) return QString::number(n);
-    if (style == QTextListFormat::ListLowerAlpha || style == QTextListFormat::ListUpperAlpha) {
-        QString s;
-        for (int v = n; v > 0; v = (v - 1) / 26)
-            s.prepend(QChar('a' + (v - 1) % 26));
-        return style == QTextListFormat::ListUpperAlpha ? s.toUpper() : s;
-    }
-    static const char* const numerals[] = {"m",  "cm", "d",  "cd", "c",  "xc", "l",
-                                           "xl", "x",  "ix", "v",  "iv", "i"};
-    static const int values[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
-    QString s;
-    for (int i = 0, v = n; i < 13; ++i)
-        for (; v >= values[i]; v -= values[i])
-            s += QLatin1String(numerals[i]);
-    return style == QTextListFormat::ListUpperRoman ? s.toUpper() : s;
-}
-
 void Writer::listText(const QTextBlock& b, QTextList* list) {
-    int id = listIds_.value(list, 0);
-    if (!id) {
-        lists_.push_back(list);
-        id = int(lists_.size());
-        listIds_.insert(list, id);
-    }
     const QTextListFormat lf = list->format();
+    const QTextListFormat::Style style = shownStyle(lf);
+    const int level = qBound(0, lf.indent() - 1, 8);
+    auto found = listGroups_.constFind(list);
+    int group;
+    if (found != listGroups_.constEnd()) {
+        group = found.value();
+    } else {
+        const bool sourced = lf.hasProperty(ListIdProperty);
+        const int source = lf.intProperty(ListIdProperty);
+        if (sourced && sourceGroups_.contains(source)) {
+            group = sourceGroups_.value(source);
+        } else {
+            group = int(groups_.size());
+            groups_.emplace_back();
+            if (sourced) sourceGroups_.insert(source, group);
+        }
+        listGroups_.insert(list, group);
+        ListGroup& g = groups_[size_t(group)];
+        if (!g.has[level]) {
+            g.levels[level] = lf;
+            g.has[level] = true;
+        }
+    }
     // The marker as text, for readers that know no lists.
     symbol("{\\listtext");
     needSpace_ = true;
-    if (isBullet(lf.style())) {
-        text(QString(lf.style() == QTextListFormat::ListCircle   ? QChar(0x25E6)
-                     : lf.style() == QTextListFormat::ListSquare ? QChar(0x25AA)
-                                                                 : QChar(0x2022)),
+    if (isBullet(style)) {
+        text(QString(style == QTextListFormat::ListCircle   ? QChar(0x25E6)
+                     : style == QTextListFormat::ListSquare ? QChar(0x25AA)
+                                                            : QChar(0x2022)),
              0, 1);
     } else {
-        const int start = lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1;
-        const QString marker = numberText(lf.style(), start + list->itemNumber(b)) + '.';
+        const QString marker = numbering_.marker(b);
         text(marker, 0, int(marker.size()));
     }
     word("tab");
     symbol("}");
     // The same list in the older form that simple word processors read.
-    if (isBullet(lf.style())) {
+    if (isBullet(style)) {
         symbol("{\\*\\pn\\pnlvlblt");
         word("pnf", fontId(QStringLiteral("Symbol")));
         symbol("\\pnindent0{\\pntxtb\\'b7}}");
     } else {
-        const char* kind = lf.style() == QTextListFormat::ListLowerAlpha   ? "pnlcltr"
-                           : lf.style() == QTextListFormat::ListUpperAlpha ? "pnucltr"
-                           : lf.style() == QTextListFormat::ListLowerRoman ? "pnlcrm"
-                           : lf.style() == QTextListFormat::ListUpperRoman ? "pnucrm"
-                                                                           : "pndec";
+        const char* kind = style == QTextListFormat::ListLowerAlpha   ? "pnlcltr"
+                           : style == QTextListFormat::ListUpperAlpha ? "pnucltr"
+                           : style == QTextListFormat::ListLowerRoman ? "pnlcrm"
+                           : style == QTextListFormat::ListUpperRoman ? "pnucrm"
+                                                                      : "pndec";
         symbol("{\\*\\pn\\pnlvlbody\\pnindent0");
         word("pnstart", lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1);
         word(kind);
         symbol("{\\pntxta .}}");
     }
-    word("ls", id);
-    word("ilvl", qBound(0, lf.indent() - 1, 8));
+    word("ls", group + 1);
+    word("ilvl", level);
+}
+
+int nfcOf(QTextListFormat::Style style) {
+    switch (style) {
+    case QTextListFormat::ListDecimal:
+        return 0;
+    case QTextListFormat::ListUpperRoman:
+        return 1;
+    case QTextListFormat::ListLowerRoman:
+        return 2;
+    case QTextListFormat::ListUpperAlpha:
+        return 3;
+    case QTextListFormat::ListLowerAlpha:
+        return 4;
+    default:
+        return 23;
+    }
+}
+
+void Writer::listTable() {
+    out_ += "{\\*\\listtable";
+    for (size_t k = 0; k < groups_.size(); ++k) {
+        const ListGroup& g = groups_[k];
+        int first = 0;
+        while (first < 8 && !g.has[first])
+            ++first;
+        const QByteArray id = QByteArray::number(int(k + 1));
+        out_ += "\r\n{\\list\\listtemplateid" + id;
+        for (int level = 0; level < 9; ++level) {
+            // Levels the document does not use continue the style of the first one used.
+            const QTextListFormat& lf = g.levels[g.has[level] ? level : first];
+            const QTextListFormat::Style style = shownStyle(lf);
+            int nfc = nfcOf(style);
+            // What was read goes back as it was while the list shows the kind it had
+            // (formats Qt cannot show were read as decimal).
+            const int readNfc = lf.intProperty(ListNfcProperty);
+            const bool readBullet = readNfc == 23 || readNfc == 255;
+            const bool asRead =
+                g.has[level] && lf.hasProperty(ListNfcProperty) &&
+                (nfc == 23 ? readBullet
+                           : !readBullet && (readNfc == nfc || (nfc == 0 && readNfc > 4)));
+            if (asRead) nfc = readNfc;
+            const QByteArray n = QByteArray::number(nfc);
+            const int start = g.has[level] && lf.hasProperty(ListStartProperty)
+                                  ? lf.intProperty(ListStartProperty)
+                                  : 1;
+            out_ += "{\\listlevel\\levelnfc" + n + "\\levelnfcn" + n +
+                    "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" + QByteArray::number(start);
+            if (asRead && lf.hasProperty(ListLevelTextProperty)) {
+                out_ += lf.property(ListLevelTextProperty).toByteArray();
+                out_ += lf.hasProperty(ListLevelNumbersProperty)
+                            ? lf.property(ListLevelNumbersProperty).toByteArray()
+                            : QByteArray("{\\levelnumbers;}");
+            } else if (nfc == 23) {
+                const int m = style == QTextListFormat::ListCircle   ? 9702
+                              : style == QTextListFormat::ListSquare ? 9642
+                                                                     : 8226;
+                out_ += "{\\leveltext\\'01\\u" + QByteArray::number(m) + " ?;}{\\levelnumbers;}";
+            } else {
+                out_ += "{\\leveltext\\'02\\'0" + QByteArray::number(level) +
+                        ".;}{\\levelnumbers\\'01;}";
+            }
+            out_ += "\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + "}";
+        }
+        out_ += "\\listid" + id + "}";
+    }
+    out_ += "}\r\n{\\*\\listoverridetable";
+    for (size_t k = 0; k < groups_.size(); ++k) {
+        const QByteArray id = QByteArray::number(int(k + 1));
+        out_ += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
+    }
+    out_ += "}\r\n";
 }
 
 void Writer::block(const QTextBlock& b, const char* mark, bool inTable) {
@@ -575,59 +667,7 @@ QByteArray Writer::run() {
         out_ += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) +
                 "\\blue" + QByteArray::number(qBlue(c)) + ';';
     out_ += "}\r\n";
-    if (!lists_.empty()) {
-        out_ += "{\\*\\listtable";
-        for (size_t k = 0; k < lists_.size(); ++k) {
-            const QTextListFormat lf = lists_[k]->format();
-            int nfc = 23;
-            switch (lf.style()) {
-            case QTextListFormat::ListDecimal:
-                nfc = 0;
-                break;
-            case QTextListFormat::ListUpperRoman:
-                nfc = 1;
-                break;
-            case QTextListFormat::ListLowerRoman:
-                nfc = 2;
-                break;
-            case QTextListFormat::ListUpperAlpha:
-                nfc = 3;
-                break;
-            case QTextListFormat::ListLowerAlpha:
-                nfc = 4;
-                break;
-            default:
-                break;
-            }
-            const QByteArray id = QByteArray::number(int(k + 1));
-            out_ += "\r\n{\\list\\listtemplateid" + id;
-            for (int level = 0; level < 9; ++level) {
-                const QByteArray n = QByteArray::number(nfc);
-                out_ += "{\\listlevel\\levelnfc" + n + "\\levelnfcn" + n +
-                        "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" +
-                        QByteArray::number(lf.hasProperty(ListStartProperty)
-                                               ? lf.intProperty(ListStartProperty)
-                                               : 1) +
-                        "{\\leveltext";
-                if (nfc == 23) {
-                    const int m = lf.style() == QTextListFormat::ListCircle   ? 9702
-                                  : lf.style() == QTextListFormat::ListSquare ? 9642
-                                                                              : 8226;
-                    out_ += "\\'01\\u" + QByteArray::number(m) + " ?;}{\\levelnumbers;}";
-                } else {
-                    out_ += "\\'02\\'0" + QByteArray::number(level) + ".;}{\\levelnumbers\\'01;}";
-                }
-                out_ += "\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + "}";
-            }
-            out_ += "\\listid" + id + "}";
-        }
-        out_ += "}\r\n{\\*\\listoverridetable";
-        for (size_t k = 0; k < lists_.size(); ++k) {
-            const QByteArray id = QByteArray::number(int(k + 1));
-            out_ += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
-        }
-        out_ += "}\r\n";
-    }
+    if (!groups_.empty()) listTable();
     // Naming the producer also tells LibreOffice to take runs of spaces as they are.
     out_ += "{\\*\\generator Scrivlet;}";
     out_ += "\\viewkind4\\f0\\fs" + QByteArray::number(defaultSize_) + "\r\n";

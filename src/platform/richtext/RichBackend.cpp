@@ -4,6 +4,7 @@
 #include "platform/TextCodec.h"
 #include "platform/rtf/Rtf.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -15,11 +16,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QTextList>
 #include <QUrl>
 
@@ -117,6 +121,37 @@ void RichEdit::inputMethodEvent(QInputMethodEvent* e) {
         return;
     }
     QTextEdit::inputMethodEvent(e);
+}
+
+void RichEdit::paintEvent(QPaintEvent* e) {
+    QTextEdit::paintEvent(e);
+    if (!document()->property(rtf::DrawnListsProperty).toBool()) return;
+    // Markers of lists Qt cannot number (see rtf::ListShownStyleProperty), drawn where Qt
+    // draws its own: right of the list's indent, before the first line's text.
+    QPainter painter(viewport());
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    rtf::ListNumbering numbering;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        QTextList* list = b.textList();
+        if (!list) continue;
+        const QString marker = numbering.marker(b); // every item counts, shown or not
+        if (list->format().style() != QTextListFormat::ListStyleUndefined || marker.isEmpty())
+            continue;
+        const QRectF r = layout->blockBoundingRect(b).translated(-scroll);
+        if (r.bottom() < e->rect().top()) continue;
+        if (r.top() > e->rect().bottom()) break;
+        const QTextLine line = b.layout()->lineCount() > 0 ? b.layout()->lineAt(0) : QTextLine();
+        if (!line.isValid()) continue;
+        const QTextCharFormat cf =
+            b.begin().atEnd() ? b.charFormat() : b.begin().fragment().charFormat();
+        const QFontMetricsF metrics(cf.font());
+        const qreal x = r.x() + line.x() - metrics.horizontalAdvance(marker + QLatin1Char(' '));
+        painter.setFont(cf.font());
+        painter.setPen(cf.hasProperty(QTextFormat::ForegroundBrush) ? cf.foreground().color()
+                                                                    : palette().text().color());
+        painter.drawText(QPointF(x, r.y() + line.y() + line.ascent()), marker);
+    }
 }
 
 void RichEdit::contextMenuEvent(QContextMenuEvent* e) {

@@ -39,6 +39,8 @@ constexpr int ListNfcProperty = QTextFormat::UserProperty + 9;
 // levels as in "2.1.") have no style of their own (Qt draws no marker) and carry the style
 // they show here; the editor draws their markers (ListNumbering).
 constexpr int ListShownStyleProperty = QTextFormat::UserProperty + 10;
+// Set (as a QObject property of the QTextDocument) once it holds such lists.
+constexpr const char* DrawnListsProperty = "rtfDrawnLists";
 // The number text: characters, with code units 0-8 standing for the numbers of those levels.
 constexpr int ListTemplateProperty = QTextFormat::UserProperty + 11;
 // Block properties of list paragraphs: the left and first-line indents in twips as read

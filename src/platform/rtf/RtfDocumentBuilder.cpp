@@ -1,4 +1,5 @@
 #include "platform/rtf/RtfDocumentBuilder.h"
+#include "platform/rtf/Rtf.h"
 
 #include <QColor>
 #include <QImage>
@@ -93,6 +94,8 @@ void DocumentBuilder::paragraph(const QTextBlockFormat& bf, const QTextCharForma
         pnList_ = nullptr;
     }
     lastInList_ = inList;
+    if (inList && list.format.hasProperty(ListShownStyleProperty))
+        doc_->setProperty(DrawnListsProperty, true);
 
     for (const Run& r : runs) {
         if (r.image >= 0)

@@ -39,6 +39,19 @@ constexpr int ListNfcProperty = QTextFormat::UserProperty + 9;
 // levels as in "2.1.") have no style of their own (Qt draws no marker) and carry the style
 // they show here; the editor draws their markers (ListNumbering).
 constexpr int ListShownStyleProperty = QTextFormat::UserProperty + 10;
+// Groups of the file we do not show (footnotes, headers, bookmarks, shapes, comments ...) are
+// kept as their RTF bytes and written back where they stood: in the text, by an object
+// character of this type (nothing draws it) with the bytes in KeptRtfProperty; before the
+// text, in the root frame's KeptHeaderProperty, with the file's font table and colours
+// (KeptFontTableProperty, KeptFontsProperty "number\tname", KeptColorsProperty) that the
+// kept bytes refer to by number.
+constexpr int KeptObjectType = QTextFormat::UserObject + 1;
+constexpr int KeptRtfProperty = QTextFormat::UserProperty + 14;
+constexpr int KeptHeaderProperty = QTextFormat::UserProperty + 15;
+constexpr int KeptFontTableProperty = QTextFormat::UserProperty + 16;
+constexpr int KeptFontsProperty = QTextFormat::UserProperty + 17;
+constexpr int KeptColorsProperty = QTextFormat::UserProperty + 18;
+
 // Set (as a QObject property of the QTextDocument) once it holds such lists.
 constexpr const char* DrawnListsProperty = "rtfDrawnLists";
 // The number text: characters, with code units 0-8 standing for the numbers of those levels.

@@ -52,10 +52,13 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
         return;
     case W_shppict:
         return; // its \pict is the one to read
+    case W_skipdest:
+        if (s.dest == Dest::Normal) s.keep = true;
+        startDest(Dest::Skip);
+        return;
     case W_nonshppict:
     case W_pntext:
     case W_listtext:
-    case W_skipdest:
         startDest(Dest::Skip);
         return;
     case W_field:
@@ -136,7 +139,9 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
     }
 
     if (starred && w != W_cs && w != W_ds && w != W_ts) {
-        // an ignorable destination we do not know
+        // an ignorable destination we do not know: kept for saving (our own generator
+        // name replaces the file's)
+        if (s.dest == Dest::Normal && name != "generator") s.keep = true;
         startDest(Dest::Skip);
         return;
     }
@@ -376,6 +381,12 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
         return;
     case W_row:
         endRow();
+        return;
+    case W_pard:
+        sawPard_ = true;
+        break;
+    case W_docfmt:
+        docWord(name, hasParam, param);
         return;
     case W_nestcell:
         endParagraph();

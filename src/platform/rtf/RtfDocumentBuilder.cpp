@@ -6,12 +6,25 @@
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 #include <algorithm>
 
 namespace rtf::reader {
+
+namespace {
+
+// A picture, or the anchor of a kept group (an object character nothing draws).
+void insertObject(QTextCursor& c, const QTextCharFormat& f) {
+    if (f.isImageFormat())
+        c.insertImage(f.toImageFormat());
+    else
+        c.insertText(QString(QChar::ObjectReplacementCharacter), f);
+}
+
+} // namespace
 
 DocumentBuilder::DocumentBuilder(QTextCursor& cursor, bool wholeDocument)
     : cursor_(cursor), doc_(cursor.document()), whole_(wholeDocument) {}
@@ -23,6 +36,12 @@ void DocumentBuilder::begin() {
 
 void DocumentBuilder::end() {
     cursor_.endEditBlock();
+}
+
+void DocumentBuilder::keepDocumentProperty(int property, const QVariant& value) {
+    QTextFrameFormat f = doc_->rootFrame()->frameFormat();
+    f.setProperty(property, value);
+    doc_->rootFrame()->setFrameFormat(f);
 }
 
 qreal DocumentBuilder::indentWidth() const {
@@ -54,7 +73,7 @@ void DocumentBuilder::paragraph(const QTextBlockFormat& bf, const QTextCharForma
                                 bool terminated, const ListPlacement& list,
                                 const std::vector<Run>& runs,
                                 const std::vector<QTextCharFormat>& formats,
-                                const std::vector<QTextImageFormat>& images) {
+                                const std::vector<QTextCharFormat>& images) {
     const bool first = paragraphs_ == 0;
     if (afterTable_) {
         cursor_.setBlockFormat(bf);
@@ -99,7 +118,7 @@ void DocumentBuilder::paragraph(const QTextBlockFormat& bf, const QTextCharForma
 
     for (const Run& r : runs) {
         if (r.image >= 0)
-            cursor_.insertImage(images[size_t(r.image)]);
+            insertObject(cursor_, images[size_t(r.image)]);
         else if (!r.text.isEmpty())
             cursor_.insertText(r.text, formats[size_t(r.format)]);
     }
@@ -126,7 +145,7 @@ void insertParagraphs(QTextCursor& c, const std::vector<CellParagraph>& paragrap
         }
         for (const Run& r : p.runs) {
             if (r.image >= 0)
-                c.insertImage(p.images[size_t(r.image)]);
+                insertObject(c, p.images[size_t(r.image)]);
             else if (!r.text.isEmpty())
                 c.insertText(r.text, formats[size_t(r.format)]);
         }

@@ -28,7 +28,7 @@ struct CellParagraph {
     QTextBlockFormat block;
     QTextCharFormat chars;
     std::vector<Run> runs;
-    std::vector<QTextImageFormat> images;
+    std::vector<QTextCharFormat> images;
 };
 
 struct TableCell {
@@ -47,6 +47,8 @@ public:
     void begin();
     void end();
 
+    bool wholeDocument() const { return whole_; }
+
     // The document's indent per list level, in pixels.
     qreal indentWidth() const;
 
@@ -59,10 +61,13 @@ public:
     void paragraph(const QTextBlockFormat& bf, const QTextCharFormat& cf, bool terminated,
                    const ListPlacement& list, const std::vector<Run>& runs,
                    const std::vector<QTextCharFormat>& formats,
-                   const std::vector<QTextImageFormat>& images);
+                   const std::vector<QTextCharFormat>& images);
 
     // Appends a table of the rows (consumed), laid out on the grid their cell edges make.
     void table(std::vector<TableRow>& rows, const std::vector<QTextCharFormat>& formats);
+
+    // Document-level data kept for saving (properties of the root frame).
+    void keepDocumentProperty(int property, const QVariant& value);
 
     // The input ended; lastWasPar: its last paragraph had its mark.
     void finish(bool lastWasPar);

@@ -172,6 +172,7 @@ enum Word : int {
     W_clbrdrr,
     W_brdrnone,
     W_levelnumbers,
+    W_docfmt, // document and section settings, kept as written
 };
 
 // Control word name -> Word (W_unknown when absent).

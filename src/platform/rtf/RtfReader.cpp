@@ -129,6 +129,8 @@ void Reader::openGroup() {
         return;
     }
     State s = stack_.back();
+    s.openAt = groupAt_;
+    s.keep = false;
     stack_.push_back(std::move(s));
 }
 
@@ -149,6 +151,7 @@ void Reader::closeGroup() {
     stack_.pop_back();
     if (stack_.size() == 1) done_ = true; // the outermost group closed
     State& parent = stack_.back();
+    if (closing.keep && parent.dest == Dest::Normal) keepGroup(closing.openAt);
     switch (closing.dest) {
     case Dest::Pict:
         if (parent.dest != Dest::Pict && !picts_.empty()) {
@@ -164,7 +167,10 @@ void Reader::closeGroup() {
         }
         break;
     case Dest::FontTable:
-        if (parent.dest == Dest::FontTable) fontEntry_ = -1;
+        if (parent.dest == Dest::FontTable)
+            fontEntry_ = -1;
+        else if (fontTableRtf_.isEmpty())
+            fontTableRtf_ = data_.mid(closing.openAt, closeAt_ + 1 - closing.openAt);
         break;
     case Dest::StyleEntry:
         if (parent.dest != Dest::StyleEntry) styleKey_ = -1;
@@ -467,6 +473,7 @@ void Reader::endParagraph() {
 }
 
 void Reader::emitParagraph(const ParaProps& para, bool terminated) {
+    emitted_ = true;
     if (!curText_.isEmpty()) runs_.push_back({std::move(curText_), curFormat_, -1});
     curText_.clear();
     curFormat_ = -1;
@@ -542,6 +549,50 @@ void Reader::finish() {
     if (pending) emitParagraph(st().para, false);
     if (!tableRows_.empty() || !rowCells_.empty() || !cellParagraphs_.empty()) flushTable();
     if (!pending) builder_.finish(lastWasPar_);
+    if (keptAny_ && builder_.wholeDocument()) {
+        // Kept groups may name fonts and colours by their numbers in this file.
+        builder_.keepDocumentProperty(KeptHeaderProperty, headerKept_);
+        builder_.keepDocumentProperty(KeptFontTableProperty, fontTableRtf_);
+        QStringList fonts;
+        for (const auto& f : fonts_)
+            fonts << QString::number(f.first) + QLatin1Char('\t') + f.second.name;
+        builder_.keepDocumentProperty(KeptFontsProperty, fonts);
+        QVariantList colors;
+        for (size_t i = 1; i < colors_.size(); ++i)
+            colors << (colors_[i].isValid() ? QVariant(colors_[i].rgb()) : QVariant());
+        builder_.keepDocumentProperty(KeptColorsProperty, colors);
+    }
+}
+
+bool Reader::inHeader() const {
+    return !emitted_ && !sawPard_ && runs_.empty() && curText_.isEmpty() && stack_.size() <= 2;
+}
+
+void Reader::keepGroup(int openAt) {
+    flushBytes();
+    const QByteArray bytes = data_.mid(openAt, closeAt_ + 1 - openAt);
+    keptAny_ = true;
+    if (inHeader()) {
+        headerKept_ += bytes;
+        return;
+    }
+    // An anchor in the text: an object character that carries the group.
+    QTextCharFormat f = formats_[size_t(formatIndex())];
+    f.setObjectType(KeptObjectType);
+    f.setProperty(KeptRtfProperty, bytes);
+    if (!curText_.isEmpty()) runs_.push_back({std::move(curText_), curFormat_, -1});
+    curText_.clear();
+    curFormat_ = -1;
+    images_.push_back(f);
+    runs_.push_back({QString(), -1, int(images_.size()) - 1});
+}
+
+void Reader::docWord(std::string_view name, bool hasParam, int param) {
+    if (!inHeader()) return;
+    keptAny_ = true;
+    headerKept_ += '\\';
+    headerKept_.append(name.data(), int(name.size()));
+    if (hasParam) headerKept_ += QByteArray::number(param);
 }
 
 void Reader::endCell() {

@@ -50,6 +50,11 @@ private:
     void emitParagraph(const ParaProps& para, bool terminated);
     void finish();
 
+    // groups we do not show, kept as their bytes
+    void keepGroup(int openAt);
+    bool inHeader() const;
+    void docWord(std::string_view name, bool hasParam, int param);
+
     // tables
     void endCell();
     void endRow();
@@ -106,10 +111,15 @@ private:
     int curFormat_ = -1;
     std::vector<QTextCharFormat> formats_;
     std::unordered_map<CharProps, int, CharPropsHash> formatIds_;
-    std::vector<QTextImageFormat> images_;
+    std::vector<QTextCharFormat> images_;
     bool lastWide_ = false;
     bool pendingPageBreak_ = false;
     bool lastWasPar_ = false;
+    bool emitted_ = false;  // a paragraph has gone into the document
+    bool sawPard_ = false;  // the text has begun
+    QByteArray headerKept_; // kept groups and settings of the document before its text
+    QByteArray fontTableRtf_;
+    bool keptAny_ = false;
 
     // table under construction: the row definition being read and the cells so far
     RowDef rowDef_;

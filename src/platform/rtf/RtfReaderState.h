@@ -94,7 +94,9 @@ struct ParaProps {
 struct State {
     Dest dest = Dest::Normal;
     unsigned char uc = 1;
-    int field = -1; // index of the field this group belongs to
+    int field = -1;    // index of the field this group belongs to
+    int openAt = 0;    // offset of the group's '{'
+    bool keep = false; // a group we do not show: kept as its bytes
     CharProps chr;
     ParaProps para;
 };
@@ -151,7 +153,7 @@ struct RowDef {
 struct Run {
     QString text;
     int format = -1; // index into Reader::formats_
-    int image = -1;  // index into Reader::images_ when the run is a picture
+    int image = -1;  // index into Reader::images_ when the run is a picture or an anchor
 };
 
 } // namespace rtf::reader

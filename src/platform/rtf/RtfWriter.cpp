@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
@@ -66,8 +67,10 @@ private:
     bool inLink_ = false;
     QString link_;
 
-    QStringList fonts_;
+    std::vector<std::pair<int, QString>> fonts_; // fonts the file did not have, by number
     QHash<QString, int> fontIds_;
+    int nextFontId_ = 0;
+    QByteArray keptFontTable_; // the font table as read, when kept groups refer to it
     std::vector<QRgb> colors_;
     QHash<QRgb, int> colorIds_;
     // Lists written: the levels of one source list (ListIdProperty) make one RTF list.
@@ -86,6 +89,9 @@ private:
 };
 
 const char kHex[] = "0123456789abcdef";
+
+// An "automatic" entry of a colour table as read (no valid colour has alpha 0).
+constexpr QRgb kAutoColor = 0x00000001u;
 
 void Writer::word(const char* w) {
     out_ += '\\';
@@ -108,8 +114,8 @@ void Writer::symbol(const char* s) {
 int Writer::fontId(const QString& family) {
     auto it = fontIds_.constFind(family);
     if (it != fontIds_.constEnd()) return it.value();
-    const int id = int(fonts_.size());
-    fonts_ << family;
+    const int id = nextFontId_++;
+    fonts_.emplace_back(id, family);
     fontIds_.insert(family, id);
     return id;
 }
@@ -120,6 +126,7 @@ int Writer::colorId(const QColor& c) {
     if (it != colorIds_.constEnd()) return it.value();
     colors_.push_back(rgb);
     const int id = int(colors_.size()); // index 0 of the table is "automatic"
+    if (rgb == kAutoColor) return id;
     colorIds_.insert(rgb, id);
     return id;
 }
@@ -529,7 +536,12 @@ void Writer::block(const QTextBlock& b, const char* mark, bool inTable) {
         const CharState& st = stateOf(cf, frag.charFormatIndex());
         setLink(st.link);
         charDelta(st);
-        if (cf.isImageFormat()) {
+        if (cf.objectType() == KeptObjectType) {
+            const QByteArray kept = cf.property(KeptRtfProperty).toByteArray();
+            for (int i = from; i < to; ++i)
+                out_ += kept;
+            needSpace_ = false;
+        } else if (cf.isImageFormat()) {
             for (int i = from; i < to; ++i)
                 picture(cf.toImageFormat());
         } else {
@@ -631,8 +643,33 @@ QByteArray Writer::run() {
     const QFont df = doc_.defaultFont();
     defaultFamily_ = df.family();
     defaultSize_ = df.pointSizeF() > 0 ? qRound(df.pointSizeF() * 2) : 24;
-    fontId(defaultFamily_);
+    // With groups kept from the file, its fonts and colours keep their numbers.
+    const QTextFrameFormat root = doc_.rootFrame()->frameFormat();
+    const bool whole = start_ == 0 && end_ >= doc_.characterCount() - 1;
+    const QByteArray keptHeader =
+        whole ? root.property(KeptHeaderProperty).toByteArray() : QByteArray();
+    keptFontTable_ = root.property(KeptFontTableProperty).toByteArray();
+    if (!keptFontTable_.isEmpty()) {
+        for (const QString& f : root.property(KeptFontsProperty).toStringList()) {
+            const int id = f.section(QLatin1Char('\t'), 0, 0).toInt();
+            const QString family = f.section(QLatin1Char('\t'), 1);
+            if (!fontIds_.contains(family)) fontIds_.insert(family, id);
+            nextFontId_ = qMax(nextFontId_, id + 1);
+        }
+    }
+    for (const QVariant& c : root.property(KeptColorsProperty).toList()) {
+        if (c.isValid()) {
+            const QRgb rgb = QRgb(c.toUInt()) | 0xFF000000u;
+            colors_.push_back(rgb);
+            if (!colorIds_.contains(rgb)) colorIds_.insert(rgb, int(colors_.size()));
+        } else {
+            colors_.push_back(kAutoColor);
+        }
+    }
+    const int defaultFont = fontId(defaultFamily_);
+
     cur_.size = defaultSize_;
+    cur_.font = defaultFont;
     out_.reserve(qMax(0, end_ - start_) * 2 + 256);
 
     if (start_ < end_) {
@@ -652,25 +689,34 @@ QByteArray Writer::run() {
     const QByteArray body = out_;
 
     out_ = QByteArray();
-    out_.reserve(body.size() + 512 + int(fonts_.size()) * 40);
-    out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1";
-    out_ += "{\\fonttbl";
-    for (int i = 0; i < fonts_.size(); ++i) {
-        out_ += "{\\f" + QByteArray::number(i) +
-                (fonts_[i] == QLatin1String("Symbol") ? "\\ftech\\fcharset2" : "\\fnil\\fcharset0");
+    out_.reserve(body.size() + 512 + int(fonts_.size()) * 40 + keptHeader.size() +
+                 keptFontTable_.size());
+    const QByteArray deff = QByteArray::number(defaultFont);
+    out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff" + deff + "\\uc1";
+    if (keptFontTable_.endsWith('}'))
+        out_ += keptFontTable_.chopped(1); // the file's fonts, then ours
+    else
+        out_ += "{\\fonttbl";
+    for (const auto& [id, family] : fonts_) {
+        out_ += "{\\f" + QByteArray::number(id) +
+                (family == QLatin1String("Symbol") ? "\\ftech\\fcharset2" : "\\fnil\\fcharset0");
         needSpace_ = true;
-        text(fonts_[i], 0, int(fonts_[i].size()));
+        text(family, 0, int(family.size()));
         out_ += ";}";
     }
     out_ += "}\r\n{\\colortbl ;";
-    for (QRgb c : colors_)
-        out_ += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) +
-                "\\blue" + QByteArray::number(qBlue(c)) + ';';
+    for (QRgb c : colors_) {
+        if (c != kAutoColor)
+            out_ += "\\red" + QByteArray::number(qRed(c)) + "\\green" +
+                    QByteArray::number(qGreen(c)) + "\\blue" + QByteArray::number(qBlue(c));
+        out_ += ';';
+    }
     out_ += "}\r\n";
     if (!groups_.empty()) listTable();
     // Naming the producer also tells LibreOffice to take runs of spaces as they are.
     out_ += "{\\*\\generator Scrivlet;}";
-    out_ += "\\viewkind4\\f0\\fs" + QByteArray::number(defaultSize_) + "\r\n";
+    out_ += keptHeader;
+    out_ += "\\viewkind4\\f" + deff + "\\fs" + QByteArray::number(defaultSize_) + "\r\n";
     out_ += body;
     out_ += "}\r\n";
     return out_;

@@ -27,7 +27,8 @@ std::vector<Char> flatten(const QTextDocument& doc) {
         if (b != doc.begin()) out.push_back({QLatin1Char('\n'), QString()});
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
-            if (f.isImageFormat()) continue;
+            // pictures, and the anchors of groups kept for saving (LibreOffice keeps its own)
+            if (f.isImageFormat() || f.objectType() == rtf::KeptObjectType) continue;
             const QString key =
                 QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
                     .arg(f.fontWeight() >= QFont::DemiBold)

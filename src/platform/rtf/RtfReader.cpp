@@ -602,6 +602,21 @@ void Reader::endCell() {
 
 void Reader::endRow() {
     flushBytes();
+    bool anchorsOnly = curText_.isEmpty() && !runs_.empty() && cellParagraphs_.empty() &&
+                       !rowCells_.empty() && !rowCells_.back().paragraphs.empty();
+    for (const Run& r : runs_)
+        anchorsOnly = anchorsOnly && r.image >= 0 && !images_[size_t(r.image)].isImageFormat();
+    if (anchorsOnly) {
+        // groups kept between the last cell and the row's end stay with the last cell
+        CellParagraph& last = rowCells_.back().paragraphs.back();
+        for (Run& r : runs_) {
+            last.images.push_back(images_[size_t(r.image)]);
+            r.image = int(last.images.size()) - 1;
+            last.runs.push_back(std::move(r));
+        }
+        runs_.clear();
+        images_.clear();
+    }
     if (!curText_.isEmpty() || !runs_.empty()) {
         endingCell_ = true;
         endParagraph();

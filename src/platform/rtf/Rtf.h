@@ -52,6 +52,13 @@ constexpr int KeptFontTableProperty = QTextFormat::UserProperty + 16;
 constexpr int KeptFontsProperty = QTextFormat::UserProperty + 17;
 constexpr int KeptColorsProperty = QTextFormat::UserProperty + 18;
 
+// Character properties: text that stands for \\chpgn (1) or \\chftn (2), written back as
+// that word; the result of a field (other than a hyperlink), with the field's instruction
+// group as read and a number that tells one field from the next.
+constexpr int SpecialCharProperty = QTextFormat::UserProperty + 19;
+constexpr int FieldInstProperty = QTextFormat::UserProperty + 20;
+constexpr int FieldIdProperty = QTextFormat::UserProperty + 21;
+
 // Set (as a QObject property of the QTextDocument) once it holds such lists.
 constexpr const char* DrawnListsProperty = "rtfDrawnLists";
 // The number text: characters, with code units 0-8 standing for the numbers of those levels.

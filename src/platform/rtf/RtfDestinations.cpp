@@ -56,6 +56,10 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
         if (s.dest == Dest::Normal) s.keep = true;
         startDest(Dest::Skip);
         return;
+    case W_footnote:
+        if (s.dest == Dest::Normal) s.keep = s.footnote = true;
+        startDest(Dest::Skip);
+        return;
     case W_nonshppict:
     case W_pntext:
     case W_listtext:
@@ -76,7 +80,11 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
     case W_fldrslt:
         if (s.dest == Dest::Normal && s.field >= 0) {
             const QString inst = fields_[size_t(s.field)].inst.trimmed();
-            if (inst.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive)) {
+            if (!inst.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive)) {
+                // the result shows; the instruction goes back with it on saving
+                s.chr.field = s.field;
+            } else {
+                fields_[size_t(s.field)].hyperlink = true;
                 // HYPERLINK "url" [\l "anchor"] or HYPERLINK url
                 QString rest = inst.mid(9).trimmed();
                 QString url;
@@ -388,6 +396,26 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
     case W_docfmt:
         docWord(name, hasParam, param);
         return;
+    case W_chpgn:
+    case W_chftn: {
+        // Page numbers show as "1" (there are no pages here); footnote marks as their
+        // number, with the footnote's text as their tooltip.
+        flushBytes();
+        if (!curText_.isEmpty()) runs_.push_back({std::move(curText_), curFormat_, -1});
+        curText_.clear();
+        curFormat_ = -1;
+        const unsigned char special = s.chr.special;
+        s.chr.special = w == W_chpgn ? 1 : 2;
+        const QString mark = w == W_chpgn ? QStringLiteral("1") : QString::number(++footnotes_);
+        for (QChar c : mark)
+            putChar(c.unicode());
+        s.chr.special = special;
+        if (!curText_.isEmpty()) runs_.push_back({std::move(curText_), curFormat_, -1});
+        curText_.clear();
+        curFormat_ = -1;
+        if (w == W_chftn) footnoteMark_ = int(runs_.size()) - 1;
+        return;
+    }
     case W_nestcell:
         endParagraph();
         lastWasPar_ = true;
@@ -543,10 +571,11 @@ void Reader::charWord(int w, bool hasParam, int param, State& s) {
     const bool on = !hasParam || param != 0;
     switch (w) {
     case W_plain: {
-        const int link = c.link;
+        const int link = c.link, field = c.field;
         c = CharProps();
         c.font = deff_;
         c.link = link; // a field's link outlives formatting changes inside its result
+        c.field = field;
         break;
     }
     case W_f:

@@ -173,6 +173,9 @@ enum Word : int {
     W_brdrnone,
     W_levelnumbers,
     W_docfmt, // document and section settings, kept as written
+    W_chpgn,
+    W_chftn,
+    W_footnote,
 };
 
 // Control word name -> Word (W_unknown when absent).

@@ -151,7 +151,16 @@ void Reader::closeGroup() {
     stack_.pop_back();
     if (stack_.size() == 1) done_ = true; // the outermost group closed
     State& parent = stack_.back();
-    if (closing.keep && parent.dest == Dest::Normal) keepGroup(closing.openAt);
+    if (closing.keep && parent.dest == Dest::Normal) {
+        keepGroup(closing.openAt);
+        if (closing.footnote)
+            footnoteText(data_.mid(closing.openAt, closeAt_ + 1 - closing.openAt));
+    }
+    if (closing.dest == Dest::FieldInst && parent.dest == Dest::Normal && closing.field >= 0)
+        fields_[size_t(closing.field)].instRtf =
+            data_.mid(closing.openAt, closeAt_ + 1 - closing.openAt);
+    if (closing.field >= 0 && closing.field != parent.field && parent.dest == Dest::Normal)
+        endField(closing);
     switch (closing.dest) {
     case Dest::Pict:
         if (parent.dest != Dest::Pict && !picts_.empty()) {
@@ -278,18 +287,20 @@ void Reader::text(const char* p, int n) {
         return;
     }
     lastWide_ = false;
+    if (s.chr.field >= 0) fields_[size_t(s.chr.field)].shown = true;
     const int f = formatIndex();
     if (f != curFormat_) {
         if (!curText_.isEmpty()) runs_.push_back({std::move(curText_), curFormat_, -1});
         curText_.clear();
         curFormat_ = f;
     }
+    const bool mapAscii = cp_->symbol();
     for (; i < n; ++i) {
         const uchar b = uchar(p[i]);
         if (b == '\t')
             curText_ += QChar(u'\t');
         else if (b >= 0x20)
-            curText_ += QChar(b < 0x80 ? char16_t(b) : cp_->map(b));
+            curText_ += QChar(b < 0x80 && !mapAscii ? char16_t(b) : cp_->map(b));
     }
 }
 
@@ -360,6 +371,14 @@ void Reader::unicodeChar(int value) {
     ucSkip_ = s.uc;
     if (v < 0 || v > 0xFFFF) return;
     if (v < 0x20 && v != '\t') return;
+    if (v >= 0xF020 && v <= 0xF0FF) {
+        // a symbol font's character by its private-use code: the font's mapping shows it
+        if (cpFont_ != s.chr.font || !cp_) updateCodePage();
+        if (cp_->symbol()) {
+            putChar(cp_->map(uchar(v - 0xF000)));
+            return;
+        }
+    }
     putChar(char16_t(v));
 }
 
@@ -370,7 +389,9 @@ void Reader::updateCodePage() {
     int cp = ansiCp_;
     auto it = fonts_.find(font);
     if (it != fonts_.end()) {
-        if (it->second.cpg > 0)
+        if (const int page = symbolPageOf(it->second.name, it->second.charset))
+            cp = page;
+        else if (it->second.cpg > 0)
             cp = it->second.cpg;
         else if (const int c = codePageForCharset(it->second.charset))
             cp = c;
@@ -385,7 +406,7 @@ void Reader::putByte(unsigned char b) {
         return;
     }
     if (b < 0x20 && b != '\t') return;
-    putChar(b < 0x80 ? char16_t(b) : cp_->map(b));
+    putChar(b < 0x80 && !cp_->symbol() ? char16_t(b) : cp_->map(b));
 }
 
 void Reader::flushBytes() {
@@ -401,6 +422,7 @@ void Reader::putChar(char16_t c) {
     if (!pendingBytes_.isEmpty()) flushBytes();
     if (st().chr.hidden) return;
     const CharProps& props = st().chr;
+    if (props.field >= 0) fields_[size_t(props.field)].shown = true;
     int f;
     // Spaces and punctuation between wide characters belong to them.
     const bool weak =
@@ -461,6 +483,11 @@ int Reader::formatIndex(const CharProps& c) {
         f.setAnchorHref(links_[size_t(c.link)]);
     }
     if (c.protect) f.setProperty(ProtectedProperty, true);
+    if (c.special) f.setProperty(SpecialCharProperty, int(c.special));
+    if (c.field >= 0 && c.field < int(fields_.size())) {
+        f.setProperty(FieldInstProperty, fields_[size_t(c.field)].instRtf);
+        f.setProperty(FieldIdProperty, c.field);
+    }
     const int id = int(formats_.size());
     formats_.push_back(f);
     formatIds_.emplace(c, id);
@@ -474,6 +501,7 @@ void Reader::endParagraph() {
 
 void Reader::emitParagraph(const ParaProps& para, bool terminated) {
     emitted_ = true;
+    footnoteMark_ = -1;
     if (!curText_.isEmpty()) runs_.push_back({std::move(curText_), curFormat_, -1});
     curText_.clear();
     curFormat_ = -1;
@@ -585,6 +613,44 @@ void Reader::keepGroup(int openAt) {
     curFormat_ = -1;
     images_.push_back(f);
     runs_.push_back({QString(), -1, int(images_.size()) - 1});
+}
+
+void Reader::footnoteText(const QByteArray& group) {
+    if (footnoteMark_ < 0 || footnoteMark_ >= int(runs_.size()) || group.size() > 65536) return;
+    Run& mark = runs_[size_t(footnoteMark_)];
+    footnoteMark_ = -1;
+    if (mark.format < 0) return;
+    // The footnote's text, read on its own (its own footnotes inside are left out).
+    QByteArray body = group;
+    const int word = body.indexOf("\\footnote");
+    if (word >= 0) body.remove(word, 9);
+    QTextDocument note;
+    read("{\\rtf1\\ansi\\ansicpg" + QByteArray::number(ansiCp_) + fontTableRtf_ + body + "}", note);
+    QString text = note.toPlainText().simplified();
+    text.remove(QChar::ObjectReplacementCharacter);
+    if (text.isEmpty()) return;
+    QTextCharFormat f = formats_[size_t(mark.format)];
+    f.setToolTip(text);
+    formats_.push_back(f);
+    mark.format = int(formats_.size()) - 1;
+}
+
+void Reader::endField(const State& closing) {
+    Field& field = fields_[size_t(closing.field)];
+    if (field.hyperlink || field.shown) return;
+    const QString inst = field.inst.trimmed().toUpper();
+    if (inst.startsWith(QLatin1String("PAGE")) || inst.startsWith(QLatin1String("NUMPAGES")) ||
+        inst.startsWith(QLatin1String("SECTIONPAGES"))) {
+        // A page number without a stored result: "1", as the field's result
+        State& s = st();
+        const int outer = s.chr.field;
+        s.chr.field = closing.field;
+        putChar(u'1');
+        s.chr.field = outer;
+    } else if (closing.openAt >= 0) {
+        // Nothing to show (an equation, a field of a kind we cannot compute): keep it whole.
+        keepGroup(closing.openAt);
+    }
 }
 
 void Reader::docWord(std::string_view name, bool hasParam, int param) {

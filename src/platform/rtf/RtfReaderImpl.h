@@ -52,6 +52,8 @@ private:
 
     // groups we do not show, kept as their bytes
     void keepGroup(int openAt);
+    void footnoteText(const QByteArray& group);
+    void endField(const State& closing);
     bool inHeader() const;
     void docWord(std::string_view name, bool hasParam, int param);
 
@@ -120,6 +122,8 @@ private:
     QByteArray headerKept_; // kept groups and settings of the document before its text
     QByteArray fontTableRtf_;
     bool keptAny_ = false;
+    int footnotes_ = 0;
+    int footnoteMark_ = -1; // the run of the last footnote mark in this paragraph
 
     // table under construction: the row definition being read and the cells so far
     RowDef rowDef_;

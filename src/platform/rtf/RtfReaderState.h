@@ -36,6 +36,8 @@ struct CharProps {
     int fg = 0, bg = 0; // colour table indexes, 0 = automatic
     int offset = 0;     // half-points, positive raises
     int link = -1;
+    int field = -1;            // the field (not a hyperlink) whose result this is
+    unsigned char special = 0; // 1 page number (\\chpgn), 2 footnote mark (\\chftn)
     bool bold = false, italic = false, underline = false, strike = false;
     bool hidden = false, protect = false, caps = false, scaps = false;
     // \dbch text: the associated font (\af) of double-byte characters. Not part of the
@@ -47,16 +49,17 @@ struct CharProps {
 
     bool operator==(const CharProps& o) const {
         return font == o.font && size == o.size && fg == o.fg && bg == o.bg && offset == o.offset &&
-               link == o.link && bold == o.bold && italic == o.italic && underline == o.underline &&
-               strike == o.strike && protect == o.protect && caps == o.caps && scaps == o.scaps &&
-               script == o.script;
+               link == o.link && field == o.field && special == o.special && bold == o.bold &&
+               italic == o.italic && underline == o.underline && strike == o.strike &&
+               protect == o.protect && caps == o.caps && scaps == o.scaps && script == o.script;
     }
 };
 
 struct CharPropsHash {
     size_t operator()(const CharProps& c) const {
         size_t h = size_t(c.font) * 1000003u ^ size_t(c.size) * 9176u ^ size_t(c.fg) * 131u ^
-                   size_t(c.bg) * 7919u ^ size_t(c.offset) * 31u ^ size_t(c.link + 1) * 65599u;
+                   size_t(c.bg) * 7919u ^ size_t(c.offset) * 31u ^ size_t(c.link + 1) * 65599u ^
+                   size_t(c.field + 1) * 40503u ^ size_t(c.special) << 20;
         h ^= (c.bold << 0) | (c.italic << 1) | (c.underline << 2) | (c.strike << 3) |
              (c.protect << 4) | (c.caps << 5) | (c.scaps << 6) | (c.script << 7);
         return h;
@@ -97,6 +100,7 @@ struct State {
     int field = -1;    // index of the field this group belongs to
     int openAt = 0;    // offset of the group's '{'
     bool keep = false; // a group we do not show: kept as its bytes
+    bool footnote = false;
     CharProps chr;
     ParaProps para;
 };
@@ -135,6 +139,9 @@ struct Pict {
 
 struct Field {
     QString inst;
+    QByteArray instRtf; // the {\\*\\fldinst ...} group as read
+    bool hyperlink = false;
+    bool shown = false; // result text went into the document
 };
 
 // A table cell as \cellx defines it: its right edge in twips, merges and borders.

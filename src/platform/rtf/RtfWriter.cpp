@@ -54,6 +54,7 @@ private:
     void word(const char* w, int param);
     void symbol(const char* s); // a control symbol or word that needs no delimiter after it
     void setLink(const QString& href);
+    void setField(const QTextCharFormat& f);
     int fontId(const QString& family);
     int colorId(const QColor& c);
     const CharState& stateOf(const QTextCharFormat& f, int index);
@@ -66,6 +67,9 @@ private:
     CharState beforeLink_;
     bool inLink_ = false;
     QString link_;
+    int field_ = -1;     // the field whose result is being written
+    int symbolPage_ = 0; // of the text being written in a symbol font: its bytes go back
+    CharState beforeField_;
 
     std::vector<std::pair<int, QString>> fonts_; // fonts the file did not have, by number
     QHash<QString, int> fontIds_;
@@ -215,10 +219,46 @@ void Writer::setLink(const QString& href) {
     inLink_ = true;
 }
 
+void Writer::setField(const QTextCharFormat& f) {
+    const int id = f.hasProperty(FieldIdProperty) ? f.intProperty(FieldIdProperty) : -1;
+    if (id == field_) return;
+    if (field_ >= 0) {
+        symbol("}}}");
+        cur_ = beforeField_;
+    }
+    field_ = id;
+    if (id < 0) return;
+    beforeField_ = cur_;
+    QByteArray inst = f.property(FieldInstProperty).toByteArray();
+    if (inst.isEmpty()) inst = "{\\*\\fldinst }";
+    symbol("{\\field");
+    out_ += inst;
+    symbol("{\\fldrslt{");
+}
+
 void Writer::text(const QString& s, int from, int to) {
     const QChar* d = s.constData();
     for (int i = from; i < to; ++i) {
         const char16_t c = d[i].unicode();
+        if (symbolPage_) {
+            const int b = symbolByte(symbolPage_, c);
+            if (b >= 0x80 || (b >= 0 && b < 0x20)) {
+                out_ += "\\'";
+                out_ += kHex[b >> 4];
+                out_ += kHex[b & 15];
+                needSpace_ = false;
+                continue;
+            }
+            if (b >= 0x20 && c >= 0x80) {
+                if (needSpace_) {
+                    out_ += ' ';
+                    needSpace_ = false;
+                }
+                if (b == '\\' || b == '{' || b == '}') out_ += '\\';
+                out_ += char(b);
+                continue;
+            }
+        }
         if (c >= 0x20 && c < 0x80) {
             if (needSpace_) {
                 out_ += ' ';
@@ -534,6 +574,11 @@ void Writer::block(const QTextBlock& b, const char* mark, bool inTable) {
         if (from >= to) continue;
         const QTextCharFormat cf = frag.charFormat();
         const CharState& st = stateOf(cf, frag.charFormatIndex());
+        const int fieldId = cf.hasProperty(FieldIdProperty) ? cf.intProperty(FieldIdProperty) : -1;
+        if (fieldId != field_) {
+            setLink(QString()); // fields and links nest: the inner one closes first
+            setField(cf);
+        }
         setLink(st.link);
         charDelta(st);
         if (cf.objectType() == KeptObjectType) {
@@ -541,6 +586,9 @@ void Writer::block(const QTextBlock& b, const char* mark, bool inTable) {
             for (int i = from; i < to; ++i)
                 out_ += kept;
             needSpace_ = false;
+        } else if (cf.hasProperty(SpecialCharProperty)) {
+            // a page number or footnote mark: the word, not the number we show
+            word(cf.intProperty(SpecialCharProperty) == 1 ? "chpgn" : "chftn");
         } else if (cf.isImageFormat()) {
             for (int i = from; i < to; ++i)
                 picture(cf.toImageFormat());
@@ -560,11 +608,15 @@ void Writer::block(const QTextBlock& b, const char* mark, bool inTable) {
                     }
                 }
             }
+            const QStringList families = familiesOf(cf);
+            symbolPage_ = families.isEmpty() ? 0 : symbolPageOf(families.first(), -1);
             text(t, from - fs, to - fs);
+            symbolPage_ = 0;
         }
         wroteText = true;
     }
     setLink(QString());
+    setField(QTextCharFormat());
     if (sep >= start_ && sep < end_) {
         if (!wroteText) charDelta(stateOf(b.charFormat(), -1 - b.charFormatIndex()));
         symbol(mark);
@@ -699,7 +751,7 @@ QByteArray Writer::run() {
         out_ += "{\\fonttbl";
     for (const auto& [id, family] : fonts_) {
         out_ += "{\\f" + QByteArray::number(id) +
-                (family == QLatin1String("Symbol") ? "\\ftech\\fcharset2" : "\\fnil\\fcharset0");
+                (symbolPageOf(family, -1) ? "\\ftech\\fcharset2" : "\\fnil\\fcharset0");
         needSpace_ = true;
         text(family, 0, int(family.size()));
         out_ += ";}";

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
 
 namespace {
@@ -97,6 +98,17 @@ Reading ours(const QTextDocument& doc) {
     }
     r.paragraphs << r.text.mid(r.starts.last());
     return r;
+}
+
+// The groups kept for saving: the document's header groups, then the anchors in order.
+QList<QByteArray> keptGroups(const QTextDocument& doc) {
+    QList<QByteArray> out{
+        doc.rootFrame()->frameFormat().property(rtf::KeptHeaderProperty).toByteArray()};
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().objectType() == rtf::KeptObjectType)
+                out << it.fragment().charFormat().property(rtf::KeptRtfProperty).toByteArray();
+    return out;
 }
 
 // Normalises what LibreOffice's export adds: U+2006 before spaces of a space run.
@@ -348,6 +360,8 @@ void TestRtfCorpus::roundTrip() {
     rtf::read(written, second);
     const Reading a = ours(first), b = ours(second);
     QCOMPARE(b.text, a.text);
+    // What we keep without showing comes back byte for byte.
+    QCOMPARE(keptGroups(second), keptGroups(first));
     QCOMPARE(b.images, a.images);
     for (size_t i = 0; i < a.attrs.size(); ++i) {
         const Attr &x = a.attrs[i], &y = b.attrs[i];

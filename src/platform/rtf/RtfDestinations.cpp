@@ -147,9 +147,13 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
     }
 
     if (starred && w != W_cs && w != W_ds && w != W_ts) {
-        // an ignorable destination we do not know: kept for saving (our own generator
-        // name replaces the file's)
-        if (s.dest == Dest::Normal && name != "generator") s.keep = true;
+        // an ignorable destination we do not know: kept for saving, but for our own
+        // generator name, which replaces the file's, and the writing program's bookkeeping
+        // that only it reads (AbiWord's list tags and cell marks, LibreOffice's offsets):
+        // those come once per run and would cost reading time for nothing.
+        if (s.dest == Dest::Normal && name != "generator" && name != "listtag" &&
+            name != "updnprop" && name.substr(0, 3) != "abi")
+            s.keep = true;
         startDest(Dest::Skip);
         return;
     }

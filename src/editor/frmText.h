@@ -1,21 +1,20 @@
 #pragma once
 // A document window: one document in its text control, its identity in its caption, its
-// slot number in its tag. The window object lives on after it closes and is reused when its
-// slot is reused.
+// slot number, its changed flag (shown as "*" in the title). The window object lives on after
+// it closes and is reused when its slot is reused. It reaches the program only through its
+// DocumentHost; the menus' commands come to it from there.
 
 #include "platform/RichTextBox.h"
 
-#include <QHash>
-#include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 
-class QAction;
 class QComboBox;
 class QMdiSubWindow;
-class QMenuBar;
 class AutoCompletePopup;
-class frmMyMDI;
+class DocumentDragDrop;
+class DocumentPrinting;
+class DocumentHost;
 class QLineEdit;
 class QScrollBar;
 namespace formatting {
@@ -28,22 +27,19 @@ class SelectionTracker;
 class frmText : public QWidget {
     Q_OBJECT
 public:
-    explicit frmText(frmMyMDI* main);
+    explicit frmText(DocumentHost& host);
     ~frmText() override;
 
     richtext::RichTextBox* RichTextBox1 = nullptr;
     QComboBox* Combo1 = nullptr; // the auto-complete drop-down, filled from the main window
 
-    // The slot number as decimal text.
-    QString Tag;
-    int slot() const { return Tag.toInt(); }
+    int slot() const { return slotNumber; }
+    void setSlot(int slot) { slotNumber = slot; }
 
     QString caption() const;
     void setCaption(const QString& caption);
 
     QMdiSubWindow* subWindow() const { return sub; }
-    QMenuBar* documentMenuBar() const { return bar; }
-    QAction* action(const QString& name) const { return actions.value(name); }
 
     // 0 normal, 1 minimized, 2 maximized.
     int windowStateCode() const;
@@ -59,6 +55,8 @@ public:
     void unload();
 
     bool isModified() const;
+    // True marks a change the editor does not know of (a new document, a file still to be
+    // created); false also makes the text as it is the editor's save point.
     void setModified(bool changed);
 
     // Window fields kept for the document's commands.
@@ -93,7 +91,6 @@ public slots:
     void mnuSelAll_Click();
 
     // Formatting, editing commands, transforms and selection tracking.
-    void mnuEdit_Click();
     void mnuPasteAsText_Click();
     void mnuPasteAsRTF_Click();
     void mnuPasteAsLink_Click();
@@ -124,24 +121,35 @@ public slots:
     void mnuBullet_Click();
     void mnuProtect_Click();
     void mnuSelCharOffset_Click();
+    bool charOffsetToolShown() const;
     // Auto-complete: the drop-down Combo1 at the caret.
     void mnuAutoComplete_Click();
+    // Printing: the print dialog, the preview and the export as PDF.
+    void mnuPrint_Click();
+    void mnuPrintPreview_Click();
+    void mnuExportPdf_Click();
 
 public:
     void ShowAutoComplete();
     AutoCompletePopup* autoCompletePopup(); // made on first use; typing "<" goes through it
+    DocumentDragDrop* dragDrop() const { return dragAndDrop; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setUpMenus();
     void nameForFirstSave();
-    frmMyMDI* main;
+    DocumentHost& host;
     QMdiSubWindow* sub = nullptr;
-    QPointer<QMenuBar> bar;
-    QHash<QString, QAction*> actions;
+    QString captionText;
+    int slotNumber = 0;
+    bool changed = false;
+    bool changedBeyondEditor = false; // set by setModified(true), not undone by the editor
+    void noteEdit();
+    void reopenAs(const QString& path, richtext::Kind kind);
     bool loaded = false;
     bool unloading = false;
     AutoCompletePopup* autoComplete = nullptr;
+    DocumentDragDrop* dragAndDrop = nullptr;
+    DocumentPrinting* printing = nullptr;
 };

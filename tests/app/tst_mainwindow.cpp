@@ -4,7 +4,6 @@
 #include "TestEnv.h"
 #include "app/MainLayout.h"
 #include "app/MainToolbar.h"
-#include "app/SettingsStore.h"
 #include "app/StatusBar.h"
 #include "app/frmMyMDI.h"
 #include "disktree/DiskTree.h"
@@ -14,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/RecordingLauncher.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/SettingsStore.h"
 
 #include <QAction>
 #include <QFile>
@@ -23,6 +23,8 @@
 #include <QMenuBar>
 #include <QTreeWidgetItem>
 #include <QtTest>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qsciscintilla.h>
 
 namespace {
 
@@ -186,6 +188,107 @@ private slots:
         QCOMPARE(ask.unanswered, 0);
     }
 
+    // Save As under another type: the colouring follows at once; a plain text saved as .rtf
+    // becomes a formatted document in its window; a new RTF document is saved as RTF.
+    void saveAsSwitchesKindAndColouring() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        const auto lexer = [](frmText* d) {
+            auto* sci = qobject_cast<QsciScintilla*>(d->RichTextBox1->editorWidget());
+            return sci ? sci->lexer() : nullptr;
+        };
+        main->mnuNew_Click();
+        frmText* doc = main->activeDocument();
+        type(doc, "<p>page</p>");
+        QVERIFY(!lexer(doc));
+        ask.answerFile(env.work() + "/page.html");
+        doc->mnuSaveFile_Click();
+        QVERIFY(qobject_cast<QsciLexerHTML*>(lexer(doc)));
+
+        main->mnuNew_Click();
+        doc = main->activeDocument();
+        type(doc, "Dear friend");
+        QVERIFY(!TestEnv::action("mnuBold")->isEnabled());
+        ask.answerFile(env.work() + "/letter.rtf");
+        doc->mnuSaveFile_Click();
+        QCOMPARE(doc->RichTextBox1->kind(), richtext::Kind::Rich);
+        QCOMPARE(doc->RichTextBox1->text(), QString("Dear friend"));
+        QVERIFY(TestEnv::action("mnuBold")->isEnabled());
+        QVERIFY(!doc->isModified());
+        doc->RichTextBox1->setSelStart(0);
+        doc->RichTextBox1->setSelLength(4);
+        TestEnv::action("mnuBold")->trigger();
+        doc->mnuSaveFile_Click();
+        QVERIFY(TestEnv::readFile(env.work() + "/letter.rtf").contains("\\b"));
+
+        TestEnv::action("mnuNewRtf")->trigger();
+        doc = main->activeDocument();
+        QCOMPARE(doc->RichTextBox1->kind(), richtext::Kind::Rich);
+        type(doc, "memo");
+        ask.answerFile(env.work() + "/memo.rtf");
+        doc->mnuSaveFile_Click();
+        QCOMPARE(ask.asks.last().file.fileName, QString("Untitled.rtf"));
+        QVERIFY(TestEnv::readFile(env.work() + "/memo.rtf").startsWith("{\\rtf"));
+        QCOMPARE(ask.unanswered, 0);
+    }
+
+    // Undoing back to the saved text leaves the document unchanged: no close question.
+    void undoToTheSavePoint_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "a.txt";
+        QTest::newRow("rich") << "a.rtf";
+    }
+    void undoToTheSavePoint() {
+        QFETCH(QString, name);
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        const QString path = env.work() + "/" + name;
+        TestEnv::writeFile(path, name.endsWith("rtf") ? "{\\rtf1\\ansi saved}" : "saved");
+        auto main = env.start();
+        frmText* doc = TestEnv::open(*main, path);
+        type(doc, "xy");
+        QVERIFY(doc->isModified());
+        doc->mnuSaveFile_Click();
+        type(doc, "z");
+        QVERIFY(doc->isModified());
+        doc->RichTextBox1->undo();
+        QVERIFY(!doc->isModified());
+        QVERIFY(!doc->subWindow()->isWindowModified());
+        doc->RichTextBox1->undo(); // past the save point: changed again
+        QVERIFY(doc->isModified());
+        ask.answerMessage(Dialogs::No);
+        doc->mnuClose_Click();
+        QCOMPARE(ask.messages().size(), 1);
+        QCOMPARE(ask.unanswered, 0);
+    }
+
+    // New windows open inside the client area, cascading and starting over at its top left.
+    void newWindowsStayInsideTheArea() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        main->resize(1000, 700);
+        QCoreApplication::processEvents();
+        const QRect area(QPoint(0, 0), main->mdiArea()->viewport()->size());
+        QList<QPoint> corners;
+        for (int i = 0; i < 14; ++i) {
+            main->mnuNew_Click();
+            QMdiSubWindow* sub = main->activeDocument()->subWindow();
+            QVERIFY2(area.contains(sub->geometry()), qPrintable(QString::number(i)));
+            corners << sub->pos();
+        }
+        QCOMPARE(corners.first(), QPoint(0, 0));
+        QVERIFY(corners[1].x() > 0 && corners[1].y() > 0);
+        QVERIFY(corners.mid(1).contains(QPoint(0, 0))); // wrapped around
+        for (int i = 0; i < 14; ++i)
+            ask.answerMessage(Dialogs::No);
+        main->mnuCloseAll_Click();
+    }
+
     void readOnlyAndFolderTargets() {
         TestEnv env;
         env.skipFirstRun();
@@ -332,9 +435,9 @@ private slots:
         QCOMPARE(main->state().fontName, QString("Arial"));
         QCOMPARE(main->state().fontSize, 10.5);
         QCOMPARE(main->state().listFontSize, 10.0);
-        QCOMPARE(main->textStateRef(), -1); // ignored without SaveWindowState
+        QCOMPARE(main->pendingWindowState(), -1); // ignored without SaveWindowState
         QVERIFY(!main->Toolbar1()->isFlatLook());
-        QVERIFY(main->mainAction("mnuToolbarButtonRaised")->isChecked());
+        QVERIFY(TestEnv::action("mnuToolbarButtonRaised")->isChecked());
         main->showMinimized();
         QVERIFY(main->close());
         QCOMPARE(setting("WindowSize"), QString("<absent>")); // minimized: left alone
@@ -353,7 +456,7 @@ private slots:
         main->mnuNew_Click();
         QVERIFY(main->activeDocument()->subWindow()->isMaximized());
         main->mnuNew_Click();
-        QCOMPARE(main->textStateRef(), -1);
+        QCOMPARE(main->pendingWindowState(), -1);
     }
 
     void toolbarRouting() {
@@ -401,7 +504,7 @@ private slots:
             emit bar->rightClicked();
             QVERIFY(!bar->isFlatLook());
             QVERIFY(!main->Picture1()->toolbarsFlat());
-            QVERIFY(main->mainAction("mnuToolbarButtonRaised")->isChecked());
+            QVERIFY(TestEnv::action("mnuToolbarButtonRaised")->isChecked());
             emit bar->hoverDescription("Center");
             QCOMPARE(main->StatusBar1()->panelText("stsDate"), QString("Center"));
             emit bar->hoverDescription(QString());
@@ -424,20 +527,20 @@ private slots:
         env.skipFirstRun();
         ScriptedDialogs ask;
         auto main = env.start();
-        QCOMPARE(main->mainAction("mnuExit")->text(), QString("E&xit\tAlt+F4"));
-        QCOMPARE(main->mainAction("mnuNotesSave")->shortcut(), QKeySequence("Ctrl+S"));
-        QVERIFY(main->mainAction("mnuSaveAll")->isEnabled());
-        QVERIFY(!main->mainAction("mnuPrefItem")->isEnabled()); // not built yet
-        QVERIFY(!main->mainAction("mnuVeltrixFTP")->isVisible());
+        QCOMPARE(TestEnv::action("mnuExit")->text(), QString("E&xit\tAlt+F4"));
+        QCOMPARE(TestEnv::action("mnuNotesSave")->shortcut(), QKeySequence("Ctrl+S"));
+        QVERIFY(TestEnv::action("mnuSaveAll")->isEnabled());
+        QVERIFY(!TestEnv::action("mnuPrefItem")->isEnabled()); // not built yet
+        QVERIFY(!TestEnv::action("mnuVeltrixFTP")->isVisible());
         QCOMPARE(main->shownMenuBar(), main->mainMenuBar());
         main->mnuNew_Click();
         frmText* doc = main->activeDocument();
-        QCOMPARE(main->shownMenuBar(), doc->documentMenuBar());
-        QCOMPARE(doc->action("mnuSaveFile")->shortcut(), QKeySequence("Ctrl+S"));
-        QCOMPARE(doc->action("mnuIntNews")->text(), QString("Read &news"));
-        QVERIFY(doc->action("mnuSaveFile")->isEnabled());
+        QCOMPARE(main->shownMenuBar(), main->documentMenuBar());
+        QCOMPARE(TestEnv::action("mnuSaveFile")->shortcut(), QKeySequence("Ctrl+S"));
+        QCOMPARE(TestEnv::action("mnuIntNews")->text(), QString("Read &news"));
+        QVERIFY(TestEnv::action("mnuSaveFile")->isEnabled());
         // A forwarded item reaches the main window's operation.
-        doc->action("mnuNew")->trigger();
+        TestEnv::action("mnuNew")->trigger();
         QCOMPARE(main->activeDocument()->caption(), QString("Untitled:2"));
         QCOMPARE(main->loadedDocuments().size(), 2);
     }
@@ -492,10 +595,52 @@ private slots:
         QVERIFY(file);
         tree->selectNode(file);
         // The main menu's item reaches the tree; the file opens as a document.
-        main->mainAction("mnuTreeOpen")->trigger();
+        TestEnv::action("mnuTreeOpen")->trigger();
         QVERIFY(main->activeDocument());
         QCOMPARE(main->activeDocument()->caption(), folder + "/index.htm");
-        QVERIFY(main->activeDocument()->action("mnuTreeSync")->isEnabled());
+        QVERIFY(TestEnv::action("mnuTreeSync")->isEnabled());
+        QDir::setCurrent(before);
+    }
+
+    // Renaming an open file, or its folder, in the tree: the document takes the new path and
+    // saving writes there, never the old file again.
+    void renamedInTheTreeDocumentsFollow() {
+        TestEnv env;
+        env.skipFirstRun();
+        setSetting("TreeSync", "True");
+        const QString folder = env.work() + "/site";
+        TestEnv::writeFile(folder + "/pages/a.htm", "<p>a</p>");
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folder);
+        ScriptedDialogs ask;
+        auto main = env.start();
+        frmText* doc = TestEnv::open(*main, folder + "/pages/a.htm");
+        DiskTree* tree = main->diskTree();
+        QTreeWidgetItem* node = tree->findNode(folder);
+        QVERIFY(node);
+        node->setExpanded(true);
+        const auto rename = [&](const QString& path, const QString& name) {
+            QTreeWidgetItem* item = tree->findNode(path);
+            QVERIFY(item);
+            tree->selectNode(item);
+            tree->mnuTreeRename_Click();
+            tree->Timer1_Timer();
+            auto* editor = tree->TreeView1->viewport()->findChild<QLineEdit*>();
+            QVERIFY(editor);
+            editor->setText(name);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(!QFileInfo::exists(path));
+        };
+        tree->findNode(folder + "/pages")->setExpanded(true);
+        rename(folder + "/pages/a.htm", "b.htm");
+        QCOMPARE(doc->caption(), folder + "/pages/b.htm");
+        rename(folder + "/pages", "docs");
+        QCOMPARE(doc->caption(), folder + "/docs/b.htm");
+        type(doc, "X");
+        doc->mnuSaveFile_Click();
+        QCOMPARE(TestEnv::readFile(folder + "/docs/b.htm"), QByteArray("X<p>a</p>"));
+        QVERIFY(!QFileInfo::exists(folder + "/pages"));
+        QVERIFY(ask.messages().isEmpty());
         QDir::setCurrent(before);
     }
 

@@ -10,4 +10,12 @@ bool looksLikeRtf(const QByteArray& data) {
     return data.mid(i, 5) == "{\\rtf";
 }
 
+QByteArray keptRtf(const QTextFormat& format, int property) {
+    return format.stringProperty(property).toLatin1();
+}
+
+void setKeptRtf(QTextFormat& format, const QByteArray& bytes, int property) {
+    format.setProperty(property, QString::fromLatin1(bytes));
+}
+
 } // namespace rtf

@@ -52,6 +52,12 @@ constexpr int KeptFontTableProperty = QTextFormat::UserProperty + 16;
 constexpr int KeptFontsProperty = QTextFormat::UserProperty + 17;
 constexpr int KeptColorsProperty = QTextFormat::UserProperty + 18;
 
+// The RTF bytes of a kept group's anchor or of a field's instruction. They are stored as
+// Latin-1 text: Qt tells formats apart by a hash of their text properties but not of byte
+// arrays, and a document with thousands of distinct bookmarks would slow to a crawl.
+QByteArray keptRtf(const QTextFormat& format, int property = KeptRtfProperty);
+void setKeptRtf(QTextFormat& format, const QByteArray& bytes, int property = KeptRtfProperty);
+
 // Character properties: text that stands for \\chpgn (1) or \\chftn (2), written back as
 // that word; the result of a field (other than a hyperlink), with the field's instruction
 // group as read and a number that tells one field from the next.

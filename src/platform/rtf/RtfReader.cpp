@@ -485,7 +485,7 @@ int Reader::formatIndex(const CharProps& c) {
     if (c.protect) f.setProperty(ProtectedProperty, true);
     if (c.special) f.setProperty(SpecialCharProperty, int(c.special));
     if (c.field >= 0 && c.field < int(fields_.size())) {
-        f.setProperty(FieldInstProperty, fields_[size_t(c.field)].instRtf);
+        setKeptRtf(f, fields_[size_t(c.field)].instRtf, FieldInstProperty);
         f.setProperty(FieldIdProperty, c.field);
     }
     const int id = int(formats_.size());
@@ -607,7 +607,7 @@ void Reader::keepGroup(int openAt) {
     // An anchor in the text: an object character that carries the group.
     QTextCharFormat f = formats_[size_t(formatIndex())];
     f.setObjectType(KeptObjectType);
-    f.setProperty(KeptRtfProperty, bytes);
+    setKeptRtf(f, bytes);
     if (!curText_.isEmpty()) runs_.push_back({std::move(curText_), curFormat_, -1});
     curText_.clear();
     curFormat_ = -1;

@@ -229,7 +229,7 @@ void Writer::setField(const QTextCharFormat& f) {
     field_ = id;
     if (id < 0) return;
     beforeField_ = cur_;
-    QByteArray inst = f.property(FieldInstProperty).toByteArray();
+    QByteArray inst = keptRtf(f, FieldInstProperty);
     if (inst.isEmpty()) inst = "{\\*\\fldinst }";
     symbol("{\\field");
     out_ += inst;
@@ -582,7 +582,7 @@ void Writer::block(const QTextBlock& b, const char* mark, bool inTable) {
         setLink(st.link);
         charDelta(st);
         if (cf.objectType() == KeptObjectType) {
-            const QByteArray kept = cf.property(KeptRtfProperty).toByteArray();
+            const QByteArray kept = keptRtf(cf);
             for (int i = from; i < to; ++i)
                 out_ += kept;
             needSpace_ = false;

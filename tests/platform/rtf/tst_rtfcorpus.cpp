@@ -107,7 +107,7 @@ QList<QByteArray> keptGroups(const QTextDocument& doc) {
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().objectType() == rtf::KeptObjectType)
-                out << it.fragment().charFormat().property(rtf::KeptRtfProperty).toByteArray();
+                out << rtf::keptRtf(it.fragment().charFormat());
     return out;
 }
 

@@ -37,7 +37,7 @@ QList<QByteArray> keptGroups(const QTextDocument& doc) {
             const QTextCharFormat f = it.fragment().charFormat();
             if (f.objectType() == rtf::KeptObjectType)
                 for (int i = 0; i < it.fragment().length(); ++i)
-                    out << f.property(rtf::KeptRtfProperty).toByteArray();
+                    out << rtf::keptRtf(f);
         }
     return out;
 }
@@ -111,10 +111,13 @@ void TestRtfKept::keptGroupsComeBackByteForByte_data() {
                                  << QStringList{"{\\*\\footnote \\chftn", "{\\header", "{\\footer",
                                                 "\\paperh16838", "{\\info"};
     QTest::newRow("by hand") << QStringLiteral("fields-symbols.hand.rtf")
-                             << QStringList{
-                                    "{\\*\\bkmkstart mark}", "{\\*\\annotation", "{\\footer",
-                                    "\\pgnstart3",           "EQ \\\\f(1,2)",    "{\\*\\atnid HK}",
-                                    "{\\*\\fldinst NUMPAGES}"};
+                             << QStringList{"{\\*\\bkmkstart mark}",
+                                            "{\\*\\annotation",
+                                            "{\\footer",
+                                            "\\pgnstart3",
+                                            "EQ \\\\f(1,2)",
+                                            "{\\*\\atnid HK}",
+                                            "{\\*\\fldinst NUMPAGES}"};
 }
 
 void TestRtfKept::keptGroupsComeBackByteForByte() {

@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -121,6 +122,37 @@ void RichEdit::inputMethodEvent(QInputMethodEvent* e) {
         return;
     }
     QTextEdit::inputMethodEvent(e);
+}
+
+void RichEdit::setPageStrip(const QStringList& lines) {
+    if (lines.isEmpty()) {
+        delete strip;
+        strip = nullptr;
+        setViewportMargins(0, 0, 0, 0);
+        return;
+    }
+    if (!strip) {
+        strip = new QLabel(this);
+        strip->setObjectName(QStringLiteral("pageStrip"));
+        strip->setTextFormat(Qt::PlainText);
+        strip->setAutoFillBackground(true);
+        strip->setBackgroundRole(QPalette::AlternateBase);
+        strip->setContentsMargins(4, 2, 4, 2);
+    }
+    strip->setText(lines.join(QLatin1Char('\n')));
+    strip->show();
+    const int h = strip->sizeHint().height();
+    setViewportMargins(0, h, 0, 0);
+    const QRect r = contentsRect();
+    strip->setGeometry(r.x(), r.y(), r.width(), h);
+}
+
+void RichEdit::resizeEvent(QResizeEvent* e) {
+    QTextEdit::resizeEvent(e);
+    if (strip) {
+        const QRect r = contentsRect();
+        strip->setGeometry(r.x(), r.y(), r.width(), strip->height());
+    }
 }
 
 void RichEdit::paintEvent(QPaintEvent* e) {
@@ -360,6 +392,7 @@ void RichBackend::setTextRTF(const QByteArray& data) {
         return;
     }
     rtf::read(data, *document);
+    edit->setPageStrip(rtf::headersAndFooters(*document));
     edit->setTextCursor(QTextCursor(document));
 }
 
@@ -723,6 +756,7 @@ void RichBackend::loadRtf(const QByteArray& data) {
         rtf::read(data, *document);
     else
         setText(textcodec::decodeFile(data, nullptr));
+    edit->setPageStrip(rtf::headersAndFooters(*document));
     document->setUndoRedoEnabled(true);
     document->setModified(false);
     edit->setTextCursor(QTextCursor(document));

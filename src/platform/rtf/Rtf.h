@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTextFormat>
 #include <unordered_map>
 
@@ -94,6 +95,10 @@ private:
     };
     std::unordered_map<qint64, Group> groups_;
 };
+
+// The text of the document's headers and footers (kept groups before its text), one line
+// each as "Header: ..." or "Footer: ...", for showing them read-only beside the text.
+QStringList headersAndFooters(const QTextDocument& document);
 
 // True when the data starts (after blanks) with "{\rtf".
 bool looksLikeRtf(const QByteArray& data);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
@@ -102,6 +103,7 @@ private slots:
     void anchorsFollowEdits();
     void libreOfficeReadsTheSameAfterSaving();
     void plainCopyHasFootnoteMarksNotGroups();
+    void headersAndFootersShownReadOnly();
 };
 
 void TestRtfKept::keptGroupsComeBackByteForByte_data() {
@@ -211,6 +213,23 @@ void TestRtfKept::plainCopyHasFootnoteMarksNotGroups() {
              qPrintable(data->text()));
     QVERIFY(!data->text().contains(QChar::ObjectReplacementCharacter));
     QVERIFY(!data->text().contains(QLatin1String("footnote text")));
+}
+
+void TestRtfKept::headersAndFootersShownReadOnly() {
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("fields-symbols.hand.rtf")), doc);
+    QCOMPARE(rtf::headersAndFooters(doc), QStringList{QStringLiteral("Footer: Page 1")});
+    richtext::RichTextBox box;
+    box.setTextRTF(fixture(QStringLiteral("footnote-header.libreoffice.rtf")));
+    box.show();
+    auto* strip = box.findChild<QLabel*>(QStringLiteral("pageStrip"));
+    QVERIFY(strip);
+    QCOMPARE(strip->text(), QStringLiteral("Header: Header line\nFooter: Page 1"));
+    QVERIFY(strip->isVisible());
+    // The strip is not part of the text.
+    QVERIFY(!box.textRTF().contains("Header: "));
+    box.setTextRTF("{\\rtf1 plain}");
+    QVERIFY(!box.findChild<QLabel*>(QStringLiteral("pageStrip")));
 }
 
 QTEST_MAIN(TestRtfKept)

@@ -64,6 +64,8 @@ const std::unordered_map<std::string_view, int>& wordTable() {
         {"footerr", W_skipdest},
         {"footerf", W_skipdest},
         {"footnote", W_footnote},
+        {"shp", W_skipdest}, // a shape: kept whole, its picture or text in \shprslt too
+        {"do", W_skipdest},  // an old drawing object
         {"chpgn", W_chpgn},
         {"chftn", W_chftn},
         {"annotation", W_skipdest},

@@ -119,7 +119,8 @@ void TestRtfKept::keptGroupsComeBackByteForByte_data() {
                                             "\\pgnstart3",
                                             "EQ \\\\f(1,2)",
                                             "{\\*\\atnid HK}",
-                                            "{\\*\\fldinst NUMPAGES}"};
+                                            "{\\*\\fldinst NUMPAGES}",
+                                            "{\\shp{\\*\\shpinst"};
 }
 
 void TestRtfKept::keptGroupsComeBackByteForByte() {

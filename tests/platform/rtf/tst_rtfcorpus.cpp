@@ -263,13 +263,14 @@ void TestRtfCorpus::reading_data() {
     QTest::addColumn<QString>("name");
     const QStringList files =
         QDir(corpusDir()).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
-    if (files.isEmpty()) QSKIP("no RTF corpus beside the sources");
+    if (files.isEmpty()) QTest::newRow("no RTF corpus beside the sources") << QString();
     for (const QString& f : files)
         QTest::newRow(qPrintable(f)) << f.chopped(4);
 }
 
 void TestRtfCorpus::reading() {
     QFETCH(QString, name);
+    QVERIFY2(!name.isEmpty(), "no RTF corpus beside the sources");
     const QString base = corpusDir() + QLatin1Char('/') + name;
     QFile f(base + QStringLiteral(".rtf"));
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -351,6 +352,7 @@ void TestRtfCorpus::reading() {
 
 void TestRtfCorpus::roundTrip() {
     QFETCH(QString, name);
+    QVERIFY2(!name.isEmpty(), "no RTF corpus beside the sources");
     QFile f(corpusDir() + QLatin1Char('/') + name + QStringLiteral(".rtf"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QTextDocument first;
@@ -388,7 +390,7 @@ void TestRtfCorpus::roundTrip() {
 }
 
 void TestRtfCorpus::agreement() {
-    if (total.runs == 0) QSKIP("no corpus runs compared");
+    QVERIFY2(total.runs > 0, "no corpus runs compared");
     const double pct = 100.0 * total.agree / total.runs;
     qInfo().noquote() << QStringLiteral("RTF corpus: %1 of %2 formatting runs agree (%3%); %4 runs "
                                         "left out as known limits of the reference")

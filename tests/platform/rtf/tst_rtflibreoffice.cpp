@@ -1,5 +1,5 @@
-// Optional check of the writer against LibreOffice (skipped without soffice): every corpus
-// document we write is opened by LibreOffice and saved as RTF again; reading that back must
+// The writer against LibreOffice (SCRIVLET_NO_LIBREOFFICE=1 opts out where it cannot run): every
+// corpus document we write is opened by LibreOffice and saved as RTF again; reading that back must
 // give our text and formatting.
 #include "platform/rtf/Rtf.h"
 
@@ -60,11 +60,14 @@ private slots:
 
 void TestRtfLibreOffice::writtenFilesOpenInLibreOffice() {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) QSKIP("LibreOffice is not installed");
+    if (soffice.isEmpty()) {
+        if (qEnvironmentVariableIsSet("SCRIVLET_NO_LIBREOFFICE")) QSKIP("no LibreOffice");
+        QFAIL("LibreOffice (soffice) is needed for this test");
+    }
     QDir corpus(QStringLiteral(SCRIVLET_RTF_CORPUS_DIR));
     QStringList names = corpus.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
     names = names.filter(QRegularExpression(QStringLiteral("^(?!large)")));
-    if (names.isEmpty()) QSKIP("no RTF corpus beside the sources");
+    QVERIFY2(!names.isEmpty(), "no RTF corpus beside the sources");
 
     QTemporaryDir tmp;
     QDir(tmp.path()).mkdir(QStringLiteral("in"));

@@ -124,35 +124,53 @@ void RichEdit::inputMethodEvent(QInputMethodEvent* e) {
     QTextEdit::inputMethodEvent(e);
 }
 
-void RichEdit::setPageStrip(const QStringList& lines) {
+namespace {
+
+// A read-only strip of lines beside the text; none without lines.
+void showStrip(QLabel*& label, QWidget* parent, const char* name, const QStringList& lines) {
     if (lines.isEmpty()) {
-        delete strip;
-        strip = nullptr;
-        setViewportMargins(0, 0, 0, 0);
+        delete label;
+        label = nullptr;
         return;
     }
-    if (!strip) {
-        strip = new QLabel(this);
-        strip->setObjectName(QStringLiteral("pageStrip"));
-        strip->setTextFormat(Qt::PlainText);
-        strip->setAutoFillBackground(true);
-        strip->setBackgroundRole(QPalette::AlternateBase);
-        strip->setContentsMargins(4, 2, 4, 2);
+    if (!label) {
+        label = new QLabel(parent);
+        label->setObjectName(QLatin1String(name));
+        label->setTextFormat(Qt::PlainText);
+        label->setAutoFillBackground(true);
+        label->setBackgroundRole(QPalette::AlternateBase);
+        label->setContentsMargins(4, 2, 4, 2);
     }
-    strip->setText(lines.join(QLatin1Char('\n')));
-    strip->show();
-    const int h = strip->sizeHint().height();
-    setViewportMargins(0, h, 0, 0);
+    constexpr int kMaxLines = 6;
+    QStringList shown = lines.mid(0, kMaxLines);
+    if (lines.size() > kMaxLines)
+        shown << QStringLiteral("(%1 more in the marks' tooltips)").arg(lines.size() - kMaxLines);
+    label->setText(shown.join(QLatin1Char('\n')));
+    label->show();
+}
+
+} // namespace
+
+void RichEdit::setPageStrips(const QStringList& headers, const QStringList& notes) {
+    showStrip(strip, this, "pageStrip", headers);
+    QStringList noteLines;
+    if (!notes.isEmpty()) noteLines << QStringLiteral("Footnotes") << notes;
+    showStrip(notesStrip, this, "notesStrip", noteLines);
+    placeStrips();
+}
+
+void RichEdit::placeStrips() {
+    const int top = strip ? strip->sizeHint().height() : 0;
+    const int bottom = notesStrip ? notesStrip->sizeHint().height() : 0;
+    setViewportMargins(0, top, 0, bottom);
     const QRect r = contentsRect();
-    strip->setGeometry(r.x(), r.y(), r.width(), h);
+    if (strip) strip->setGeometry(r.x(), r.y(), r.width(), top);
+    if (notesStrip) notesStrip->setGeometry(r.x(), r.bottom() + 1 - bottom, r.width(), bottom);
 }
 
 void RichEdit::resizeEvent(QResizeEvent* e) {
     QTextEdit::resizeEvent(e);
-    if (strip) {
-        const QRect r = contentsRect();
-        strip->setGeometry(r.x(), r.y(), r.width(), strip->height());
-    }
+    if (strip || notesStrip) placeStrips();
 }
 
 void RichEdit::paintEvent(QPaintEvent* e) {
@@ -392,7 +410,7 @@ void RichBackend::setTextRTF(const QByteArray& data) {
         return;
     }
     rtf::read(data, *document);
-    edit->setPageStrip(rtf::headersAndFooters(*document));
+    edit->setPageStrips(rtf::headersAndFooters(*document), rtf::footnotes(*document));
     edit->setTextCursor(QTextCursor(document));
 }
 
@@ -756,7 +774,7 @@ void RichBackend::loadRtf(const QByteArray& data) {
         rtf::read(data, *document);
     else
         setText(textcodec::decodeFile(data, nullptr));
-    edit->setPageStrip(rtf::headersAndFooters(*document));
+    edit->setPageStrips(rtf::headersAndFooters(*document), rtf::footnotes(*document));
     document->setUndoRedoEnabled(true);
     document->setModified(false);
     edit->setTextCursor(QTextCursor(document));

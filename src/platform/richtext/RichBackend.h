@@ -19,8 +19,9 @@ public:
     explicit RichEdit(QWidget* parent);
 
     bool isProtected(int from, int to) const; // any protected character in [from, to)
-    // Headers and footers of the document, shown read-only in a strip above the text.
-    void setPageStrip(const QStringList& lines);
+    // Headers and footers of the document, shown read-only in a strip above the text, and
+    // its footnotes in one below it.
+    void setPageStrips(const QStringList& headers, const QStringList& notes);
     // Whether an edit of the cursor's selection (or, without one, of the character in the
     // direction: -1 before, +1 after, 0 an insertion) touches protected text.
     bool editRefused(const QTextCursor& cursor, int direction) const;
@@ -38,6 +39,8 @@ protected:
 
 private:
     QLabel* strip = nullptr;
+    QLabel* notesStrip = nullptr;
+    void placeStrips();
 };
 
 class RichBackend : public Backend {

@@ -1,5 +1,6 @@
 #include "platform/rtf/Rtf.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 
@@ -45,6 +46,17 @@ QStringList headersAndFooters(const QTextDocument& document) {
         }
     }
     out.removeDuplicates();
+    return out;
+}
+
+QStringList footnotes(const QTextDocument& document) {
+    QStringList out;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.intProperty(SpecialCharProperty) == 2 && !f.toolTip().isEmpty())
+                out << it.fragment().text() + QLatin1Char(' ') + f.toolTip();
+        }
     return out;
 }
 

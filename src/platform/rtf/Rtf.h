@@ -100,6 +100,9 @@ private:
 // each as "Header: ..." or "Footer: ...", for showing them read-only beside the text.
 QStringList headersAndFooters(const QTextDocument& document);
 
+// The document's footnotes, "<mark> <text>" each, from the marks (\\chftn) and their tooltips.
+QStringList footnotes(const QTextDocument& document);
+
 // True when the data starts (after blanks) with "{\rtf".
 bool looksLikeRtf(const QByteArray& data);
 

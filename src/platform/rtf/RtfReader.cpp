@@ -624,6 +624,13 @@ void Reader::footnoteText(const QByteArray& group) {
     QByteArray body = group;
     const int word = body.indexOf("\\footnote");
     if (word >= 0) body.remove(word, 9);
+    // its own mark is the one in the text
+    for (int at = body.indexOf("\\chftn"); at >= 0; at = body.indexOf("\\chftn", at)) {
+        if (at + 6 < body.size() && QChar::isLetter(body[at + 6]))
+            ++at;
+        else
+            body.remove(at, 6);
+    }
     QTextDocument note;
     read("{\\rtf1\\ansi\\ansicpg" + QByteArray::number(ansiCp_) + fontTableRtf_ + body + "}", note);
     QString text = note.toPlainText().simplified();

@@ -103,7 +103,7 @@ private slots:
     void anchorsFollowEdits();
     void libreOfficeReadsTheSameAfterSaving();
     void plainCopyHasFootnoteMarksNotGroups();
-    void headersAndFootersShownReadOnly();
+    void headersFootersAndFootnotesShownReadOnly();
 };
 
 void TestRtfKept::keptGroupsComeBackByteForByte_data() {
@@ -216,7 +216,7 @@ void TestRtfKept::plainCopyHasFootnoteMarksNotGroups() {
     QVERIFY(!data->text().contains(QLatin1String("footnote text")));
 }
 
-void TestRtfKept::headersAndFootersShownReadOnly() {
+void TestRtfKept::headersFootersAndFootnotesShownReadOnly() {
     QTextDocument doc;
     rtf::read(fixture(QStringLiteral("fields-symbols.hand.rtf")), doc);
     QCOMPARE(rtf::headersAndFooters(doc), QStringList{QStringLiteral("Footer: Page 1")});
@@ -227,6 +227,11 @@ void TestRtfKept::headersAndFootersShownReadOnly() {
     QVERIFY(strip);
     QCOMPARE(strip->text(), QStringLiteral("Header: Header line\nFooter: Page 1"));
     QVERIFY(strip->isVisible());
+    auto* notes = box.findChild<QLabel*>(QStringLiteral("notesStrip"));
+    QVERIFY(notes);
+    QVERIFY2(notes->text().startsWith(QLatin1String("Footnotes\n1 ")) &&
+                 notes->text().contains(QLatin1String("The footnote text.")),
+             qPrintable(notes->text()));
     // The strip is not part of the text.
     QVERIFY(!box.textRTF().contains("Header: "));
     box.setTextRTF("{\\rtf1 plain}");

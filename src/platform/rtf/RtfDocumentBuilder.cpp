@@ -97,14 +97,14 @@ void DocumentBuilder::paragraph(const QTextBlockFormat& bf, const QTextCharForma
             if (it != lsLists_.end() && it->second)
                 it->second->add(cursor_.block());
             else
-                lsLists_[key] = cursor_.createList(list.format);
+                lsLists_[key] = cursor_.createList(list.format.value_or(QTextListFormat()));
             pnList_ = nullptr;
         } else {
             if (pnList_ && lastInList_ && pnListKind_ == list.pnKind &&
                 pnListLevel_ == list.pnLevel) {
                 pnList_->add(cursor_.block());
             } else {
-                pnList_ = cursor_.createList(list.format);
+                pnList_ = cursor_.createList(list.format.value_or(QTextListFormat()));
                 pnListKind_ = list.pnKind;
                 pnListLevel_ = list.pnLevel;
             }
@@ -113,7 +113,7 @@ void DocumentBuilder::paragraph(const QTextBlockFormat& bf, const QTextCharForma
         pnList_ = nullptr;
     }
     lastInList_ = inList;
-    if (inList && list.format.hasProperty(ListShownStyleProperty))
+    if (inList && list.format && list.format->hasProperty(ListShownStyleProperty))
         doc_->setProperty(DrawnListsProperty, true);
 
     for (const Run& r : runs) {

@@ -5,6 +5,7 @@
 #include "platform/rtf/RtfReaderState.h"
 
 #include <QTextFormat>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -19,7 +20,9 @@ struct ListPlacement {
     int ls = 0, ilvl = 0;
     unsigned char pnKind = PnNone;
     int pnLevel = 0;
-    QTextListFormat format; // used when the paragraph starts a list
+    // used when the paragraph starts a list (made only for list paragraphs: a list format
+    // allocates)
+    std::optional<QTextListFormat> format;
     bool inList() const { return ls > 0 || pnKind != PnNone; }
 };
 

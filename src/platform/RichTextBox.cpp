@@ -162,6 +162,9 @@ void RichTextBox::setText(const QString& text) {
 QByteArray RichTextBox::textRTF() const {
     return backend->textRTF();
 }
+void RichTextBox::recoverySnapshot(QByteArray& into) const {
+    backend->recoverySnapshot(into);
+}
 void RichTextBox::setTextRTF(const QByteArray& rtf) {
     backend->setTextRTF(rtf);
 }

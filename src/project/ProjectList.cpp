@@ -565,11 +565,11 @@ void ProjectList::buildToolbar() {
         int image;
     };
     const ButtonDef defs[] = {{"listOpen", "Open", 1},
-                              {"listNew", "New", 2},
-                              {"listClear", "Clear selections", 3},
-                              {"listSort", "Sort", 4},
-                              {"listAdd", "Add current", 14},
-                              {"listRemove", "Remove", 15}};
+                          {"listNew", "New", 2},
+                          {"listClear", "Clear selections", 3},
+                          {"listSort", "Sort", 4},
+                          {"listAdd", "Add current", 14},
+                          {"listRemove", "Remove", 15}};
     toolbar->setObjectName(QStringLiteral("Toolbar2"));
     for (const ButtonDef& s : defs) {
         const QString key = QString::fromLatin1(s.key);

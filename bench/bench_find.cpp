@@ -86,7 +86,7 @@ frmText* openWith(frmMyMDI& main, const QString& path, const QString& text) {
 }
 
 void closeDoc(frmMyMDI& main, frmText* doc) {
-    main.docWindows()[doc->slot()].Changed = false;
+    doc->setModified(false);
     doc->mnuClose_Click();
     QCoreApplication::processEvents();
 }
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     QFile marker(AppPaths::firstRunRecord());
     marker.open(QIODevice::WriteOnly); // not a first run
 
-    frmMyMDI main({QString(), false});
+    frmMyMDI main({{}, false});
     main.show();
     main.Form_Activate();
     QCoreApplication::processEvents();

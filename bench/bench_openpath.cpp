@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     QFile marker(AppPaths::firstRunRecord());
     marker.open(QIODevice::WriteOnly); // not a first run
 
-    frmMyMDI main({QString(), false});
+    frmMyMDI main({{}, false});
     main.show();
     main.Form_Activate();
     waitIdle();
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
             waitIdle();
             toEnd.push_back(seconds(t));
 
-            main.docWindows()[doc->slot()].Changed = false;
+            doc->setModified(false);
             doc->mnuClose_Click();
             waitIdle();
         }

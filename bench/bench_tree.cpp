@@ -34,6 +34,7 @@ public:
     bool treeSync() override { return false; }
     void setPopupPosition(int, int) override {}
     void showDragDropHelp() override {}
+    void pathMoved(const QString&, const QString&) override {}
 };
 
 // Resident memory in megabytes.

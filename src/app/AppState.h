@@ -2,6 +2,7 @@
 // What the main window holds in memory between reading the settings at start-up and writing
 // the remembered state at shut-down.
 
+#include "app/CommandLine.h"
 #include "app/SettingsCatalogue.h"
 
 #include <QString>
@@ -47,7 +48,8 @@ struct AppState {
     bool anotherInstance = false;
     QString HelpFilePath;
     QString ProgramFolder;
-    QString commandLine;
+    commandline::Request startRequest; // what the command line asked to open
+    QByteArray startInput;              // standard input, when it was asked for
 
     // Window menu.
     qint16 MinimizeAllState = 0;

@@ -12,7 +12,6 @@ public:
     struct Slot {
         QPointer<frmText> window;
         bool Free = false;
-        bool Changed = false;
     };
 
     DocWindows() { ResetDocWindows(); }

@@ -59,13 +59,13 @@ bool MainProjectHost::addActiveDocumentToProject() {
 
 void MainProjectHost::lookupDocumentType(const QString& fileName, QString& defaultExtension,
                                          int& filterIndex) {
-    const DocumentTypes::Lookup type = main.documentTypes().lookup(fileName);
+    const DocumentTypes::Lookup type = main.documentTypes().openLookup(fileName);
     defaultExtension = type.defaultExtension;
     filterIndex = type.filterIndex;
 }
 
 QString MainProjectHost::documentFilter() {
-    return main.documentTypes().filter();
+    return main.documentTypes().openFilter();
 }
 
 void MainProjectHost::setWindowCaption(const QString& caption) {

@@ -80,57 +80,43 @@ QList<MainToolbar::ButtonSpec> makeTable() {
     };
 }
 
-const char* imageFile(int image) {
-    switch (image) {
-    case 1:
-        return "new";
-    case 2:
-        return "copy";
-    case 3:
-        return "paste";
-    case 4:
-        return "open";
-    case 5:
-        return "save";
-    case 6:
-        return "view";
-    case 7:
-        return "font";
-    case 8:
-        return "align-left";
-    case 9:
-        return "align-center";
-    case 10:
-        return "align-right";
-    case 11:
-        return "print";
-    case 12:
-        return "cut";
-    case 13:
-        return "clear";
-    case 14:
-        return "find";
-    case 15:
-        return "bold";
-    case 16:
-        return "italic";
-    case 17:
-        return "underline";
-    case 19:
-        return "strip";
-    case 20:
-        return "quotes";
-    case 21:
-        return "strikethrough";
-    case 22:
-        return "bullet";
-    case 24:
-        return "auto-complete";
-    case 25:
-        return "protected";
-    default:
-        return nullptr;
-    }
+// Each toolbar picture: our own file, and the icon theme's name for it where the desktop's
+// icon naming has one, so the buttons look like the rest of the user's desktop.
+struct ImageName {
+    int image;
+    const char* file;
+    const char* theme;
+};
+constexpr ImageName imageNames[] = {
+    {1, "new", "document-new"},
+    {2, "copy", "edit-copy"},
+    {3, "paste", "edit-paste"},
+    {4, "open", "document-open"},
+    {5, "save", "document-save"},
+    {6, "view", "document-open-remote"},
+    {7, "font", "preferences-desktop-font"},
+    {8, "align-left", "format-justify-left"},
+    {9, "align-center", "format-justify-center"},
+    {10, "align-right", "format-justify-right"},
+    {11, "print", "document-print"},
+    {12, "cut", "edit-cut"},
+    {13, "clear", "edit-clear"},
+    {14, "find", "edit-find"},
+    {15, "bold", "format-text-bold"},
+    {16, "italic", "format-text-italic"},
+    {17, "underline", "format-text-underline"},
+    {19, "strip", nullptr},
+    {20, "quotes", nullptr},
+    {21, "strikethrough", "format-text-strikethrough"},
+    {22, "bullet", "format-list-unordered"},
+    {24, "auto-complete", nullptr},
+    {25, "protected", nullptr},
+};
+
+const ImageName* imageName(int image) {
+    for (const ImageName& n : imageNames)
+        if (n.image == image) return &n;
+    return nullptr;
 }
 
 // Half-tone picture over a dotted ground: the state differs across the selection.
@@ -172,9 +158,10 @@ static void loadToolbarImages() {
 QIcon MainToolbar::imageIcon(int image) {
     static const bool loaded = (loadToolbarImages(), true);
     Q_UNUSED(loaded);
-    const char* name = imageFile(image);
+    const ImageName* name = imageName(image);
     if (!name) return QIcon();
-    return QIcon(QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(name)));
+    const QIcon own(QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(name->file)));
+    return name->theme ? QIcon::fromTheme(QLatin1String(name->theme), own) : own;
 }
 
 MainToolbar::MainToolbar(QWidget* parent) : QToolBar(parent) {

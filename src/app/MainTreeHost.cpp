@@ -1,7 +1,10 @@
 #include "app/MainTreeHost.h"
 
 #include "app/frmMyMDI.h"
+#include "editor/frmText.h"
 #include "platform/Dialogs.h"
+
+#include <QDir>
 
 QWidget* MainTreeHost::window() {
     return &main;
@@ -49,4 +52,15 @@ void MainTreeHost::showDragDropHelp() {
                        "are copied or moved there; the tree scrolls while you drag near its "
                        "edges."),
         Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+}
+
+void MainTreeHost::pathMoved(const QString& from, const QString& to) {
+    const QString folder = from.endsWith('/') ? from : from + '/';
+    for (frmText* doc : main.loadedDocuments()) {
+        const QString caption = doc->caption();
+        if (caption == from)
+            doc->setCaption(to);
+        else if (caption.startsWith(folder))
+            doc->setCaption(QDir(to).filePath(caption.mid(folder.size())));
+    }
 }

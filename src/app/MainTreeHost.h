@@ -19,6 +19,7 @@ public:
     bool treeSync() override;
     void setPopupPosition(int x, int y) override;
     void showDragDropHelp() override;
+    void pathMoved(const QString& from, const QString& to) override;
 
     int PopupX = 0, PopupY = 0; // twips, the last right press on the tree
 

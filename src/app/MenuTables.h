@@ -1,30 +1,36 @@
 #pragma once
 // The menu bars of the main window and of the document windows as data, and the builder that
-// turns them into QMenus. Every action's objectName is its item name ("mnuSaveAll"); the
-// window wires actions to the public operation named after the item ("mnuSaveAll_Click").
+// puts the program's one set of command actions into QMenus. Both bars hold the same actions;
+// where the two bars show a command differently (a caption, a key that belongs to the
+// document in a document window) each bar keeps its own presentation, applied when it shows.
+
+#include "app/Commands.h"
 
 #include <QHash>
 #include <QKeySequence>
 #include <QList>
 #include <QString>
-#include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
 class QMenuBar;
-class QObject;
-class QWidget;
 
 namespace menus {
 
+// The submenus the program fills or updates as they open.
+enum class Submenu { Other, Edit, Window };
+
 struct Item {
-    QString name;         // empty for a separator
-    QString caption;      // "&Save document"
-    QString shortcut;     // a real key, "Ctrl+S"
-    QString hint;         // shown after a tab only, the key is handled elsewhere
-    QList<Item> children; // a submenu when not empty
+    std::optional<Command> command; // none for a submenu or a separator
+    QString name;                   // a submenu's or a named separator's object name
+    QString caption;                // "&Save document"
+    QString shortcut;               // a real key, "Ctrl+S"
+    QString hint;                   // shown after a tab only, the key is handled elsewhere
+    QList<Item> children;           // a submenu when not empty
     bool checkable = false;
     bool hidden = false;
+    Submenu role = Submenu::Other;
 };
 
 inline Item separator() {
@@ -35,26 +41,24 @@ inline Item separator() {
 const QList<Item>& mainMenus();
 // The document window's menu bar: the main menus plus the document's own items.
 const QList<Item>& documentMenus();
-// Item names a document window handles itself; everything else is forwarded to the main window.
-bool isDocumentOwnItem(const QString& name);
-// The operation an item runs: name + "_Click", with the few historical spellings.
-QString operationName(const QString& itemName);
 
 // Number of recent-project entries after the separator.
 constexpr int RecentCount = 5;
+Command recentFile(int index); // 1..RecentCount
 
-// Builds the menus into the bar and returns the actions by item name.
-QHash<QString, QAction*> build(QMenuBar* bar, const QList<Item>& menus);
+// How one bar shows its commands.
+struct Presentation {
+    struct Entry {
+        QAction* action;
+        QString text;
+        QKeySequence shortcut;
+    };
+    QList<Entry> entries;
+    QHash<Submenu, QMenu*> submenus;
+    void apply() const;
+};
 
-// Finds the object that carries an operation ("mnuSaveAll_Click"), or nullptr.
-using OperationTarget = std::function<QObject*(const QString& operation)>;
-
-// Connects each action to its operation on the object targetFor finds; an action whose
-// operation nobody has stays disabled (a command not built yet never pretends to work).
-void wire(const QHash<QString, QAction*>& actions, const OperationTarget& targetFor);
-
-// True when obj has a public invokable operation of that name without arguments.
-bool hasOperation(const QObject* obj, const QString& operation);
-bool invoke(QObject* obj, const QString& operation);
+// Builds the menus into the bar from the shared actions and returns how the bar shows them.
+Presentation build(QMenuBar* bar, const QList<Item>& menus, const CommandSet& commands);
 
 } // namespace menus

@@ -3,7 +3,7 @@
 // default for values that cannot be converted (a hand-edited file must not stop start-up),
 // and the decoding of the composite values.
 
-#include "app/SettingsStore.h"
+#include "platform/SettingsStore.h"
 
 #include <QString>
 

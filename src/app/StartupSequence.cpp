@@ -2,6 +2,7 @@
 
 #include "app/MainLayout.h"
 #include "app/MainToolbar.h"
+#include "app/OpenRequests.h"
 #include "app/SettingsCatalogue.h"
 #include "app/frmMyMDI.h"
 #include "platform/AppPaths.h"
@@ -20,14 +21,6 @@ using namespace settings;
 namespace {
 void yield() { QCoreApplication::processEvents(); }
 } // namespace
-
-QString StartupSequence::commandLinePath(const QStringList& arguments,
-                                         const QString& startFolder) {
-    QString path = arguments.join(' ');
-    path.remove('"');
-    if (!path.isEmpty() && QFileInfo(path).isRelative()) path = QDir(startFolder).absoluteFilePath(path);
-    return path;
-}
 
 void StartupSequence::load() {
     AppState& s = main.state();
@@ -93,7 +86,7 @@ void StartupSequence::readWindowState() {
         s.SaveArrange = s.QuotesState = s.TextState = s.TextBlocksState = s.MyPadState = -1;
         s.myPadSize = parsePadSize(QStringLiteral("6780,4230"));
     }
-    main.textStateRef() = s.TextState;
+    main.textState = s.TextState;
 }
 
 bool StartupSequence::firstRunSetup() {
@@ -174,12 +167,11 @@ void StartupSequence::firstActivation() {
     s.mostRecent = read.integer(QStringLiteral("Most Recent"), 0);
 
     ProjectList& projects = *main.projectList();
-    QString commandLine = s.commandLine;
-    if (!commandLine.isEmpty()) {
+    const bool askedToOpen = !s.startRequest.files.isEmpty() || s.startRequest.readStandardInput;
+    if (askedToOpen) {
         projects.mnuNewProject_Click();
         yield();
-        commandLine.remove('"');
-        main.OpenPath(commandLine);
+        openRequested(main, s.startRequest, s.startInput);
     } else if (s.autoLoadProject && s.mostRecent >= 1 && s.mostRecent <= 5 &&
                projects.loadRecentEntry(s.mostRecent)) {
     } else if (!s.FirstRun) {
@@ -191,7 +183,7 @@ void StartupSequence::firstActivation() {
     yield();
     if (s.treeSync) main.syncTreeWithCurrentDirectory();
     yield();
-    if (s.commandLine.isEmpty()) main.activateWindow();
+    if (!askedToOpen) main.activateWindow();
 }
 
 void StartupSequence::writeRememberedState() {
@@ -206,7 +198,7 @@ void StartupSequence::writeRememberedState() {
         write(store, QStringLiteral("WindowSize"), main.isMaximized() ? QStringLiteral("2") : QStringLiteral("0"));
     write(store, QStringLiteral("SaveArrange"), QString::number(s.SaveArrange));
     write(store, QStringLiteral("QuotesState"), QString::number(s.QuotesState));
-    write(store, QStringLiteral("TextState"), QString::number(main.textStateRef()));
+    write(store, QStringLiteral("TextState"), QString::number(main.textState));
     write(store, QStringLiteral("TextBlocksState"), QString::number(s.TextBlocksState));
     write(store, QStringLiteral("MyPadState"), QString::number(s.MyPadState));
     write(store, QStringLiteral("ToolBarStyle"), QString::number(s.ToolBarStyle));

@@ -14,7 +14,6 @@ public:
     // The whole command line is one document path: the arguments (the shell has split them at
     // blanks) joined again, every double quote removed, and a relative path taken from the
     // folder the program started in, since the current directory moves later.
-    static QString commandLinePath(const QStringList& arguments, const QString& startFolder);
 
     void load();
     void firstActivation();

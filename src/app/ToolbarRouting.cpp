@@ -4,15 +4,14 @@ namespace ToolbarRouting {
 
 namespace {
 
-Route onDocument(const char* button, const char* operation, const char* item = "") {
-    return {QString::fromLatin1(button), QString::fromLatin1(item), true, true,
-            QString::fromLatin1(operation)};
+// A document's command: without an active document the no-document message shows.
+Route onDocument(const char* button, Command command, const char* item = "") {
+    return {QString::fromLatin1(button), QString::fromLatin1(item), command, true};
 }
 
-Route onMain(const char* button, const char* operation, const char* item = "",
+Route onMain(const char* button, Command command, const char* item = "",
              bool needsDocument = false) {
-    return {QString::fromLatin1(button), QString::fromLatin1(item), false, needsDocument,
-            QString::fromLatin1(operation)};
+    return {QString::fromLatin1(button), QString::fromLatin1(item), command, needsDocument};
 }
 
 bool same(const QString& a, const QString& b) {
@@ -23,38 +22,38 @@ bool same(const QString& a, const QString& b) {
 
 const QList<Route>& routes() {
     static const QList<Route> table{
-        onDocument("Print", "mnuPrint_Click"),
-        onDocument("View", "mnuViewFile_Click"),
-        onMain("Find", "mnuFind_Click", "", true),
-        onDocument("Cut", "mnuCut_Click"),
-        onDocument("Copy", "mnuCopy_Click"),
-        onDocument("Paste", "mnuPaste_Click"),
-        onDocument("Clear", "mnuDelete_Click"),
-        onDocument("Font", "mnuFont_Click"),
-        onDocument("Align left", "mnuAlignLeft_Click"),
-        onDocument("Align center", "mnuAlignCenter_Click"),
-        onDocument("Align right", "mnuAlignRight_Click"),
-        onDocument("Bold", "mnuBold_Click"),
-        onDocument("Italics", "mnuItalic_Click"),
-        onDocument("Underline", "mnuUnderline_Click"),
-        onDocument("Strikethru", "mnuStrikeThru_Click"),
-        onDocument("Bullet", "mnuBullet_Click"),
-        onDocument("Protected", "mnuProtect_Click"),
-        onMain("Auto", "mnuAutoCompleteToggle_Click"),
-        onMain("New", "mnuNewProject_Click", "Project"),
-        onMain("New", "mnuNew_Click", "Document"),
-        onMain("Open", "mnuopen_Click", "Project"),
-        onMain("Open", "mnuOpenFile_Click", "Document"),
-        onMain("Save", "mnuSaveProject_click", "Project"),
-        onDocument("Save", "mnuSaveFile_Click", "Document"),
-        onDocument("Strip", "mnuStrip_Click", "CRLF"),
-        onDocument("Strip", "mnuStripBlanks_Click", "Blanks"),
-        onDocument("Strip", "mnuStripASCII_Click", "ASCII"),
-        onMain("Quotes", "mnuLoadQuotes_Click", "Load"),
-        onMain("Quotes", "mnuFindQuote_Click", "Find"),
-        onMain("Quotes", "mnuFindNextQuote_Click", "Next"),
-        onMain("Quotes", "mnuRandom_Click", "Random"),
-        onMain("Quotes", "mnuCopyQuote_Click", "Copy"),
+        onDocument("Print", Command::Print),
+        onDocument("View", Command::ViewFile),
+        onMain("Find", Command::Find, "", true),
+        onDocument("Cut", Command::Cut),
+        onDocument("Copy", Command::Copy),
+        onDocument("Paste", Command::Paste),
+        onDocument("Clear", Command::Delete),
+        onDocument("Font", Command::Font),
+        onDocument("Align left", Command::AlignLeft),
+        onDocument("Align center", Command::AlignCenter),
+        onDocument("Align right", Command::AlignRight),
+        onDocument("Bold", Command::Bold),
+        onDocument("Italics", Command::Italic),
+        onDocument("Underline", Command::Underline),
+        onDocument("Strikethru", Command::StrikeThru),
+        onDocument("Bullet", Command::Bullet),
+        onDocument("Protected", Command::Protect),
+        onMain("Auto", Command::AutoCompleteToggle),
+        onMain("New", Command::NewProject, "Project"),
+        onMain("New", Command::New, "Document"),
+        onMain("Open", Command::Open, "Project"),
+        onMain("Open", Command::OpenFile, "Document"),
+        onMain("Save", Command::SaveProject, "Project"),
+        onDocument("Save", Command::SaveFile, "Document"),
+        onDocument("Strip", Command::Strip, "CRLF"),
+        onDocument("Strip", Command::StripBlanks, "Blanks"),
+        onDocument("Strip", Command::StripASCII, "ASCII"),
+        onMain("Quotes", Command::LoadQuotes, "Load"),
+        onMain("Quotes", Command::FindQuote, "Find"),
+        onMain("Quotes", Command::FindNextQuote, "Next"),
+        onMain("Quotes", Command::Random, "Random"),
+        onMain("Quotes", Command::CopyQuote, "Copy"),
     };
     return table;
 }

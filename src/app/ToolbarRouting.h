@@ -2,6 +2,8 @@
 // Where each main-toolbar button and drop-down item sends its click: an operation of the
 // active document, or one of the main window (which may need a document all the same).
 
+#include "app/Commands.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -10,10 +12,9 @@ namespace ToolbarRouting {
 
 struct Route {
     QString button;
-    QString item;       // empty for the button's face
-    bool onDocument;    // the active document's operation, else the main window's
+    QString item; // empty for the button's face
+    Command command;
     bool needsDocument; // without an active document the no-document message shows
-    QString operation;  // "mnuBold_Click"
 };
 
 // The buttons and items that run a command; the faces of drop-down buttons run none.

@@ -1,24 +1,21 @@
 #include "app/frmMyMDI.h"
 
 #include "app/MainLayout.h"
-#include "app/MainToolbar.h"
 #include "app/MainProjectHost.h"
+#include "app/MainToolbar.h"
 #include "app/MainTreeHost.h"
 #include "app/MenuTables.h"
-#include "disktree/DiskTree.h"
-#include "project/FontSizePicture.h"
-#include "project/ProjectDrops.h"
-#include "project/ProjectList.h"
-#include "project/SettingsRecentFilesStore.h"
-#include "project/frmYesNoAll.h"
 #include "app/SettingsCatalogue.h"
 #include "app/StartupSequence.h"
 #include "app/StatusBar.h"
 #include "app/ToolbarRouting.h"
 #include "app/WindowArranger.h"
+#include "disktree/DiskTree.h"
 #include "editor/AutoCompletePopup.h"
-#include "editor/frmText.h"
+#include "editor/EditCommands.h"
+#include "editor/Formatting.h"
 #include "editor/SelectionTracking.h"
+#include "editor/frmText.h"
 #include "find/FindSession.h"
 #include "find/frmFind.h"
 #include "launch/DocumentLaunch.h"
@@ -26,6 +23,11 @@
 #include "options/TabStops.h"
 #include "platform/Dialogs.h"
 #include "platform/RichTextBox.h"
+#include "project/FontSizePicture.h"
+#include "project/ProjectDrops.h"
+#include "project/ProjectList.h"
+#include "project/SettingsRecentFilesStore.h"
+#include "project/frmYesNoAll.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,13 +36,13 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QScreen>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeWidget>
@@ -50,24 +52,69 @@ namespace {
 
 frmMyMDI* theMainWindow = nullptr;
 
-void yield() { QCoreApplication::processEvents(); }
+// Commands a plain-text document cannot hold, and their toolbar buttons.
+const Command formattingCommands[] = {
+    Command::Bold,           Command::Italic,     Command::Underline,     Command::StrikeThru,
+    Command::EmphasisRemove, Command::Font,       Command::AlignLeft,     Command::AlignCenter,
+    Command::AlignRight,     Command::IndentLeft, Command::IndentHang,    Command::IndentRight,
+    Command::Bullet,         Command::Protect,    Command::SelCharOffset, Command::ObjInsert};
+const char* const formattingButtons[] = {"Font",   "Align left", "Align center", "Align right",
+                                         "Bold",   "Italics",    "Underline",    "Strikethru",
+                                         "Bullet", "Protected"};
 
-// Whether a command is built at all: document commands are checked on the document class.
-bool commandExists(const frmMyMDI* main, const ToolbarRouting::Route& route) {
-    if (!route.onDocument) return main->operationTarget(route.operation) != nullptr;
-    const QByteArray sig = route.operation.toLatin1() + "()";
-    return frmText::staticMetaObject.indexOfMethod(sig.constData()) >= 0;
+// A selection's emphasis, its menu item and its toolbar button.
+struct EmphasisShown {
+    richtext::Tri (richtext::RichTextBox::*property)() const;
+    Command command;
+    const char* button;
+};
+const EmphasisShown emphasisShown[] = {
+    {&richtext::RichTextBox::selBold, Command::Bold, "Bold"},
+    {&richtext::RichTextBox::selItalic, Command::Italic, "Italics"},
+    {&richtext::RichTextBox::selUnderline, Command::Underline, "Underline"},
+    {&richtext::RichTextBox::selStrikeThru, Command::StrikeThru, "Strikethru"},
+    {&richtext::RichTextBox::selBullet, Command::Bullet, "Bullet"},
+    {&richtext::RichTextBox::selProtected, Command::Protect, "Protected"},
+};
+struct AlignmentShown {
+    int alignment;
+    Command command;
+    const char* button;
+};
+const AlignmentShown alignmentShown[] = {
+    {richtext::AlignLeft, Command::AlignLeft, "Align left"},
+    {richtext::AlignCenter, Command::AlignCenter, "Align center"},
+    {richtext::AlignRight, Command::AlignRight, "Align right"},
+};
+
+// A click on a checkable item or button flips it before its command runs; a mixed selection
+// must show what was shown last, so that value is kept on the action.
+const char* const shownProperty = "trackedChecked";
+
+void showChecked(QAction* action, bool on) {
+    if (!action) return;
+    action->setChecked(on);
+    action->setProperty(shownProperty, on);
+}
+
+void keepShown(QAction* action) {
+    if (!action) return;
+    const QVariant shown = action->property(shownProperty);
+    if (shown.isValid()) action->setChecked(shown.toBool());
 }
 
 } // namespace
 
-frmMyMDI* frmMyMDI::MainWindow() { return theMainWindow; }
+frmMyMDI* frmMyMDI::MainWindow() {
+    return theMainWindow;
+}
 
 frmMyMDI::frmMyMDI(const Options& options) : startup(std::make_unique<StartupSequence>(*this)) {
     theMainWindow = this;
     setObjectName(QStringLiteral("frmMyMDI"));
     setWindowTitle(Dialogs::applicationTitle());
-    appState.commandLine = options.commandLine;
+    appState.startRequest = options.request;
+    appState.startInput = options.standardInput;
     if (options.detectInstance) {
         const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         QDir().mkpath(runtime);
@@ -92,8 +139,9 @@ frmMyMDI::~frmMyMDI() {
 
 void frmMyMDI::buildWindow() {
     // A first window of a comfortable size on whatever screen it opens.
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                          : QRect(0, 0, 1280, 900);
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1280, 900);
     resize(qMax(800, screen.width() * 9 / 10), qMax(600, screen.height() * 9 / 10));
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
@@ -107,7 +155,8 @@ void frmMyMDI::buildWindow() {
     toolbar = new MainToolbar(this);
     addToolBar(Qt::TopToolBarArea, toolbar);
     // The dialogs and document windows take the program's icon.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/toolbar/scrivlet.svg")));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.veltrix.Scrivlet"),
+                                                 QIcon(QStringLiteral(":/toolbar/scrivlet.svg"))));
     setWindowIcon(QApplication::windowIcon());
     wireToolbar();
 
@@ -128,10 +177,12 @@ void frmMyMDI::buildWindow() {
     row->addWidget(pane);
     row->addWidget(mdi, 1);
     treeHost = std::make_unique<MainTreeHost>(*this);
-    tree = std::make_unique<DiskTree>(*treeHost, pane->drive1(), pane->treeView1(), pane->toolbar3());
+    tree =
+        std::make_unique<DiskTree>(*treeHost, pane->drive1(), pane->treeView1(), pane->toolbar3());
     projectHost = std::make_unique<MainProjectHost>(*this);
     recentStore = std::make_unique<SettingsRecentFilesStore>(settingsStore);
-    projects = std::make_unique<ProjectList>(*projectHost, *recentStore, pane->list1(), pane->toolbar2());
+    projects =
+        std::make_unique<ProjectList>(*projectHost, *recentStore, pane->list1(), pane->toolbar2());
     projects->setFontPartner(pane->treeView1());
     auto* picture = new FontSizePicture(pane->toolbar2());
     picture->setObjectName(QStringLiteral("Picture1"));
@@ -155,23 +206,218 @@ void frmMyMDI::buildMenus() {
     menuHostLayout->setSpacing(0);
     ownBar = new QMenuBar(menuHost);
     ownBar->setObjectName(QStringLiteral("frmMyMDIMenuBar"));
+    docBar = new QMenuBar(menuHost);
+    docBar->setObjectName(QStringLiteral("frmTextMenuBar"));
     menuHostLayout->addWidget(ownBar);
+    menuHostLayout->addWidget(docBar);
     setMenuWidget(menuHost);
-    actions = menus::build(ownBar, menus::mainMenus());
-    menus::wire(actions, [this](const QString& op) { return operationTarget(op); });
-    adoptMenuBar(ownBar);
+    commandSet = new CommandSet(this);
+    documentShown = menus::build(docBar, menus::documentMenus(), *commandSet);
+    mainShown = menus::build(ownBar, menus::mainMenus(), *commandSet);
+    bindCommands();
+    // Each Window menu ends with the list of open child windows.
+    for (const menus::Presentation* shown : {&mainShown, &documentShown})
+        if (QMenu* menu = shown->submenus.value(menus::Submenu::Window))
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillWindowList(menu); });
+    if (QMenu* edit = documentShown.submenus.value(menus::Submenu::Edit))
+        connect(edit, &QMenu::aboutToShow, this, &frmMyMDI::refreshEditMenu);
+    docBar->hide();
     ownBar->show();
 }
 
-void frmMyMDI::adoptMenuBar(QMenuBar* bar) {
-    if (bar != ownBar) {
-        bar->setParent(menuHost);
-        menuHostLayout->addWidget(bar);
-        bar->hide();
+// Each command's handler, checked by the compiler. A command without a line here is either
+// in commands::notBuiltYet() or fails the test that walks the menus.
+void frmMyMDI::bindCommands() {
+    CommandSet& c = *commandSet;
+    c.bind(Command::New, this, &frmMyMDI::mnuNew_Click);
+    c.bind(Command::OpenFile, this, &frmMyMDI::mnuOpenFile_Click);
+    c.bind(Command::SaveAll, this, &frmMyMDI::mnuSaveAll_Click);
+    c.bind(Command::CloseAll, this, &frmMyMDI::mnuCloseAll_Click);
+    c.bind(Command::Exit, this, &frmMyMDI::mnuExit_Click);
+    c.bind(Command::OpenAutoComplete, this, &frmMyMDI::mnuOpenAutoComplete_Click);
+    c.bind(Command::AutoCompleteToggle, this, &frmMyMDI::mnuAutoCompleteToggle_Click);
+    c.bind(Command::Find, this, &frmMyMDI::mnuFind_Click);
+    c.bind(Command::FindNext, this, &frmMyMDI::mnuFindNext_Click);
+    c.bind(Command::Replace, this, &frmMyMDI::mnuReplace_Click);
+    c.bind(Command::ToolBarCustomize, this, &frmMyMDI::mnuToolBarCustomize_Click);
+    c.bind(Command::ToolbarButtonRaised, this, &frmMyMDI::mnuToolbarButtonRaised_Click);
+    c.bind(Command::ToolbarButtonFlat, this, &frmMyMDI::mnuToolbarButtonFlat_Click);
+    c.bind(Command::IntEmail, this, &frmMyMDI::mnuIntEmail_Click);
+    c.bind(Command::IntNews, this, &frmMyMDI::mnuIntNews_Click);
+    c.bind(Command::IntSnews, this, &frmMyMDI::mnuIntSnews_Click);
+    c.bind(Command::IntFTP, this, &frmMyMDI::mnuIntFTP_Click);
+    c.bind(Command::VeltrixFTP, this, &frmMyMDI::mnuVeltrixFTP_Click);
+    c.bind(Command::SAR, this, &frmMyMDI::mnuSAR_Click);
+    c.bind(Command::WindowCascade, this, &frmMyMDI::mnuWindowCascade_Click);
+    c.bind(Command::WindowTileHoriz, this, &frmMyMDI::mnuWindowTileHoriz_Click);
+    c.bind(Command::WindowTileVertical, this, &frmMyMDI::mnuWindowTileVertical_Click);
+    c.bind(Command::WindowArrange, this, &frmMyMDI::mnuWindowArrange_Click);
+    c.bind(Command::NextPane, this, &frmMyMDI::mnuNextPane_Click);
+    c.bind(Command::MinRest, this, &frmMyMDI::mnuMinRest_Click);
+    c.bind(Command::WindowSendBack, this, &frmMyMDI::mnuWindowSendBack_Click);
+
+    ProjectList* list = projects.get();
+    c.bind(Command::NewProject, list, &ProjectList::mnuNewProject_Click);
+    c.bind(Command::Open, list, &ProjectList::mnuopen_Click);
+    c.bind(Command::SaveProject, list, &ProjectList::mnuSaveProject_click);
+    c.bind(Command::SaveProjectAs, list, &ProjectList::mnuSaveProjectAs_Click);
+    c.bind(Command::OpenFromList, list, &ProjectList::mnuOpenFromList_Click);
+    c.bind(Command::CopyListPath, list, &ProjectList::mnuCopyListPath_Click);
+    c.bind(Command::AddAll, list, &ProjectList::mnuAddAll_Click);
+    c.bind(Command::LinkAdd, list, &ProjectList::mnuLinkAdd_Click);
+    c.bind(Command::RemoveFile, list, &ProjectList::mnuRemoveFile_Click);
+    c.bind(Command::SelectAll, list, &ProjectList::mnuSelectAll_Click);
+    c.bind(Command::ProjListClearSelected, list, &ProjectList::mnuProjListClearSelected_Click);
+    c.bind(Command::ListSort, list, &ProjectList::mnuListSort_Click);
+    c.bind(Command::ListEditPrj, list, &ProjectList::mnuListEditPrj_Click);
+    for (int k = 1; k <= menus::RecentCount; ++k)
+        c.bindTo(menus::recentFile(k), list, [list, k] { list->mnuRecentFile_Click(k); });
+
+    DiskTree* t = tree.get();
+    c.bind(Command::TreeOpen, t, &DiskTree::mnuTreeOpen_Click);
+    c.bind(Command::TreeOpenExt, t, &DiskTree::mnuTreeOpenExt_Click);
+    c.bind(Command::TreeAdd2List, t, &DiskTree::mnuTreeAdd2List_Click);
+    c.bind(Command::TreeCopyPath, t, &DiskTree::mnuTreeCopyPath_Click);
+    c.bind(Command::TreeSync, t, &DiskTree::mnuTreeSync_Click);
+    c.bind(Command::TreeDirChg, t, &DiskTree::mnuTreeDirChg_Click);
+    c.bind(Command::TreeCollapseAll, t, &DiskTree::mnuTreeCollapseAll_Click);
+    c.bind(Command::TreeClearSelections, t, &DiskTree::mnuTreeClearSelections_Click);
+    c.bind(Command::TreeDelete, t, &DiskTree::mnuTreeDelete_Click);
+    c.bind(Command::TreeRename, t, &DiskTree::mnuTreeRename_Click);
+    c.bind(Command::TreeRefresh, t, &DiskTree::mnuTreeRefresh_Click);
+    c.bind(Command::TreeCreateFolder, t, &DiskTree::mnuTreeCreateFolder_Click);
+    c.bind(Command::TreeExplore, t, &DiskTree::mnuTreeExplore_Click);
+
+    bindDocument(Command::SaveFile, &frmText::mnuSaveFile_Click);
+    bindDocument(Command::SaveFileAs, &frmText::mnuSaveFileAs_Click);
+    bindDocument(Command::Close, &frmText::mnuClose_Click);
+    bindDocument(Command::CopyPath, &frmText::mnuCopyPath_Click);
+    bindDocument(Command::ViewFile, &frmText::mnuViewFile_Click);
+    bindDocument(Command::AddFile, &frmText::mnuAddFile_Click);
+    bindDocument(Command::UndoItem, &frmText::mnuUndoItem_Click);
+    bindDocument(Command::Cut, &frmText::mnuCut_Click);
+    bindDocument(Command::Copy, &frmText::mnuCopy_Click);
+    bindDocument(Command::Paste, &frmText::mnuPaste_Click);
+    bindDocument(Command::PasteAsText, &frmText::mnuPasteAsText_Click);
+    bindDocument(Command::PasteAsRTF, &frmText::mnuPasteAsRTF_Click);
+    bindDocument(Command::PasteAsLink, &frmText::mnuPasteAsLink_Click);
+    bindDocument(Command::Delete, &frmText::mnuDelete_Click);
+    bindDocument(Command::SelAll, &frmText::mnuSelAll_Click);
+    bindDocument(Command::Refresh, &frmText::mnuRefresh_Click);
+    bindDocument(Command::DateGeneral, &frmText::mnuDateGeneral_Click);
+    bindDocument(Command::DateLong, &frmText::mnuDateLong_Click);
+    bindDocument(Command::DateMed, &frmText::mnuDateMed_Click);
+    bindDocument(Command::DateShort, &frmText::mnuDateShort_Click);
+    bindDocument(Command::TimeLong, &frmText::mnuTimeLong_Click);
+    bindDocument(Command::TimeMed, &frmText::mnuTimeMed_Click);
+    bindDocument(Command::TimeShort, &frmText::mnuTimeShort_Click);
+    bindDocument(Command::ObjInsert, &frmText::mnuObjInsert_Click);
+    bindDocument(Command::Strip, &frmText::mnuStrip_Click);
+    bindDocument(Command::StripBlanks, &frmText::mnuStripBlanks_Click);
+    bindDocument(Command::StripASCII, &frmText::mnuStripASCII_Click);
+    bindDocument(Command::Bold, &frmText::mnuBold_Click);
+    bindDocument(Command::Italic, &frmText::mnuItalic_Click);
+    bindDocument(Command::Underline, &frmText::mnuUnderline_Click);
+    bindDocument(Command::StrikeThru, &frmText::mnuStrikeThru_Click);
+    bindDocument(Command::EmphasisRemove, &frmText::mnuEmphasisRemove_Click);
+    bindDocument(Command::Font, &frmText::mnuFont_Click);
+    bindDocument(Command::AlignLeft, &frmText::mnuAlignLeft_Click);
+    bindDocument(Command::AlignCenter, &frmText::mnuAlignCenter_Click);
+    bindDocument(Command::AlignRight, &frmText::mnuAlignRight_Click);
+    bindDocument(Command::IndentLeft, &frmText::mnuIndentLeft_Click);
+    bindDocument(Command::IndentHang, &frmText::mnuIndentHang_Click);
+    bindDocument(Command::IndentRight, &frmText::mnuIndentRight_Click);
+    bindDocument(Command::Bullet, &frmText::mnuBullet_Click);
+    bindDocument(Command::Protect, &frmText::mnuProtect_Click);
+    bindDocument(Command::SelCharOffset, &frmText::mnuSelCharOffset_Click);
+    bindDocument(Command::AutoComplete, &frmText::mnuAutoComplete_Click);
+}
+
+// A document's command runs on the active document.
+void frmMyMDI::bindDocument(Command command, void (frmText::*handler)()) {
+    commandSet->bindTo(command, this, [this, handler] {
+        if (frmText* doc = activeDocument())
+            (doc->*handler)();
+        else
+            NoDocumentMessage();
+    });
+}
+
+// The Edit menu of a document offers what the clipboard holds and shows the time now.
+void frmMyMDI::refreshEditMenu() {
+    const editcommands::PasteOffer offer = editcommands::clipboardOffer();
+    commandSet->action(Command::PasteAsText)->setEnabled(offer.text);
+    commandSet->action(Command::PasteAsLink)->setEnabled(offer.text);
+    commandSet->action(Command::PasteAsRTF)->setEnabled(offer.rtf);
+    using editcommands::Stamp;
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::pair<Command, Stamp> stamps[] = {
+        {Command::DateGeneral, Stamp::GeneralDate}, {Command::DateLong, Stamp::LongDate},
+        {Command::DateMed, Stamp::MediumDate},      {Command::DateShort, Stamp::ShortDate},
+        {Command::TimeLong, Stamp::LongTime},       {Command::TimeMed, Stamp::MediumTime},
+        {Command::TimeShort, Stamp::ShortTime}};
+    for (const auto& [command, stamp] : stamps)
+        commandSet->action(command)->setText(editcommands::stampText(stamp, now));
+}
+
+void frmMyMDI::suspendCommands(bool suspend) {
+    suspended += suspend ? 1 : -1;
+    const bool enabled = suspended == 0;
+    ownBar->setEnabled(enabled);
+    docBar->setEnabled(enabled);
+    toolbar->setEnabled(enabled);
+}
+
+void frmMyMDI::refreshCommands() {
+    frmText* doc = activeDocument();
+    const bool rich = doc && doc->RichTextBox1->kind() == richtext::Kind::Rich;
+    for (Command command : formattingCommands)
+        commandSet->action(command)->setEnabled(rich);
+    if (doc)
+        for (const char* key : formattingButtons)
+            if (QAction* a = toolbar->buttonAction(QString::fromLatin1(key))) a->setEnabled(rich);
+    commandSet->action(Command::AutoComplete)->setEnabled(autoCompleteOn);
+    commandSet->action(Command::AutoCompleteToggle)->setChecked(autoCompleteOn);
+    const bool flat = appState.ToolBarStyle == 1;
+    commandSet->action(Command::ToolbarButtonFlat)->setChecked(flat);
+    commandSet->action(Command::ToolbarButtonRaised)->setChecked(!flat);
+    commandSet->action(Command::SelCharOffset)->setChecked(doc && doc->charOffsetToolShown());
+    if (!doc) return;
+    status->setInsertMode(doc->RichTextBox1->overwriteMode());
+
+    richtext::RichTextBox* box = doc->RichTextBox1;
+    for (const EmphasisShown& shown : emphasisShown) {
+        const richtext::Tri value = (box->*shown.property)();
+        const QString key = QString::fromLatin1(shown.button);
+        QAction* item = commandSet->action(shown.command);
+        QAction* button = toolbar->buttonAction(key);
+        if (value == richtext::Tri::Mixed) {
+            keepShown(item);
+            keepShown(button);
+            toolbar->setMixed(key, true);
+            continue;
+        }
+        const bool on = value == richtext::Tri::True;
+        showChecked(item, on);
+        showChecked(button, on);
+        toolbar->setMixed(key, false);
     }
-    // Each Window menu ends with the list of open child windows.
-    for (QMenu* menu : bar->findChildren<QMenu*>(QStringLiteral("mnuWindow"))) {
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillWindowList(menu); });
+    if (const std::optional<int> alignment = box->selAlignment()) {
+        for (const AlignmentShown& shown : alignmentShown) {
+            QAction* item = commandSet->action(shown.command);
+            item->setChecked(shown.alignment == *alignment);
+            if (shown.alignment != *alignment) continue;
+            if (QAction* button = toolbar->buttonAction(QString::fromLatin1(shown.button)))
+                button->setChecked(true);
+        }
+    }
+    const std::optional<QString> name = box->selFontName();
+    const std::optional<double> size = box->selFontSize();
+    if (!name || !size) return;
+    if (*name != doc->LastFontName || float(*size) != doc->LastFontSize) {
+        status->setFontText(tracking::fontPanelText(*name, *size));
+        doc->LastFontName = *name;
+        doc->LastFontSize = float(*size);
     }
 }
 
@@ -193,7 +439,9 @@ void frmMyMDI::fillWindowList(QMenu* menu) {
         if (w->isHidden()) continue;
         if (number == 0) menu->addSeparator()->setProperty("windowListEntry", true);
         ++number;
-        QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(number).arg(w->windowTitle()));
+        auto* doc = qobject_cast<frmText*>(w->widget());
+        const QString title = doc ? doc->caption() : w->windowTitle();
+        QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(number).arg(title));
         a->setProperty("windowListEntry", true);
         a->setCheckable(true);
         a->setChecked(w == mdi->activeSubWindow());
@@ -206,11 +454,23 @@ void frmMyMDI::fillWindowList(QMenu* menu) {
 
 void frmMyMDI::activeChildChanged(QMdiSubWindow*) {
     frmText* doc = activeDocument();
-    QMenuBar* wanted = doc ? doc->documentMenuBar() : ownBar;
-    for (QMenuBar* bar : menuHost->findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
-        bar->setVisible(bar == wanted);
-    status->setInsertMode(doc && doc->RichTextBox1->overwriteMode());
-    tracking::documentActivated(*this); // formatting by kind, the new selection's format
+    QMenuBar* wanted = doc ? docBar : ownBar;
+    if (wanted->isHidden()) {
+        (doc ? documentShown : mainShown).apply();
+        (doc ? ownBar : docBar)->hide();
+        wanted->show();
+    }
+    if (!doc) status->setInsertMode(false);
+    showActiveDocumentAfresh();
+}
+
+void frmMyMDI::showActiveDocumentAfresh() {
+    if (frmText* doc = activeDocument()) {
+        // The font panel is rewritten even for a font equal to the last one shown.
+        doc->LastFontName.clear();
+        doc->LastFontSize = 0;
+    }
+    refreshCommands();
 }
 
 frmText* frmMyMDI::activeDocument() const {
@@ -231,12 +491,40 @@ frmText* frmMyMDI::documentInSlot(int slot) const {
     return docs.valid(slot) ? docs[slot].window.data() : nullptr;
 }
 
-void frmMyMDI::windowLoaded(QWidget* window) {
-    loadOrder.removeAll(window);
-    loadOrder.append(window);
+QMdiSubWindow* frmMyMDI::addDocumentWindow(QWidget* window) {
+    return mdi->addSubWindow(window);
+}
+
+void frmMyMDI::activateDocument(frmText* doc) {
+    mdi->setActiveSubWindow(doc->subWindow());
+}
+
+void frmMyMDI::documentLoaded(frmText* doc) {
+    loadOrder.removeAll(doc);
+    loadOrder.append(doc);
+}
+
+int frmMyMDI::takeWindowState() {
+    const int state = textState;
+    textState = -1;
+    return state;
+}
+
+void frmMyMDI::documentStateChanged(frmText* doc) {
+    if (doc == activeDocument()) refreshCommands();
+}
+
+void frmMyMDI::documentSavedAs(frmText*) {
+    if (appState.treeSync) syncTreeWithCurrentDirectory();
+}
+
+void frmMyMDI::pointerOverText() {
+    if (!status->isShowingDate()) status->showDate();
 }
 
 void frmMyMDI::documentUnloaded(frmText* window) {
+    if (docs.valid(window->slot())) docs[window->slot()].Free = true;
+    textState = window->windowStateCode();
     loadOrder.removeAll(window);
     if (!AnyDocumentOpen()) {
         ToolbarToggle(false);
@@ -250,12 +538,12 @@ void frmMyMDI::documentUnloaded(frmText* window) {
 frmText* frmMyMDI::newDocumentWindow(int slot) {
     frmText* window = docs[slot].window;
     if (!window) {
-        window = new frmText(this);
+        window = new frmText(*this);
         docs[slot].window = window;
     } else {
         window->reload();
     }
-    window->Tag = QString::number(slot);
+    window->setSlot(slot);
     return window;
 }
 
@@ -267,7 +555,7 @@ void frmMyMDI::NewDocument() {
     window->MyShow();
     window->RichTextBox1->setDocumentFont(appState.fontName, appState.fontSize);
     InitDocProperties(slot);
-    docs[slot].Changed = true;
+    window->setModified(true);
 }
 
 void frmMyMDI::mnuNew_Click() {
@@ -277,7 +565,6 @@ void frmMyMDI::mnuNew_Click() {
 
 void frmMyMDI::OpenPath(QString& path) {
     FindPathInList(path);
-    yield();
 
     for (frmText* doc : loadedDocuments()) {
         if (doc->caption().compare(path, Qt::CaseInsensitive) == 0) {
@@ -307,12 +594,11 @@ void frmMyMDI::OpenPath(QString& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const richtext::FileResult result = window->RichTextBox1->loadFile(path, kind);
     QApplication::restoreOverrideCursor();
-    yield();
-    docs[slot].Changed = false;
+    bool changed = false;
     if (!result.ok) {
         if (result.errorCode == 53) {
             // Saving the empty window creates the file.
-            docs[slot].Changed = true;
+            changed = true;
         } else {
             // A file that exists but cannot be read is reported, never shown as an empty
             // document whose save would write over it.
@@ -322,38 +608,32 @@ void frmMyMDI::OpenPath(QString& path) {
             return;
         }
     }
-    const bool changed = docs[slot].Changed;
-    yield();
     window->MyShow();
-    docs[slot].Changed = changed;
+    window->setModified(changed);
 }
 
 void frmMyMDI::mnuOpenFile_Click() {
-    const DocumentTypes::Lookup type = types.lookup(QString());
+    const DocumentTypes::Lookup type = types.openLookup(QString());
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Select a document to open");
-    request.filter = types.filter();
+    request.filter = types.openFilter();
     request.filterIndex = type.filterIndex;
     request.defaultExtension = type.defaultExtension;
     request.flags = Dialogs::CreatePrompt | Dialogs::HideReadOnly;
     QString name = Dialogs::openFile(this, request);
     if (name.isEmpty()) return;
     OpenPath(name);
-    yield();
-    if (appState.treeSync) {
-        syncTreeWithCurrentDirectory();
-        yield();
-    }
+    if (appState.treeSync) syncTreeWithCurrentDirectory();
 }
 
 void frmMyMDI::mnuSaveAll_Click() {
     const QList<QPointer<QWidget>> windows = loadOrder;
     for (int i = windows.size() - 1; i >= 0; --i) {
-        if (auto* doc = qobject_cast<frmText*>(windows.at(i).data()); doc && doc->isLoaded())
-            doc->mnuSaveFile_Click();
-        yield();
+        // An unchanged document is left as it is on disk.
+        auto* doc = qobject_cast<frmText*>(windows.at(i).data());
+        if (doc && doc->isLoaded() && doc->isModified()) doc->mnuSaveFile_Click();
     }
-    runOperation(QStringLiteral("mnuSaveProject_click"));
+    projects->mnuSaveProject_click();
 }
 
 void frmMyMDI::mnuCloseAll_Click() {
@@ -361,7 +641,6 @@ void frmMyMDI::mnuCloseAll_Click() {
     for (int i = windows.size() - 1; i >= 0; --i) {
         if (auto* doc = qobject_cast<frmText*>(windows.at(i).data()); doc && doc->isLoaded()) {
             doc->subWindow()->close();
-            yield();
         }
     }
 }
@@ -370,40 +649,12 @@ void frmMyMDI::InitDocProperties(int slot) {
     if (!docs.valid(slot)) return;
     frmText* doc = docs[slot].window;
     if (!doc) doc = newDocumentWindow(slot);
-    auto copyCheck = [&](const char* name) {
-        QAction* mine = actions.value(QString::fromLatin1(name));
-        QAction* theirs = doc->action(QString::fromLatin1(name));
-        if (mine && theirs) theirs->setChecked(mine->isChecked());
-    };
-    auto copyEnabled = [&](const char* name) {
-        QAction* mine = actions.value(QString::fromLatin1(name));
-        QAction* theirs = doc->action(QString::fromLatin1(name));
-        if (mine && theirs) theirs->setEnabled(mine->isEnabled());
-    };
-    copyCheck("mnuToolbarButtonRaised");
-    copyCheck("mnuToolbarButtonFlat");
-    for (const char* name : {"mnuFindQuote", "mnuFindNextQuote", "mnuRandom", "mnuCopyQuote"})
-        copyEnabled(name);
-    copyEnabled("mnuNotesSave");
-    if (QAction* sep = actions.value(QStringLiteral("mnuRecentFile0")); sep && sep->isVisible()) {
-        if (QAction* theirs = doc->action(QStringLiteral("mnuRecentFile0"))) theirs->setVisible(true);
-        for (int k = 1; k <= menus::RecentCount; ++k) {
-            const QString name = QStringLiteral("mnuRecentFile%1").arg(k);
-            QAction* mine = actions.value(name);
-            QAction* theirs = doc->action(name);
-            if (!mine || !theirs) continue;
-            theirs->setText(mine->text());
-            theirs->setVisible(mine->isVisible());
-        }
-    }
-    const bool changed = docs[slot].Changed;
+    const bool changed = doc->isModified();
     doc->RichTextBox1->setBackColor(appState.backColor);
     doc->RichTextBox1->setSelTabCount(int(appState.TabStops.size()));
     for (int t = 0; t < appState.TabStops.size(); ++t)
         doc->RichTextBox1->setSelTabs(t, appState.TabStops.at(t));
-    docs[slot].Changed = changed;
-    copyCheck("mnuAutoCompleteToggle");
-    if (QAction* item = doc->action(QStringLiteral("mnuAutoComplete"))) item->setEnabled(autoCompleteOn);
+    doc->setModified(changed);
     doc->autoCompletePopup()->setOn(autoCompleteOn);
     if (autoCompleteOn) doc->autoCompletePopup()->fill(autoCompleteEntries.entries());
 }
@@ -412,55 +663,50 @@ void frmMyMDI::RefreshAllDocProperties() {
     for (int slot = 1; slot <= docs.last(); ++slot) {
         if (docs[slot].Free || !docs[slot].window) continue;
         InitDocProperties(slot);
-        yield();
     }
 }
 
-void frmMyMDI::BuildDocumentTypes() { types.build(appState.extensions); }
+void frmMyMDI::BuildDocumentTypes() {
+    types.build(appState.extensions);
+}
 
-void frmMyMDI::CreateTabStops() { appState.TabStops = TabStops::CreateTabStops(appState.tabsText); }
+void frmMyMDI::CreateTabStops() {
+    appState.TabStops = TabStops::CreateTabStops(appState.tabsText);
+}
 
-void frmMyMDI::FindPathInList(const QString& path) { projects->FindPathInList(path); }
+void frmMyMDI::FindPathInList(const QString& path) {
+    projects->FindPathInList(path);
+}
 
-void frmMyMDI::forwardRecentFile(int index) { projects->mnuRecentFile_Click(index); }
+void frmMyMDI::AddNewDocOrLink(const QString& path) {
+    projects->AddNewDocOrLink(path);
+}
 
-void frmMyMDI::AddNewDocOrLink(const QString& path) { projects->AddNewDocOrLink(path); }
+void frmMyMDI::openProjectFile(const QString& path) {
+    projects->openProject(path);
+}
 
-void frmMyMDI::openProjectFile(const QString& path) { projects->openProject(path); }
+void frmMyMDI::resetYesNoAll() {
+    projects->yesNoAll()->startAsking();
+}
 
-void frmMyMDI::resetYesNoAll() { projects->yesNoAll()->startAsking(); }
-
-int frmMyMDI::fncYesNoAll(const QString& text) { return projects->fncYesNoAll(text); }
+int frmMyMDI::fncYesNoAll(const QString& text) {
+    return projects->fncYesNoAll(text);
+}
 
 void frmMyMDI::showRecentProjects(const QStringList& captions) {
     recentCaptions = captions;
-    auto apply = [&captions](const std::function<QAction*(const QString&)>& action) {
-        if (QAction* sep = action(QStringLiteral("mnuRecentFile0"))) sep->setVisible(!captions.isEmpty());
-        for (int k = 1; k <= menus::RecentCount; ++k) {
-            QAction* a = action(QStringLiteral("mnuRecentFile%1").arg(k));
-            if (!a) continue;
-            const bool shown = k <= captions.size();
-            if (shown) a->setText(QStringLiteral("&%1 ").arg(k) + captions.at(k - 1));
-            a->setVisible(shown);
-        }
-    };
-    apply([this](const QString& name) { return actions.value(name); });
-    for (frmText* doc : loadedDocuments())
-        apply([doc](const QString& name) { return doc->action(name); });
+    commandSet->recentSeparator()->setVisible(!captions.isEmpty());
+    for (int k = 1; k <= menus::RecentCount; ++k) {
+        QAction* a = commandSet->action(menus::recentFile(k));
+        const bool shown = k <= captions.size();
+        if (shown) a->setText(QStringLiteral("&%1 ").arg(k) + captions.at(k - 1));
+        a->setVisible(shown);
+    }
 }
 
-void frmMyMDI::syncTreeWithCurrentDirectory() { tree->TreeSyncWithCurDir(); }
-
-QObject* frmMyMDI::operationTarget(const QString& operation) const {
-    if (menus::hasOperation(this, operation)) return const_cast<frmMyMDI*>(this);
-    if (tree && menus::hasOperation(tree.get(), operation)) return tree.get();
-    if (projects && menus::hasOperation(projects.get(), operation)) return projects.get();
-    return nullptr;
-}
-
-bool frmMyMDI::runOperation(const QString& operation) {
-    QObject* target = operationTarget(operation);
-    return target && menus::invoke(target, operation);
+void frmMyMDI::syncTreeWithCurrentDirectory() {
+    tree->TreeSyncWithCurDir();
 }
 
 // ---- toolbar -----------------------------------------------------------------------------
@@ -470,13 +716,17 @@ void frmMyMDI::wireToolbar() {
     connect(toolbar, &MainToolbar::itemClicked, this, &frmMyMDI::toolbarItemClicked);
     connect(toolbar, &MainToolbar::layoutChanged, this, &frmMyMDI::SaveToolbarLayout);
     connect(toolbar, &MainToolbar::rightClicked, this, [this] {
-        if (toolbar->isFlatLook()) mnuToolbarButtonRaised_Click();
-        else mnuToolbarButtonFlat_Click();
+        if (toolbar->isFlatLook())
+            mnuToolbarButtonRaised_Click();
+        else
+            mnuToolbarButtonFlat_Click();
         pane->setToolbarsFlat(toolbar->isFlatLook());
     });
     connect(toolbar, &MainToolbar::hoverDescription, this, [this](const QString& description) {
-        if (description.isEmpty()) status->showDate();
-        else status->showDescription(description);
+        if (description.isEmpty())
+            status->showDate();
+        else
+            status->showDescription(description);
     });
 }
 
@@ -489,25 +739,23 @@ void frmMyMDI::toolbarItemClicked(const QString& buttonKey, const QString& itemK
 }
 
 void frmMyMDI::runToolbarRoute(const ToolbarRouting::Route& route) {
-    frmText* doc = activeDocument();
-    if (route.needsDocument && !doc) {
+    if (route.needsDocument && !activeDocument()) {
         NoDocumentMessage();
         return;
     }
-    if (route.onDocument) menus::invoke(doc, route.operation);
-    else runOperation(route.operation);
+    commandSet->run(route.command);
 }
 
 void frmMyMDI::ToolbarToggle(bool enable) {
     toolbar->setDocumentButtonsEnabled(enable);
     // Buttons whose command is not built yet stay disabled.
     for (const ToolbarRouting::Route& route : ToolbarRouting::routes()) {
-        if (commandExists(this, route)) continue;
+        if (commandSet->isBound(route.command)) continue;
         QAction* a = route.item.isEmpty() ? toolbar->buttonAction(route.button)
                                           : toolbar->itemAction(route.button, route.item);
         if (a) a->setEnabled(false);
     }
-    if (enable) tracking::documentActivated(*this); // plain text holds no formatting
+    if (enable) showActiveDocumentAfresh(); // plain text holds no formatting
 }
 
 void frmMyMDI::NoDocumentMessage() {
@@ -530,12 +778,13 @@ void frmMyMDI::mnuToolbarButtonRaised_Click() {
 void frmMyMDI::ApplyToolbarStyle() {
     const bool flat = appState.ToolBarStyle == 1;
     toolbar->setFlatLook(flat);
-    actions.value(QStringLiteral("mnuToolbarButtonFlat"))->setChecked(flat);
-    actions.value(QStringLiteral("mnuToolbarButtonRaised"))->setChecked(!flat);
+    refreshCommands();
     RefreshAllDocProperties();
 }
 
-void frmMyMDI::mnuToolBarCustomize_Click() { toolbar->customize(this); }
+void frmMyMDI::mnuToolBarCustomize_Click() {
+    toolbar->customize(this);
+}
 
 void frmMyMDI::SaveToolbarLayout() {
     settingsStore.setToolbarLayout(Dialogs::applicationTitle(), toolbar->saveLayout());
@@ -548,7 +797,9 @@ void frmMyMDI::RestoreToolbarLayout() {
 
 // ---- Window menu ---------------------------------------------------------------------------
 
-void frmMyMDI::arrangeWindows(int code) { WindowArranger::arrange(mdi, code); }
+void frmMyMDI::arrangeWindows(int code) {
+    WindowArranger::arrange(mdi, code);
+}
 
 void frmMyMDI::mnuWindowCascade_Click() {
     arrangeWindows(0);
@@ -565,9 +816,13 @@ void frmMyMDI::mnuWindowTileVertical_Click() {
     appState.SaveArrange = 2;
 }
 
-void frmMyMDI::mnuWindowArrange_Click() { arrangeWindows(3); }
+void frmMyMDI::mnuWindowArrange_Click() {
+    arrangeWindows(3);
+}
 
-void frmMyMDI::mnuNextPane_Click() { mdi->activateNextSubWindow(); }
+void frmMyMDI::mnuNextPane_Click() {
+    mdi->activateNextSubWindow();
+}
 
 void frmMyMDI::mnuMinRest_Click() {
     appState.MinimizeAllState = appState.MinimizeAllState != 1 ? 1 : 0;
@@ -575,10 +830,10 @@ void frmMyMDI::mnuMinRest_Click() {
     for (int i = windows.size() - 1; i >= 1; --i) {
         QWidget* w = windows.at(i);
         if (!w) continue;
-        if (auto* doc = qobject_cast<frmText*>(w)) doc->setWindowStateCode(appState.MinimizeAllState);
+        if (auto* doc = qobject_cast<frmText*>(w))
+            doc->setWindowStateCode(appState.MinimizeAllState);
         else if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
             appState.MinimizeAllState == 1 ? sub->showMinimized() : sub->showNormal();
-        yield();
     }
 }
 
@@ -588,10 +843,18 @@ void frmMyMDI::mnuWindowSendBack_Click() {
 
 // ---- external programs ---------------------------------------------------------------------
 
-void frmMyMDI::mnuIntEmail_Click() { Launcher::LaunchCommand(this, appState.emailApp); }
-void frmMyMDI::mnuIntNews_Click() { Launcher::LaunchCommand(this, appState.newsApp); }
-void frmMyMDI::mnuIntSnews_Click() { Launcher::LaunchCommand(this, appState.snewsApp); }
-void frmMyMDI::mnuIntFTP_Click() { Launcher::LaunchCommand(this, appState.ftpApp); }
+void frmMyMDI::mnuIntEmail_Click() {
+    Launcher::LaunchCommand(this, appState.emailApp);
+}
+void frmMyMDI::mnuIntNews_Click() {
+    Launcher::LaunchCommand(this, appState.newsApp);
+}
+void frmMyMDI::mnuIntSnews_Click() {
+    Launcher::LaunchCommand(this, appState.snewsApp);
+}
+void frmMyMDI::mnuIntFTP_Click() {
+    Launcher::LaunchCommand(this, appState.ftpApp);
+}
 
 // The sibling tools are installed beside the program, not in the user's copy of the data.
 void frmMyMDI::mnuSAR_Click() {
@@ -608,7 +871,8 @@ void frmMyMDI::mnuVeltrixFTP_Click() {
 
 void frmMyMDI::LoadAutoCompleteFile(const QString& path) {
     const QString failure = autoCompleteEntries.load(path);
-    if (!failure.isEmpty()) Dialogs::message(this, failure, Dialogs::Buttons::Ok, Dialogs::Icon::None);
+    if (!failure.isEmpty())
+        Dialogs::message(this, failure, Dialogs::Buttons::Ok, Dialogs::Icon::None);
 }
 
 void frmMyMDI::mnuOpenAutoComplete_Click() {
@@ -631,11 +895,11 @@ void frmMyMDI::mnuAutoCompleteToggle_Click() {
                                         "'Help' for more information"),
                          Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
         if (button) button->setChecked(autoCompleteOn); // the click toggled it already
+        refreshCommands();
         return;
     }
     autoCompleteOn = !autoCompleteOn;
-    if (QAction* item = actions.value(QStringLiteral("mnuAutoCompleteToggle")))
-        item->setChecked(autoCompleteOn);
+    refreshCommands();
     if (button) button->setChecked(autoCompleteOn);
     RefreshAllDocProperties();
 }
@@ -643,18 +907,32 @@ void frmMyMDI::mnuAutoCompleteToggle_Click() {
 // ---- find and replace -----------------------------------------------------------------------
 
 FindSession& frmMyMDI::findSession() {
-    if (!finding) finding = std::make_unique<FindSession>(*this);
+    if (!finding) {
+        finding = std::make_unique<FindSession>(*this);
+        // While a pass over the documents yields, no command may close or change them.
+        finding->engine().setYieldGuard([this](bool yielding) { suspendCommands(yielding); });
+    }
     return *finding;
 }
 
-void frmMyMDI::mnuFind_Click() { findSession().openDialog(false); }
-void frmMyMDI::mnuReplace_Click() { findSession().openDialog(true); }
-void frmMyMDI::mnuFindNext_Click() { findSession().findNext(); }
-void frmMyMDI::SetFocusFromFindAll(int& slot) { findSession().focusDocument(slot); }
+void frmMyMDI::mnuFind_Click() {
+    findSession().openDialog(false);
+}
+void frmMyMDI::mnuReplace_Click() {
+    findSession().openDialog(true);
+}
+void frmMyMDI::mnuFindNext_Click() {
+    findSession().findNext();
+}
+void frmMyMDI::SetFocusFromFindAll(int& slot) {
+    findSession().focusDocument(slot);
+}
 
 // ---- start-up and shut-down -----------------------------------------------------------------
 
-void frmMyMDI::Form_Activate() { startup->firstActivation(); }
+void frmMyMDI::Form_Activate() {
+    startup->firstActivation();
+}
 
 bool frmMyMDI::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && !appState.FirstActivationDone) {
@@ -675,9 +953,13 @@ bool frmMyMDI::eventFilter(QObject* watched, QEvent* e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
-void frmMyMDI::mnuExit_Click() { close(); }
+void frmMyMDI::mnuExit_Click() {
+    close();
+}
 
-bool frmMyMDI::confirmProject() { return projects->fncconfirm(QStringLiteral("Project")); }
+bool frmMyMDI::confirmProject() {
+    return projects->fncconfirm(QStringLiteral("Project"));
+}
 
 void frmMyMDI::closeEvent(QCloseEvent* e) {
     if (unloaded) {
@@ -697,7 +979,8 @@ void frmMyMDI::closeEvent(QCloseEvent* e) {
         }
     }
     shuttingDown = true;
-    for (int i = documents.size() - 1; i >= 0; --i) documents.at(i)->subWindow()->close();
+    for (int i = documents.size() - 1; i >= 0; --i)
+        documents.at(i)->subWindow()->close();
     shuttingDown = false;
     startup->writeRememberedState();
     unloadAll();

@@ -4,11 +4,14 @@
 // subsystem lives in its own class; the handlers here delegate to it.
 
 #include "app/AppState.h"
+#include "app/Commands.h"
 #include "app/DocWindows.h"
+#include "app/MenuTables.h"
 #include "app/ToolbarRouting.h"
-#include "app/SettingsStore.h"
 #include "editor/AutoCompleteList.h"
+#include "editor/DocumentHost.h"
 #include "editor/DocumentTypes.h"
+#include "platform/SettingsStore.h"
 
 #include <QHash>
 #include <QList>
@@ -37,12 +40,13 @@ class MainWindowDropTarget;
 class FindSession;
 class frmText;
 
-class frmMyMDI : public QMainWindow {
+class frmMyMDI : public QMainWindow, public DocumentHost {
     Q_OBJECT
 public:
     struct Options {
-        QString commandLine;        // the whole command line, one path
-        bool detectInstance = true; // look for another running instance
+        commandline::Request request; // what the command line asked to open
+        bool detectInstance = true;   // look for another running instance
+        QByteArray standardInput;     // read by main() when the request names "-"
     };
     frmMyMDI() : frmMyMDI(Options()) {}
     explicit frmMyMDI(const Options& options);
@@ -58,8 +62,9 @@ public:
     SettingsStore& store() { return settingsStore; }
     DocWindows& docWindows() { return docs; }
     const DocWindows& docWindows() const { return docs; }
-    const DocumentTypes& documentTypes() const { return types; }
-    int& textStateRef() { return textState; }
+    const DocumentTypes& documentTypes() const override { return types; }
+    // The window state the next shown document takes (-1 none), read from the settings.
+    int pendingWindowState() const { return textState; }
     bool treeSyncOn() const { return appState.treeSync; }
 
     // Widgets.
@@ -67,22 +72,41 @@ public:
     MainToolbar* Toolbar1() const { return toolbar; }
     StatusBar* StatusBar1() const { return status; }
     LeftPane* Picture1() const { return pane; }
-    QAction* mainAction(const QString& name) const { return actions.value(name); }
+    // The program's one set of command actions, shown by both menu bars.
+    CommandSet& commands() const { return *commandSet; }
     QMenuBar* mainMenuBar() const { return ownBar; }
+    // The menu bar shown while a document window is active.
+    QMenuBar* documentMenuBar() const { return docBar; }
     QMenuBar* shownMenuBar() const;
 
     // The active document: the active child window when it is a document window.
-    frmText* activeDocument() const;
+    frmText* activeDocument() const override;
     // Document windows currently loaded, in load order.
     QList<frmText*> loadedDocuments() const;
-    frmText* documentInSlot(int slot) const;
+    frmText* documentInSlot(int slot) const override;
 
-    // Called by the document windows.
-    void windowLoaded(QWidget* window);
-    void documentUnloaded(frmText* window);
-    void adoptMenuBar(QMenuBar* bar);
-    bool isShuttingDown() const { return shuttingDown; }
-    void forwardRecentFile(int index);
+    // The document windows' host.
+    QMdiSubWindow* addDocumentWindow(QWidget* window) override;
+    void activateDocument(frmText* doc) override;
+    int lastSlot() const override { return docs.last(); }
+    QWidget* messageOwner() override { return this; }
+    void documentLoaded(frmText* doc) override;
+    void documentUnloaded(frmText* doc) override;
+    void documentStateChanged(frmText* doc) override;
+    int takeWindowState() override;
+    bool isShuttingDown() const override { return shuttingDown; }
+    void documentSavedAs(frmText* doc) override;
+    void addToProject(const QString& path) override { AddNewDocOrLink(path); }
+    void closeProgram() override { close(); }
+    void pointerOverText() override;
+    void noDocumentMessage() override { NoDocumentMessage(); }
+
+    // Shows the commands' checked and enabled states for the active document; the one place
+    // that sets them.
+    void refreshCommands();
+    // Holds back every menu command and toolbar button while a long operation yields to the
+    // event queue (calls nest).
+    void suspendCommands(bool suspend);
     // Shows the recent projects in the File menu of every window (most recent first).
     void showRecentProjects(const QStringList& captions);
     void syncTreeWithCurrentDirectory();
@@ -119,10 +143,6 @@ public:
     // Window arrangement by code: 0 cascade, 1 stacked, 2 side by side, 3 icons.
     void arrangeWindows(int code);
 
-    // The object that carries a public operation of the main window: the window itself or
-    // one of its subsystems (the disk tree, the project list); nullptr when none has it.
-    QObject* operationTarget(const QString& operation) const;
-    bool runOperation(const QString& operation);
     DiskTree* diskTree() const { return tree.get(); }
     ProjectList* projectList() const { return projects.get(); }
 
@@ -156,6 +176,7 @@ public slots:
     // Auto-complete: the list and the switch for all documents.
     void mnuOpenAutoComplete_Click();
     void mnuAutoCompleteToggle_Click();
+
 public:
     void LoadAutoCompleteFile(const QString& path);
     const AutoCompleteList& autoCompleteList() const { return autoCompleteEntries; }
@@ -166,6 +187,7 @@ public slots:
     void mnuFind_Click();
     void mnuReplace_Click();
     void mnuFindNext_Click();
+
 public:
     void SetFocusFromFindAll(int& slot);
     FindSession& findSession();
@@ -179,8 +201,12 @@ private:
     friend class StartupSequence;
     void buildWindow();
     void buildMenus();
+    void bindCommands();
+    void bindDocument(Command command, void (frmText::*handler)());
+    void refreshEditMenu();
     void wireToolbar();
     void activeChildChanged(QMdiSubWindow* window);
+    void showActiveDocumentAfresh();
     void fillWindowList(QMenu* menu);
     frmText* newDocumentWindow(int slot);
     bool confirmProject();
@@ -199,7 +225,10 @@ private:
     QWidget* menuHost = nullptr;
     QVBoxLayout* menuHostLayout = nullptr;
     QMenuBar* ownBar = nullptr;
-    QHash<QString, QAction*> actions;
+    QMenuBar* docBar = nullptr;
+    CommandSet* commandSet = nullptr;
+    int suspended = 0;
+    menus::Presentation mainShown, documentShown;
     QTimer* Timer3 = nullptr;
     QList<QPointer<QWidget>> loadOrder; // loaded windows, oldest first (the main window first)
     std::unique_ptr<StartupSequence> startup;

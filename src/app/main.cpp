@@ -1,11 +1,14 @@
-#include "app/StartupSequence.h"
+#include "app/CommandLine.h"
+#include "app/InstanceChannel.h"
+#include "app/OpenRequests.h"
 #include "app/frmMyMDI.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
-#include <QIcon>
+#include <QFile>
 #include <QTimer>
+#include <cstdio>
 
 namespace {
 
@@ -33,16 +36,42 @@ void quitWhenIdle(frmMyMDI& window) {
     qApp->installEventFilter(&quitter);
 }
 
+QByteArray readStandardInput() {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) return {};
+    return in.readAll();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("scrivlet"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Veltrix Text and HTML Scrivlet"));
+    QApplication::setApplicationVersion(
+        QStringLiteral("%1.%2").arg(SCRIVLET_VERSION_MAJOR).arg(SCRIVLET_VERSION_MINOR));
+    // The desktop entry's name, so the window's icon and its entry go together.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.veltrix.Scrivlet"));
 
-    QStringList args = QApplication::arguments();
-    args.removeFirst();
-    frmMyMDI window({StartupSequence::commandLinePath(args, QDir::currentPath()), true});
+    QCommandLineParser parser;
+    commandline::describeOptions(parser);
+    parser.process(app); // --help, --version and unknown options end here
+    commandline::Request request =
+        commandline::parseArguments(parser.positionalArguments(), QDir::currentPath());
+    request.newWindow = parser.isSet(QStringLiteral("new-window"));
+    const QByteArray input = request.readStandardInput ? readStandardInput() : QByteArray();
+
+    // A second start hands its files to the running instance and is done.
+    const bool hasWork = !request.files.isEmpty() || request.readStandardInput;
+    if (hasWork && !request.newWindow && instance::handOver(request, input)) return 0;
+
+    frmMyMDI::Options options;
+    options.request = request;
+    options.standardInput = input;
+    frmMyMDI window(options);
+    instance::Listener listener([&window](const commandline::Request& r, const QByteArray& in) {
+        openRequested(window, r, in);
+    });
+    if (!window.state().anotherInstance) listener.listen();
     window.show();
     if (qEnvironmentVariableIsSet("SCRIVLET_EXIT_WHEN_IDLE")) quitWhenIdle(window);
     return QApplication::exec();

@@ -306,11 +306,6 @@ void DiskTree::Toolbar3_ButtonClick(const QString& key) {
         mnuTreeExplore_Click();
 }
 
-bool DiskTree::invoke(const QString& itemName) {
-    const QByteArray slot = (itemName + QStringLiteral("_Click")).toLatin1();
-    return QMetaObject::invokeMethod(this, slot.constData());
-}
-
 // ---- the model -------------------------------------------------------------------------
 
 QString DiskTree::keyOf(const QTreeWidgetItem* item) {
@@ -1218,6 +1213,7 @@ void DiskTree::TreeView1_AfterLabelEdit(bool cancelled, const QString& newText) 
             return;
         }
     }
+    if (reason.isEmpty()) host.pathMoved(oldPath, newPath);
     // Read the folder again so that keys follow the new name.
     QTreeWidgetItem* parent = node(folderKey);
     if (parent && imageIndex(parent) == Root) {
@@ -1406,9 +1402,17 @@ Qt::DropAction DiskTree::drop(const QMimeData* data, Qt::DropActions offered,
         const bool move = (modifiers & Qt::ShiftModifier) && (offered & Qt::MoveAction);
         const bool copy = !move && (offered & Qt::CopyAction);
         if ((move || copy) && !sources.isEmpty()) {
+            const QString folder = keyOf(target);
             const FileOperations::Result result = FileOperations::transfer(
                 owner(), move ? FileOperations::Transfer::Move : FileOperations::Transfer::Copy,
-                sources, keyOf(target));
+                sources, folder);
+            // What a move took away, even part way, now lives in the target folder.
+            if (move)
+                for (const QString& source : sources) {
+                    const QString moved = TreePaths::childKey(folder, QFileInfo(source).fileName());
+                    if (!QFileInfo::exists(source) && QFileInfo::exists(moved))
+                        host.pathMoved(source, moved);
+                }
             yield();
             if (result == FileOperations::Result::Done)
                 effect = move ? Qt::MoveAction : Qt::CopyAction;

@@ -43,10 +43,6 @@ public:
     QTimer* Timer1 = nullptr; // re-opens the label editor once a message box has closed
     QTimer* Timer2 = nullptr; // one auto-scroll step during a drag over the tree
 
-    // Runs the slot named after a menu item ("mnuTreeOpen" runs mnuTreeOpen_Click); false
-    // when there is none.
-    bool invoke(const QString& itemName);
-
     // The model.
     QString rootKey() const { return root; }
     QTreeWidgetItem* rootNode() const;

@@ -31,4 +31,7 @@ public:
     virtual void setPopupPosition(int x, int y) = 0;
     // The drag and drop help popup (number 50) at PopupX, PopupY.
     virtual void showDragDropHelp() = 0;
+    // A file or folder was renamed or moved on disk: open documents of that path, or under
+    // that folder, take the new one, so saving them never recreates the old file.
+    virtual void pathMoved(const QString& from, const QString& to) = 0;
 };

@@ -11,12 +11,16 @@
 
 namespace {
 constexpr int MaxWidth = 320; // pixels; long entries are cut in the closed box only
-}
+constexpr int VisibleRows = 12;
+} // namespace
 
 AutoCompletePopup::AutoCompletePopup(frmText* window)
     : QObject(window), window(window), combo(window->Combo1) {
     combo->setEditable(false);
-    combo->setMaxVisibleItems(12);
+    // A plain list of about twelve rows; the menu-like popup some styles use ignores the
+    // row count and grows to the height of the screen.
+    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    combo->setMaxVisibleItems(VisibleRows);
     combo->installEventFilter(this);
     combo->view()->installEventFilter(this);
     combo->hide();
@@ -98,14 +102,44 @@ void AutoCompletePopup::show() {
     if (!shown) return; // closed while the events ran
 
     typed = selectPrefix();
+    navigated = false;
     if (!typed.isEmpty() && !entries.isEmpty()) combo->setCurrentIndex(matchIndex(entries, typed));
-    if (combo->count() > 0) combo->showPopup();
+    if (combo->count() > 0) {
+        combo->showPopup();
+        placeList();
+    }
+}
+
+void AutoCompletePopup::placeList() {
+    QWidget* list = combo->view()->window(); // the popup frame around the list
+    if (!list || list == window->window()) return;
+    richtext::RichTextBox* box = window->RichTextBox1;
+    const QRect area(box->mapToGlobal(QPoint(0, 0)), box->size());
+    const QRect caret = box->caretRect().translated(area.topLeft());
+    const int rowHeight = qMax(1, combo->view()->sizeHintForRow(0));
+    const int frame = list->height() - combo->view()->viewport()->height();
+    const int rows = qMin(VisibleRows, combo->count());
+    int height = qMin(rows * rowHeight + qMax(0, frame), area.height());
+    const int width = qMin(qMax(list->width(), combo->width()), area.width());
+    // Below the caret's line, or above it when the list would pass the area's bottom.
+    int y = caret.bottom() + 1;
+    if (y + height > area.bottom() + 1) {
+        if (caret.top() - height >= area.top()) y = caret.top() - height;
+        else y = qMax(area.top(), area.bottom() + 1 - height);
+    }
+    const int x = qBound(area.left(), caret.left(), area.right() + 1 - width);
+    list->setGeometry(x, y, width, height);
+    combo->view()->scrollTo(combo->view()->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 void AutoCompletePopup::choose(int row) {
     if (row < 0 || row >= combo->count()) return;
     combo->setCurrentIndex(row);
-    if (combo->view()->isVisible()) combo->view()->setCurrentIndex(combo->model()->index(row, 0));
+    if (combo->view()->isVisible()) {
+        const QModelIndex index = combo->model()->index(row, 0);
+        combo->view()->setCurrentIndex(index);
+        combo->view()->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    }
 }
 
 void AutoCompletePopup::giveFocusBack() {
@@ -119,14 +153,30 @@ void AutoCompletePopup::giveFocusBack() {
     }
 }
 
-void AutoCompletePopup::accept(bool closingBracket) {
+QString AutoCompletePopup::acceptedText(const QStringList& sortedEntries, const QString& typed,
+                                        const QString& highlighted, bool picked, QChar key) {
+    const QString asTyped = typed + key;
+    // A complete tag typed to its end stays as typed, and so does a word the type-ahead only
+    // guessed a longer entry for: the user's own keys are never replaced by a guess.
+    if (key == QLatin1Char('>') || key == QLatin1Char(' ')) {
+        const bool isEntry = std::binary_search(
+            sortedEntries.begin(), sortedEntries.end(), asTyped,
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        if (isEntry) return asTyped;
+    }
+    if (key == QLatin1Char('>') && !picked && highlighted.size() > typed.size()) return asTyped;
+    QString entry = highlighted;
+    if (key == QLatin1Char('>') && !entry.endsWith(QLatin1Char('>'))) entry += QLatin1Char('>');
+    return entry;
+}
+
+void AutoCompletePopup::accept(QChar key) {
     // The highlighted line of an open list is the choice, even before the list commits it.
     int row = combo->currentIndex();
     if (combo->view()->isVisible() && combo->view()->currentIndex().isValid())
         row = combo->view()->currentIndex().row();
-    QString entry = row >= 0 ? combo->itemText(row) : QString();
-    if (closingBracket && !entry.endsWith(QLatin1Char('>'))) entry += QLatin1Char('>');
-    window->RichTextBox1->setSelText(entry);
+    const QString highlighted = row >= 0 ? combo->itemText(row) : QString();
+    window->RichTextBox1->setSelText(acceptedText(entries, typed, highlighted, navigated, key));
     giveFocusBack();
 }
 
@@ -153,25 +203,37 @@ bool AutoCompletePopup::eventFilter(QObject* watched, QEvent* event) {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     switch (key->key()) {
     case Qt::Key_Space:
+        accept(QLatin1Char(' '));
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        accept(false);
+        accept(QChar());
         return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        navigated = true; // the list moves the choice itself
+        return false;
     case Qt::Key_Escape:
         cancel();
         return true;
     case Qt::Key_Backspace:
         typed.chop(1);
+        navigated = false;
         choose(typed.isEmpty() ? 0 : matchIndex(entries, typed));
         return true;
     default:
         if (key->text() == QLatin1String(">")) {
-            accept(true);
+            accept(QLatin1Char('>'));
             return true;
         }
         if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
             // Type-ahead goes on from the word taken from the document.
             typed += key->text();
+            navigated = false;
             choose(matchIndex(entries, typed));
             return true;
         }

@@ -12,6 +12,20 @@ void DocumentTypes::build(QString& setting) {
     dialogFilter = pairs.join('|') + QStringLiteral("|All Files|*.*");
 }
 
+QString DocumentTypes::openFilter() const {
+    QStringList patterns;
+    for (const QString& e : list)
+        patterns << QStringLiteral("*") + e;
+    return QStringLiteral("All supported files|") + patterns.join(';') + '|' + dialogFilter;
+}
+
+DocumentTypes::Lookup DocumentTypes::openLookup(const QString& path) const {
+    Lookup result = lookup(path);
+    const bool ownType = path.lastIndexOf('.') >= 0 && result.filterIndex <= list.size();
+    result.filterIndex = ownType ? result.filterIndex + 1 : 1;
+    return result;
+}
+
 DocumentTypes::Lookup DocumentTypes::lookup(const QString& path) const {
     Lookup result;
     const int dot = path.lastIndexOf('.');

@@ -14,13 +14,19 @@ public:
     void build(QString& setting);
 
     const QStringList& types() const { return list; }
+    // The save dialogs' filter: each type, then "All Files".
     const QString& filter() const { return dialogFilter; }
+    // The open dialogs' filter: "All supported files" first, so no document is hidden, then
+    // the save dialogs' filter.
+    QString openFilter() const;
 
     struct Lookup {
         QString defaultExtension;
         int filterIndex = 1; // 1-based; types().size() + 1 is "All Files"
     };
     Lookup lookup(const QString& path) const;
+    // The same for openFilter(): a path without a type of its own shows all supported files.
+    Lookup openLookup(const QString& path) const;
 
     // A document is rich text when its path's extension is ".rtf" in any case.
     static bool isRichTextPath(const QString& path);

@@ -1,14 +1,13 @@
 #pragma once
-// Shows the format of a document's selection: its own Emphasis and Style menu ticks, the main
-// toolbar's pressed and mixed emphasis and alignment buttons, and the status bar's font panel.
-// Formatting commands are offered only while a rich text document is active.
+// Follows a document's selection: every move of the caret or change of the selection's format
+// is reported to the host, which shows it in the menus, the toolbar and the status bar.
+// A plain-text document holds no formatting, so the super/subscript tool goes away there.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 
-class frmMyMDI;
+class DocumentHost;
 class frmText;
 
 namespace tracking {
@@ -16,21 +15,15 @@ namespace tracking {
 // "Courier New, 10", "Arial, 10.5".
 QString fontPanelText(const QString& name, double points);
 
-// Document menu items and toolbar keys of the commands a plain-text document cannot hold.
-const QStringList& formattingItems();
-const QStringList& formattingButtons();
-
 class SelectionTracker : public QObject {
     Q_OBJECT
 public:
-    SelectionTracker(frmText* doc, frmMyMDI* main);
+    SelectionTracker(frmText* doc, DocumentHost& host);
 
-    // The selection update: menu ticks, then toolbar, then the font panel when it changed.
+    // The selection moved or its format changed.
     void update();
     // Forgets the font last shown, so the panel is rewritten even for an equal font.
     void fullUpdate();
-    // Offers or withdraws the formatting commands of the document's menus by its kind.
-    void applyKind();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,12 +33,8 @@ private:
     void hideTool();
     void watchEditor();
     frmText* doc;
-    frmMyMDI* main;
+    DocumentHost& host;
     QPointer<QObject> watchedViewport;
 };
-
-// After the active document changed or the document buttons were enabled: formatting buttons
-// follow the active document's kind, and its selection is shown afresh.
-void documentActivated(frmMyMDI& main);
 
 } // namespace tracking

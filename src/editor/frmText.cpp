@@ -1,9 +1,7 @@
 #include "editor/frmText.h"
 
-#include "app/MenuTables.h"
-#include "app/StatusBar.h"
-#include "app/frmMyMDI.h"
 #include "editor/AutoCompletePopup.h"
+#include "editor/DocumentHost.h"
 #include "editor/DocumentTypes.h"
 #include "editor/EditCommands.h"
 #include "editor/Formatting.h"
@@ -13,22 +11,18 @@
 #include "platform/Dialogs.h"
 #include "platform/FileAttributes.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QVBoxLayout>
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 }
 
-frmText::frmText(frmMyMDI* mainWindow) : main(mainWindow) {
+frmText::frmText(DocumentHost& host) : host(host) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     RichTextBox1 = new richtext::RichTextBox(this);
@@ -38,59 +32,39 @@ frmText::frmText(frmMyMDI* mainWindow) : main(mainWindow) {
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->hide();
 
-    sub = main->mdiArea()->addSubWindow(this);
+    sub = host.addDocumentWindow(this);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->installEventFilter(this);
     sub->resize(640, 420);
 
-    setUpMenus();
-
     connect(RichTextBox1, &richtext::RichTextBox::changed, this, [this] {
         if (loaded) setModified(true);
     });
-    connect(RichTextBox1, &richtext::RichTextBox::overwriteModeChanged, this, [this](bool on) {
-        if (main->activeDocument() == this) main->StatusBar1()->setInsertMode(on);
-    });
+    connect(RichTextBox1, &richtext::RichTextBox::overwriteModeChanged, this,
+            [this] { this->host.documentStateChanged(this); });
     // Formatting tool, selection tracking and the Edit menu's update on opening.
     charOffsetTool = new formatting::SuperSubscriptTool(RichTextBox1);
     VScroll1 = charOffsetTool->VScroll1;
     Text1 = charOffsetTool->Text1;
-    tracker = new tracking::SelectionTracker(this, main);
-    if (QAction* edit = action(QStringLiteral("mnuEdit")); edit && edit->menu())
-        connect(edit->menu(), &QMenu::aboutToShow, this, &frmText::mnuEdit_Click);
+    tracker = new tracking::SelectionTracker(this, host);
 
     loaded = true;
-    main->windowLoaded(this);
+    host.documentLoaded(this);
 }
 
-frmText::~frmText() {
-    delete bar.data();
-}
-
-void frmText::setUpMenus() {
-    bar = new QMenuBar(nullptr);
-    bar->setObjectName(QStringLiteral("frmTextMenuBar"));
-    actions = menus::build(bar, menus::documentMenus());
-    menus::wire(actions, [this](const QString& op) -> QObject* {
-        const QString item = op.left(op.size() - int(qstrlen("_Click")));
-        if (menus::isDocumentOwnItem(item)) return menus::hasOperation(this, op) ? this : nullptr;
-        return main->operationTarget(op);
-    });
-    for (int k = 1; k <= menus::RecentCount; ++k) {
-        if (QAction* a = actions.value(QStringLiteral("mnuRecentFile%1").arg(k))) {
-            connect(a, &QAction::triggered, main, [this, k] { main->forwardRecentFile(k); });
-        }
-    }
-    main->adoptMenuBar(bar);
-}
+frmText::~frmText() = default;
 
 QString frmText::caption() const {
-    return sub->windowTitle();
+    return captionText;
 }
 
 void frmText::setCaption(const QString& caption) {
-    sub->setWindowTitle(caption);
-    setWindowTitle(caption);
+    captionText = caption;
+    // "[*]" shows the changed flag; a literal one in a file name is doubled to stay text.
+    QString title = caption;
+    title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    sub->setWindowTitle(title + QStringLiteral("[*]"));
+    setWindowTitle(sub->windowTitle());
 }
 
 int frmText::windowStateCode() const {
@@ -109,13 +83,12 @@ void frmText::setWindowStateCode(int state) {
 }
 
 bool frmText::isModified() const {
-    const DocWindows& docs = main->docWindows();
-    return docs.valid(slot()) && docs[slot()].Changed;
+    return changed;
 }
 
-void frmText::setModified(bool changed) {
-    DocWindows& docs = main->docWindows();
-    if (docs.valid(slot())) docs[slot()].Changed = changed;
+void frmText::setModified(bool modified) {
+    changed = modified;
+    sub->setWindowModified(modified);
 }
 
 void frmText::reload() {
@@ -123,30 +96,19 @@ void frmText::reload() {
     RichTextBox1->setKind(richtext::Kind::Plain);
     RichTextBox1->setText(QString());
     loaded = true;
-    main->windowLoaded(this);
+    host.documentLoaded(this);
 }
 
 void frmText::MyShow() {
     sub->show();
     show();
-    int& textState = main->textStateRef();
-    if (textState != -1) {
-        setWindowStateCode(textState);
-        textState = -1;
-    }
+    const int restoredState = host.takeWindowState();
+    if (restoredState != -1) setWindowStateCode(restoredState);
     if (!FirstShowDone) {
         RichTextBox1->setSelAlignment(richtext::AlignLeft);
         FirstShowDone = true;
     }
-    for (const char* name : {"mnuIntEmail", "mnuIntFTP", "mnuIntNews", "mnuIntSnews", "mnuSAR"}) {
-        QAction* mine = action(QString::fromLatin1(name));
-        QAction* theirs = main->mainAction(QString::fromLatin1(name));
-        if (mine && theirs) mine->setEnabled(theirs->isEnabled());
-    }
-    if (QAction* sar = action(QStringLiteral("mnuSAR")))
-        if (QAction* mainSar = main->mainAction(QStringLiteral("mnuSAR")))
-            sar->setChecked(mainSar->isChecked());
-    main->mdiArea()->setActiveSubWindow(sub);
+    host.activateDocument(this);
     RichTextBox1->editorWidget()->setFocus();
     setModified(false);
 }
@@ -168,7 +130,6 @@ void frmText::mnuSaveFile_Click() {
                 QStringLiteral("is a Read-only file.  Its Read-only attribute must be removed "
                                "before it can be replaced.  Do you want to remove it?"),
             Dialogs::Buttons::YesNo, Dialogs::Icon::Information);
-        QCoreApplication::processEvents();
         if (answer != Dialogs::Yes) {
             mnuSaveFileAs_Click();
             return;
@@ -193,7 +154,7 @@ void frmText::mnuSaveFile_Click() {
 // A never-saved document is called "Untitled" + the first type's extension while it is saved.
 void frmText::nameForFirstSave() {
     setCaption(QStringLiteral("Untitled") +
-               main->documentTypes().lookup(QString()).defaultExtension);
+               host.documentTypes().lookup(QString()).defaultExtension);
 }
 
 void frmText::mnuSaveFileAs_Click() {
@@ -201,7 +162,7 @@ void frmText::mnuSaveFileAs_Click() {
         mnuSaveFile_Click();
         return;
     }
-    const DocumentTypes& types = main->documentTypes();
+    const DocumentTypes& types = host.documentTypes();
     const DocumentTypes::Lookup type = types.lookup(caption());
     Dialogs::FileRequest request;
     request.filter = types.filter();
@@ -224,8 +185,7 @@ void frmText::mnuSaveFileAs_Click() {
     }
     setCaption(chosen);
     mnuSaveFile_Click();
-    QCoreApplication::processEvents();
-    if (main->treeSyncOn()) main->syncTreeWithCurrentDirectory();
+    host.documentSavedAs(this);
 }
 
 void frmText::mnuClose_Click() {
@@ -239,7 +199,6 @@ bool frmText::queryUnload() {
                                             QStringLiteral("] has changed.") + CRLF +
                                             QStringLiteral("Do you want to save the changes?"),
                                         Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Exclamation);
-    QCoreApplication::processEvents();
     if (answer == Dialogs::Cancel) return false;
     if (answer == Dialogs::Yes) {
         mnuSaveFile_Click();
@@ -251,19 +210,15 @@ bool frmText::queryUnload() {
 
 void frmText::unload() {
     if (!loaded) return;
-    QCoreApplication::processEvents();
     loaded = false;
-    DocWindows& docs = main->docWindows();
-    if (docs.valid(slot())) docs[slot()].Free = true;
-    main->textStateRef() = windowStateCode();
     RichTextBox1->setText(QString());
-    main->documentUnloaded(this);
+    host.documentUnloaded(this);
 }
 
 bool frmText::eventFilter(QObject* watched, QEvent* event) {
     if (watched == sub && event->type() == QEvent::Close && !unloading) {
         if (!loaded) return false;
-        if (main->isShuttingDown()) {
+        if (host.isShuttingDown()) {
             // The main window has asked every document already.
             unloading = true;
             unload();
@@ -302,7 +257,7 @@ void frmText::mnuViewFile_Click() {
 }
 
 void frmText::mnuExit_Click() {
-    main->close();
+    host.closeProgram();
 }
 
 void frmText::mnuAddFile_Click() {
@@ -312,7 +267,7 @@ void frmText::mnuAddFile_Click() {
         // A document that was never saved has no file to list.
         if (caption().startsWith(QLatin1String("Untitled"))) return;
     }
-    main->AddNewDocOrLink(caption());
+    host.addToProject(caption());
 }
 
 void frmText::mnuUndoItem_Click() {
@@ -335,23 +290,6 @@ void frmText::mnuSelAll_Click() {
 }
 
 // ---- formatting, editing commands, transforms and selection tracking ----------------------
-
-void frmText::mnuEdit_Click() {
-    const editcommands::PasteOffer offer = editcommands::clipboardOffer();
-    action(QStringLiteral("mnuPasteAsText"))->setEnabled(offer.text);
-    action(QStringLiteral("mnuPasteAsLink"))->setEnabled(offer.text);
-    action(QStringLiteral("mnuPasteAsRTF"))->setEnabled(offer.rtf);
-    using editcommands::Stamp;
-    const QDateTime now = QDateTime::currentDateTime();
-    const std::pair<const char*, Stamp> stamps[] = {
-        {"mnuDateGeneral", Stamp::GeneralDate}, {"mnuDateLong", Stamp::LongDate},
-        {"mnuDateMed", Stamp::MediumDate},      {"mnuDateShort", Stamp::ShortDate},
-        {"mnuTimeLong", Stamp::LongTime},       {"mnuTimeMed", Stamp::MediumTime},
-        {"mnuTimeShort", Stamp::ShortTime}};
-    for (const auto& [name, stamp] : stamps)
-        if (QAction* a = action(QString::fromLatin1(name)))
-            a->setText(editcommands::stampText(stamp, now));
-}
 
 void frmText::mnuPasteAsText_Click() {
     editcommands::pasteAsText(*RichTextBox1);
@@ -456,8 +394,12 @@ void frmText::mnuBullet_Click() {
     tracker->update();
 }
 void frmText::mnuSelCharOffset_Click() {
-    const bool shown = charOffsetTool->toggle();
-    if (QAction* a = action(QStringLiteral("mnuSelCharOffset"))) a->setChecked(shown);
+    charOffsetTool->toggle();
+    host.documentStateChanged(this);
+}
+
+bool frmText::charOffsetToolShown() const {
+    return charOffsetTool && charOffsetTool->isShown();
 }
 
 // ---- auto-complete -------------------------------------------------------------------------

@@ -1,21 +1,18 @@
 #pragma once
 // A document window: one document in its text control, its identity in its caption, its
-// slot number in its tag. The window object lives on after it closes and is reused when its
-// slot is reused.
+// slot number, its changed flag (shown as "*" in the title). The window object lives on after
+// it closes and is reused when its slot is reused. It reaches the program only through its
+// DocumentHost; the menus' commands come to it from there.
 
 #include "platform/RichTextBox.h"
 
-#include <QHash>
-#include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 
-class QAction;
 class QComboBox;
 class QMdiSubWindow;
-class QMenuBar;
 class AutoCompletePopup;
-class frmMyMDI;
+class DocumentHost;
 class QLineEdit;
 class QScrollBar;
 namespace formatting {
@@ -28,22 +25,19 @@ class SelectionTracker;
 class frmText : public QWidget {
     Q_OBJECT
 public:
-    explicit frmText(frmMyMDI* main);
+    explicit frmText(DocumentHost& host);
     ~frmText() override;
 
     richtext::RichTextBox* RichTextBox1 = nullptr;
     QComboBox* Combo1 = nullptr; // the auto-complete drop-down, filled from the main window
 
-    // The slot number as decimal text.
-    QString Tag;
-    int slot() const { return Tag.toInt(); }
+    int slot() const { return slotNumber; }
+    void setSlot(int slot) { slotNumber = slot; }
 
     QString caption() const;
     void setCaption(const QString& caption);
 
     QMdiSubWindow* subWindow() const { return sub; }
-    QMenuBar* documentMenuBar() const { return bar; }
-    QAction* action(const QString& name) const { return actions.value(name); }
 
     // 0 normal, 1 minimized, 2 maximized.
     int windowStateCode() const;
@@ -93,7 +87,6 @@ public slots:
     void mnuSelAll_Click();
 
     // Formatting, editing commands, transforms and selection tracking.
-    void mnuEdit_Click();
     void mnuPasteAsText_Click();
     void mnuPasteAsRTF_Click();
     void mnuPasteAsLink_Click();
@@ -124,6 +117,7 @@ public slots:
     void mnuBullet_Click();
     void mnuProtect_Click();
     void mnuSelCharOffset_Click();
+    bool charOffsetToolShown() const;
     // Auto-complete: the drop-down Combo1 at the caret.
     void mnuAutoComplete_Click();
 
@@ -135,12 +129,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setUpMenus();
     void nameForFirstSave();
-    frmMyMDI* main;
+    DocumentHost& host;
     QMdiSubWindow* sub = nullptr;
-    QPointer<QMenuBar> bar;
-    QHash<QString, QAction*> actions;
+    QString captionText;
+    int slotNumber = 0;
+    bool changed = false;
     bool loaded = false;
     bool unloading = false;
     AutoCompletePopup* autoComplete = nullptr;

@@ -23,7 +23,9 @@ void FindEngine::yieldIfDue(bool force) {
     if (!sinceYield.isValid()) sinceYield.start();
     if (!force && sinceYield.elapsed() < YieldEveryMs) return;
     if (beforeYield) beforeYield();
+    if (yieldGuard) yieldGuard(true);
     QCoreApplication::processEvents();
+    if (yieldGuard) yieldGuard(false);
     if (afterYield) afterYield();
     sinceYield.restart();
 }

@@ -59,6 +59,10 @@ public:
     // Asks a running Replace All to end after its current replacement.
     void stop() { stopRequested = true; }
 
+    // Told when a long pass yields to the event queue and when it goes on (true, then false),
+    // so the program can hold back its commands meanwhile.
+    void setYieldGuard(std::function<void(bool yielding)> guard) { yieldGuard = std::move(guard); }
+
     // Positions searched between two looks at the clock.
     static constexpr int SliceLength = 1 << 20;
 
@@ -72,6 +76,7 @@ private:
     QElapsedTimer sinceYield;
     int busy = 0;
     std::function<void()> beforeYield, afterYield;
+    std::function<void(bool)> yieldGuard;
     bool stopRequested = false;
     bool startAtCaret = false; // a replacement just moved the caret
 };

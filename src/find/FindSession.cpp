@@ -1,20 +1,20 @@
 #include "find/FindSession.h"
 
-#include "app/frmMyMDI.h"
+#include "editor/DocumentHost.h"
 #include "editor/frmText.h"
 #include "find/frmFind.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-FindSession::FindSession(frmMyMDI& main) : main(main), finder(*this) {}
+FindSession::FindSession(DocumentHost& main) : main(main), finder(*this) {}
 
 FindSession::~FindSession() {
     delete form.data();
 }
 
 frmFind* FindSession::dialog() {
-    if (!form) form = new frmFind(finder, &main);
+    if (!form) form = new frmFind(finder, main.messageOwner());
     return form;
 }
 
@@ -30,7 +30,7 @@ void FindSession::findNext() {
         return;
     }
     if (!main.activeDocument()) {
-        main.NoDocumentMessage();
+        main.noDocumentMessage();
         return;
     }
     finder.findNext();
@@ -40,7 +40,7 @@ void FindSession::focusDocument(int slot) {
     frmText* doc = main.documentInSlot(slot);
     if (!doc || !doc->isLoaded()) return;
     if (doc->subWindow()->isMinimized()) doc->subWindow()->showNormal();
-    main.mdiArea()->setActiveSubWindow(doc->subWindow());
+    main.activateDocument(doc);
     doc->RichTextBox1->editorWidget()->setFocus();
     // The activation came from the search, and it has arrived.
     finder.SearchActivation = false;
@@ -52,20 +52,18 @@ int FindSession::activeSlot() const {
 }
 
 int FindSession::lastSlot() const {
-    return main.docWindows().last();
+    return main.lastSlot();
 }
 
 richtext::RichTextBox* FindSession::control(int slot) const {
-    const DocWindows& docs = main.docWindows();
-    if (!docs.valid(slot) || docs[slot].Free) return nullptr;
-    frmText* doc = docs[slot].window;
+    frmText* doc = main.documentInSlot(slot);
     return doc && doc->isLoaded() ? doc->RichTextBox1 : nullptr;
 }
 
 void FindSession::activate(int slot) {
-    main.SetFocusFromFindAll(slot);
+    focusDocument(slot);
 }
 
 QWidget* FindSession::messageOwner() const {
-    return &main;
+    return main.messageOwner();
 }

@@ -7,12 +7,12 @@
 #include <QPointer>
 #include <memory>
 
-class frmMyMDI;
+class DocumentHost;
 class frmFind;
 
 class FindSession : public FindDocuments {
 public:
-    explicit FindSession(frmMyMDI& main);
+    explicit FindSession(DocumentHost& main);
     ~FindSession() override;
 
     FindEngine& engine() { return finder; }
@@ -29,7 +29,7 @@ public:
     QWidget* messageOwner() const override;
 
 private:
-    frmMyMDI& main;
+    DocumentHost& main;
     FindEngine finder;
     QPointer<frmFind> form;
 };

@@ -221,7 +221,12 @@ QStringList qtFilters(const QString& filter) {
         QString patterns = parts.at(i + 1);
         patterns.replace(';', ' ');
         if (patterns.trimmed() == QLatin1String("*.*")) patterns = QStringLiteral("*");
-        result << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns);
+        // A label that names its patterns already ("Project files (*.prj)") keeps them once.
+        const QString& label = parts.at(i);
+        if (label.contains(QLatin1Char('(') + parts.at(i + 1) + QLatin1Char(')')))
+            result << label;
+        else
+            result << QStringLiteral("%1 (%2)").arg(label, patterns);
     }
     return result;
 }

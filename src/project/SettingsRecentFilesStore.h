@@ -2,8 +2,8 @@
 // The recent-project section kept in the program's settings store. Header only, so the
 // project classes build without the rest of the program.
 
-#include "app/SettingsStore.h"
 #include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
 #include "project/RecentProjects.h"
 
 class SettingsRecentFilesStore : public RecentFilesStore {

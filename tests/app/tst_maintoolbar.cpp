@@ -30,6 +30,21 @@ private slots:
                                          "Protected", "Auto", "Strip", "Quotes"}));
     }
 
+    // A desktop without an icon theme still shows a picture on every button.
+    void iconsWithoutTheme() {
+        const QStringList paths = QIcon::themeSearchPaths();
+        const QString theme = QIcon::themeName();
+        QIcon::setThemeSearchPaths({});
+        QIcon::setThemeName("none-installed");
+        {
+            MainToolbar bar;
+            for (const auto& def : MainToolbar::buttonTable())
+                QVERIFY2(!bar.toolButton(def.key)->icon().pixmap(24).isNull(), qPrintable(def.key));
+        }
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(theme);
+    }
+
     void dropDownItems_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("items");

@@ -4,7 +4,6 @@
 #include "TestEnv.h"
 #include "app/MainLayout.h"
 #include "app/MainToolbar.h"
-#include "app/SettingsStore.h"
 #include "app/StatusBar.h"
 #include "app/frmMyMDI.h"
 #include "disktree/DiskTree.h"
@@ -14,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/RecordingLauncher.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/SettingsStore.h"
 
 #include <QAction>
 #include <QFile>
@@ -332,9 +332,9 @@ private slots:
         QCOMPARE(main->state().fontName, QString("Arial"));
         QCOMPARE(main->state().fontSize, 10.5);
         QCOMPARE(main->state().listFontSize, 10.0);
-        QCOMPARE(main->textStateRef(), -1); // ignored without SaveWindowState
+        QCOMPARE(main->pendingWindowState(), -1); // ignored without SaveWindowState
         QVERIFY(!main->Toolbar1()->isFlatLook());
-        QVERIFY(main->mainAction("mnuToolbarButtonRaised")->isChecked());
+        QVERIFY(TestEnv::action("mnuToolbarButtonRaised")->isChecked());
         main->showMinimized();
         QVERIFY(main->close());
         QCOMPARE(setting("WindowSize"), QString("<absent>")); // minimized: left alone
@@ -353,7 +353,7 @@ private slots:
         main->mnuNew_Click();
         QVERIFY(main->activeDocument()->subWindow()->isMaximized());
         main->mnuNew_Click();
-        QCOMPARE(main->textStateRef(), -1);
+        QCOMPARE(main->pendingWindowState(), -1);
     }
 
     void toolbarRouting() {
@@ -401,7 +401,7 @@ private slots:
             emit bar->rightClicked();
             QVERIFY(!bar->isFlatLook());
             QVERIFY(!main->Picture1()->toolbarsFlat());
-            QVERIFY(main->mainAction("mnuToolbarButtonRaised")->isChecked());
+            QVERIFY(TestEnv::action("mnuToolbarButtonRaised")->isChecked());
             emit bar->hoverDescription("Center");
             QCOMPARE(main->StatusBar1()->panelText("stsDate"), QString("Center"));
             emit bar->hoverDescription(QString());
@@ -424,20 +424,20 @@ private slots:
         env.skipFirstRun();
         ScriptedDialogs ask;
         auto main = env.start();
-        QCOMPARE(main->mainAction("mnuExit")->text(), QString("E&xit\tAlt+F4"));
-        QCOMPARE(main->mainAction("mnuNotesSave")->shortcut(), QKeySequence("Ctrl+S"));
-        QVERIFY(main->mainAction("mnuSaveAll")->isEnabled());
-        QVERIFY(!main->mainAction("mnuPrefItem")->isEnabled()); // not built yet
-        QVERIFY(!main->mainAction("mnuVeltrixFTP")->isVisible());
+        QCOMPARE(TestEnv::action("mnuExit")->text(), QString("E&xit\tAlt+F4"));
+        QCOMPARE(TestEnv::action("mnuNotesSave")->shortcut(), QKeySequence("Ctrl+S"));
+        QVERIFY(TestEnv::action("mnuSaveAll")->isEnabled());
+        QVERIFY(!TestEnv::action("mnuPrefItem")->isEnabled()); // not built yet
+        QVERIFY(!TestEnv::action("mnuVeltrixFTP")->isVisible());
         QCOMPARE(main->shownMenuBar(), main->mainMenuBar());
         main->mnuNew_Click();
         frmText* doc = main->activeDocument();
-        QCOMPARE(main->shownMenuBar(), doc->documentMenuBar());
-        QCOMPARE(doc->action("mnuSaveFile")->shortcut(), QKeySequence("Ctrl+S"));
-        QCOMPARE(doc->action("mnuIntNews")->text(), QString("Read &news"));
-        QVERIFY(doc->action("mnuSaveFile")->isEnabled());
+        QCOMPARE(main->shownMenuBar(), main->documentMenuBar());
+        QCOMPARE(TestEnv::action("mnuSaveFile")->shortcut(), QKeySequence("Ctrl+S"));
+        QCOMPARE(TestEnv::action("mnuIntNews")->text(), QString("Read &news"));
+        QVERIFY(TestEnv::action("mnuSaveFile")->isEnabled());
         // A forwarded item reaches the main window's operation.
-        doc->action("mnuNew")->trigger();
+        TestEnv::action("mnuNew")->trigger();
         QCOMPARE(main->activeDocument()->caption(), QString("Untitled:2"));
         QCOMPARE(main->loadedDocuments().size(), 2);
     }
@@ -492,10 +492,52 @@ private slots:
         QVERIFY(file);
         tree->selectNode(file);
         // The main menu's item reaches the tree; the file opens as a document.
-        main->mainAction("mnuTreeOpen")->trigger();
+        TestEnv::action("mnuTreeOpen")->trigger();
         QVERIFY(main->activeDocument());
         QCOMPARE(main->activeDocument()->caption(), folder + "/index.htm");
-        QVERIFY(main->activeDocument()->action("mnuTreeSync")->isEnabled());
+        QVERIFY(TestEnv::action("mnuTreeSync")->isEnabled());
+        QDir::setCurrent(before);
+    }
+
+    // Renaming an open file, or its folder, in the tree: the document takes the new path and
+    // saving writes there, never the old file again.
+    void renamedInTheTreeDocumentsFollow() {
+        TestEnv env;
+        env.skipFirstRun();
+        setSetting("TreeSync", "True");
+        const QString folder = env.work() + "/site";
+        TestEnv::writeFile(folder + "/pages/a.htm", "<p>a</p>");
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folder);
+        ScriptedDialogs ask;
+        auto main = env.start();
+        frmText* doc = TestEnv::open(*main, folder + "/pages/a.htm");
+        DiskTree* tree = main->diskTree();
+        QTreeWidgetItem* node = tree->findNode(folder);
+        QVERIFY(node);
+        node->setExpanded(true);
+        const auto rename = [&](const QString& path, const QString& name) {
+            QTreeWidgetItem* item = tree->findNode(path);
+            QVERIFY(item);
+            tree->selectNode(item);
+            tree->mnuTreeRename_Click();
+            tree->Timer1_Timer();
+            auto* editor = tree->TreeView1->viewport()->findChild<QLineEdit*>();
+            QVERIFY(editor);
+            editor->setText(name);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(!QFileInfo::exists(path));
+        };
+        tree->findNode(folder + "/pages")->setExpanded(true);
+        rename(folder + "/pages/a.htm", "b.htm");
+        QCOMPARE(doc->caption(), folder + "/pages/b.htm");
+        rename(folder + "/pages", "docs");
+        QCOMPARE(doc->caption(), folder + "/docs/b.htm");
+        type(doc, "X");
+        doc->mnuSaveFile_Click();
+        QCOMPARE(TestEnv::readFile(folder + "/docs/b.htm"), QByteArray("X<p>a</p>"));
+        QVERIFY(!QFileInfo::exists(folder + "/pages"));
+        QVERIFY(ask.messages().isEmpty());
         QDir::setCurrent(before);
     }
 

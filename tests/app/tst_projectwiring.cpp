@@ -2,12 +2,12 @@
 // the save question at shut-down, adding documents and drops on the window.
 
 #include "TestEnv.h"
-#include "app/SettingsStore.h"
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/SettingsStore.h"
 #include "project/ProjectList.h"
 
 #include <QAction>
@@ -61,15 +61,15 @@ private slots:
         {
             auto main = env.start();
             frmText* window = TestEnv::open(*main, doc);
-            window->action("mnuAddFile")->trigger(); // "&Add current document"
+            TestEnv::action("mnuAddFile")->trigger(); // "&Add current document"
             QCOMPARE(lines(main->projectList()->List1()).value(1), QString("page.htm"));
             ask.answerFile(project);
-            main->mainAction("mnuSaveProjectAs")->trigger();
+            TestEnv::action("mnuSaveProjectAs")->trigger();
             QCOMPARE(TestEnv::readFile(project), (doc + "\r\n").toUtf8());
-            QVERIFY(main->mainAction("mnuRecentFile1")->isVisible());
-            QVERIFY(main->mainAction("mnuRecentFile1")->text().endsWith(project));
-            QVERIFY(window->action("mnuRecentFile1")->isVisible());
-            QVERIFY(window->action("mnuRecentFile0")->isVisible());
+            QVERIFY(TestEnv::action("mnuRecentFile1")->isVisible());
+            QVERIFY(TestEnv::action("mnuRecentFile1")->text().endsWith(project));
+            QVERIFY(TestEnv::action("mnuRecentFile1")->isVisible());
+            QVERIFY(TestEnv::action("mnuRecentFile0")->isVisible());
             window->mnuClose_Click();
             QVERIFY(main->close());
         }

@@ -1,8 +1,8 @@
 #include "app/SettingsCatalogue.h"
-#include "app/SettingsStore.h"
 #include "app/StartupSequence.h"
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/SettingsStore.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -116,22 +116,6 @@ private slots:
         QCOMPARE(read.integer("K", 7), integer);
         QCOMPARE(read.single("K", 1.5), single);
         QCOMPARE(read.int16("Absent", -1), qint16(-1));
-    }
-
-    void commandLineIsOnePath_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("path");
-        QTest::newRow("none") << QStringList{} << "";
-        QTest::newRow("absolute") << QStringList{"/some/page.htm"} << "/some/page.htm";
-        QTest::newRow("split at blanks")
-            << QStringList{"/my", "site/a", "b.htm"} << "/my site/a b.htm";
-        QTest::newRow("quotes removed") << QStringList{"\"/x/y.htm\""} << "/x/y.htm";
-        QTest::newRow("relative") << QStringList{"docs/a.txt"} << "/start/docs/a.txt";
-    }
-    void commandLineIsOnePath() {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, path);
-        QCOMPARE(StartupSequence::commandLinePath(arguments, "/start"), path);
     }
 
     void compositeValues() {

@@ -46,6 +46,8 @@ public:
     bool treeSync() override { return sync; }
     void setPopupPosition(int x, int y) override { popup = {x, y}; }
     void showDragDropHelp() override { ++helpShown; }
+    void pathMoved(const QString& from, const QString& to) override { moved << from + " > " + to; }
+    QStringList moved;
 };
 
 void touch(const QString& path, const QByteArray& bytes = "x") {
@@ -348,7 +350,7 @@ private slots:
         QCOMPARE(launcher.targets().last(), r + "/Gamma");
         tree->mnuRCTreeDragDropHelp_Click();
         QCOMPARE(host->helpShown, 1);
-        QVERIFY(tree->invoke("mnuTreeCollapseAll"));
+        tree->mnuTreeCollapseAll_Click();
         QCOMPARE(DiskTree::imageOf(at("Alpha")), QStringLiteral("closed"));
     }
 
@@ -396,6 +398,7 @@ private slots:
         QVERIFY(QFileInfo(r + "/Alpha/Renamed \"it\"").isDir());
         QVERIFY(!QFileInfo::exists(r + "/Alpha/New Folder2"));
         QVERIFY(dialogs.messages().isEmpty());
+        QCOMPARE(host->moved, QStringList{r + "/Alpha/New Folder2 > " + r + "/Alpha/Renamed \"it\""});
     }
 
     void renameRefusals_data() {
@@ -520,6 +523,10 @@ private slots:
         QCOMPARE(QFile::exists(into + "/in coming.txt"), arrived);
         QCOMPARE(QFile::exists(into + "/folder/f.txt"), arrived);
         QCOMPARE(QFile::exists(outside + "/in coming.txt"), effect != 2);
+        // Documents follow what a move took away.
+        const QStringList moved{outside + "/in coming.txt > " + into + "/in coming.txt",
+                                outside + "/folder > " + into + "/folder"};
+        QCOMPARE(host->moved, effect == 2 ? moved : QStringList{});
         if (arrived) {
             // The folder shows what arrived.
             const QString prefix = target.isEmpty() ? QString() : target + "/";

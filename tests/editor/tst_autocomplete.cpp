@@ -3,12 +3,12 @@
 
 #include "TestEnv.h"
 #include "app/MainToolbar.h"
-#include "app/SettingsStore.h"
 #include "app/frmMyMDI.h"
 #include "editor/AutoCompleteList.h"
 #include "editor/AutoCompletePopup.h"
 #include "editor/frmText.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/SettingsStore.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -153,51 +153,72 @@ private slots:
         main->mnuOpenAutoComplete_Click();
         QCOMPARE(ask.asks.last().file.title, QString("Select an Auto-Complete file"));
         QCOMPARE(ask.asks.last().file.filter, QString("Text Files (*.TXT)|*.TXT|All Files|*.*"));
-        QVERIFY(!doc->action("mnuAutoComplete")->isEnabled());
+        QVERIFY(!TestEnv::action("mnuAutoComplete")->isEnabled());
         main->Toolbar1()->buttonAction("Auto")->trigger();
         QVERIFY(main->AutoCompleteOn());
         QVERIFY(main->Toolbar1()->buttonAction("Auto")->isChecked());
-        QVERIFY(main->mainAction("mnuAutoCompleteToggle")->isChecked());
-        QVERIFY(doc->action("mnuAutoCompleteToggle")->isChecked());
-        QVERIFY(doc->action("mnuAutoComplete")->isEnabled());
+        QVERIFY(TestEnv::action("mnuAutoCompleteToggle")->isChecked());
+        QVERIFY(TestEnv::action("mnuAutoCompleteToggle")->isChecked());
+        QVERIFY(TestEnv::action("mnuAutoComplete")->isEnabled());
         QCOMPARE(items(doc->Combo1), QStringList({"<a>", "<B>", "<p>"}));
         QCOMPARE(doc->Combo1->currentText(), QString("<a>"));
         QCOMPARE(ask.unanswered, 0);
     }
 
     void acceptKeys_data() {
+        QTest::addColumn<QByteArray>("list");
         QTest::addColumn<QString>("before");     // typed before the drop-down opens
         QTest::addColumn<bool>("byCommand");     // F4 rather than typing "<"
         QTest::addColumn<QString>("inDropDown"); // typed into the drop-down
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("result");
-        QTest::newRow("> keeps a closed entry")
-            << "" << false << "" << int(Qt::Key_Greater) << "<a>";
-        QTest::newRow("> closes an open entry")
-            << "" << false << "<i" << int(Qt::Key_Greater) << "<img src=\"\">";
+        const QByteArray small = "<p>\r\n<a>\r\n<B>\r\n<hr\r\n<img src=\"\">\r\n";
+        const QByteArray html = "<a href=\"\" target=\"_blank\">\r\n<div class=\"\">\r\n<div>\r\n"
+                                "<li value=\"\">\r\n<p class=\"\">\r\n<p>\r\n";
+        // ">" after a word: what the user typed stands, never a longer guess.
+        QTest::newRow("<p> with <p class> listed first")
+            << html << "" << false << "<p" << int(Qt::Key_Greater) << "<p>";
+        QTest::newRow("<div> is typed as it is")
+            << html << "" << false << "<div" << int(Qt::Key_Greater) << "<div>";
+        QTest::newRow("<li> not an entry, still typed")
+            << html << "" << false << "<li" << int(Qt::Key_Greater) << "<li>";
+        QTest::newRow("<a> keeps its own case")
+            << html << "" << false << "<A" << int(Qt::Key_Greater) << "<A>";
+        QTest::newRow("> right after <") << small << "" << false << "" << int(Qt::Key_Greater) << "<>";
+        QTest::newRow("> on a partial word") << small << "" << false << "<i" << int(Qt::Key_Greater)
+                                             << "<i>";
         QTest::newRow("> adds to an entry without")
-            << "" << false << "<h" << int(Qt::Key_Greater) << "<hr>";
-        QTest::newRow("space") << "x " << false << "<p" << int(Qt::Key_Space) << "x <p>";
-        QTest::newRow("enter") << "" << false << "<B" << int(Qt::Key_Return) << "<B>";
-        QTest::newRow("escape keeps the prefix") << "" << false << "" << int(Qt::Key_Escape) << "<";
+            << small << "" << false << "<hr" << int(Qt::Key_Greater) << "<hr>";
+        // Space and Enter accept the highlighted entry.
+        QTest::newRow("space") << small << "x " << false << "<p" << int(Qt::Key_Space) << "x <p>";
+        QTest::newRow("space takes the longer entry")
+            << html << "" << false << "<p" << int(Qt::Key_Space) << "<p class=\"\">";
+        QTest::newRow("enter") << small << "" << false << "<B" << int(Qt::Key_Return) << "<B>";
+        QTest::newRow("enter takes the longer entry")
+            << html << "" << false << "<di" << int(Qt::Key_Return) << "<div class=\"\">";
+        QTest::newRow("escape keeps the prefix")
+            << small << "" << false << "" << int(Qt::Key_Escape) << "<";
         QTest::newRow("word before the caret")
-            << "x <im" << true << "" << int(Qt::Key_Return) << "x <img src=\"\">";
-        QTest::newRow("after a blank") << "x " << true << "" << int(Qt::Key_Return) << "x <a>";
-        QTest::newRow("after a tag") << "<b>" << true << "" << int(Qt::Key_Return) << "<b><a>";
+            << small << "x <im" << true << "" << int(Qt::Key_Return) << "x <img src=\"\">";
+        QTest::newRow("after a blank")
+            << small << "x " << true << "" << int(Qt::Key_Return) << "x <a>";
+        QTest::newRow("after a tag") << small << "<b>" << true << "" << int(Qt::Key_Return)
+                                     << "<b><a>";
         QTest::newRow("escape after a word")
-            << "x <im" << true << "" << int(Qt::Key_Escape) << "x <im";
+            << small << "x <im" << true << "" << int(Qt::Key_Escape) << "x <im";
     }
     void acceptKeys() {
+        QFETCH(QByteArray, list);
         QFETCH(QString, before);
         QFETCH(bool, byCommand);
         QFETCH(QString, inDropDown);
         QFETCH(int, key);
         QFETCH(QString, result);
-        Session s("<p>\r\n<a>\r\n<B>\r\n<hr\r\n<img src=\"\">\r\n");
+        Session s(list);
         QVERIFY(s.main->AutoCompleteOn());
         s.doc->RichTextBox1->setSelText(before);
         if (byCommand)
-            s.doc->action("mnuAutoComplete")->trigger();
+            TestEnv::action("mnuAutoComplete")->trigger();
         else
             s.type("<");
         QVERIFY(s.doc->Combo1->isVisible());
@@ -212,6 +233,40 @@ private slots:
         QVERIFY(s.doc->RichTextBox1->editorWidget()->focusPolicy() != Qt::NoFocus);
         QCOMPARE(s.doc->LastFocusControl.data(), s.doc->RichTextBox1->editorWidget());
         QCOMPARE(s.ask.unanswered, 0);
+    }
+
+    // About twelve rows at the caret, inside the text area: below the caret, or above it
+    // near the area's bottom.
+    void listAtTheCaret_data() {
+        QTest::addColumn<int>("lines"); // lines before the caret
+        QTest::addColumn<bool>("below");
+        QTest::newRow("top of the area") << 0 << true;
+        QTest::newRow("near the bottom") << 24 << false;
+    }
+    void listAtTheCaret() {
+        QFETCH(int, lines);
+        QFETCH(bool, below);
+        QByteArray list;
+        for (int i = 0; i < 200; ++i)
+            list += "<tag" + QByteArray::number(i) + ">\r\n";
+        Session s(list);
+        s.doc->subWindow()->resize(600, 500);
+        QCoreApplication::processEvents();
+        s.doc->RichTextBox1->setSelText(QString("line\r\n").repeated(lines));
+        s.type("<");
+        QWidget* popup = s.doc->Combo1->view()->window();
+        QVERIFY(popup->isVisible());
+        richtext::RichTextBox* box = s.doc->RichTextBox1;
+        const QRect area(box->mapToGlobal(QPoint(0, 0)), box->size());
+        const QRect caret = box->caretRect().translated(area.topLeft());
+        QVERIFY2(area.contains(popup->geometry()), "the list stays inside the text area");
+        const int rows = popup->height() / s.doc->Combo1->view()->sizeHintForRow(0);
+        QVERIFY2(rows >= 10 && rows <= 13, qPrintable(QString::number(rows)));
+        if (below)
+            QVERIFY(popup->geometry().top() > caret.top());
+        else
+            QVERIFY(popup->geometry().bottom() < caret.bottom());
+        QTest::keyClick(s.doc->Combo1, Qt::Key_Escape);
     }
 
     void keysReachTheOpenList() {
@@ -232,7 +287,7 @@ private slots:
         s.type("<b");
         s.doc->mnuAutoComplete_Click();
         QVERIFY(!s.doc->Combo1->isVisible());
-        QVERIFY(!s.doc->action("mnuAutoComplete")->isEnabled());
+        QVERIFY(!TestEnv::action("mnuAutoComplete")->isEnabled());
         QCOMPARE(s.text(), QString("<b"));
     }
 

@@ -16,6 +16,9 @@ private slots:
         setting = ".txt, .HTM*";
         types.build(setting);
         QCOMPARE(types.filter(), QString(".txt|*.txt|.HTM*|*.HTM*|All Files|*.*"));
+        // The open dialogs show every supported file first.
+        QCOMPARE(types.openFilter(),
+                 QString("All supported files|*.txt;*.HTM*|.txt|*.txt|.HTM*|*.HTM*|All Files|*.*"));
     }
 
     void lookup_data() {
@@ -23,35 +26,38 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<int>("filter");
+        QTest::addColumn<int>("openFilter"); // in openFilter(), "All supported files" first
         QTest::newRow("star entry") << ".txt, .HTM*"
                                     << "/a/Page.html"
-                                    << ".html" << 2;
+                                    << ".html" << 2 << 3;
         QTest::newRow("no match") << ".txt, .HTM*"
                                   << "/a/b.doc"
-                                  << ".doc" << 3;
+                                  << ".doc" << 3 << 1;
         QTest::newRow("no period") << ".txt, .HTM*"
                                    << "/a/readme"
-                                   << ".txt" << 1;
+                                   << ".txt" << 1 << 1;
         QTest::newRow("first entry star") << ".htm*,.txt"
                                           << "readme"
-                                          << ".htm" << 1;
+                                          << ".htm" << 1 << 1;
         QTest::newRow("dot in folder") << ".txt"
                                        << "/my.dir/readme"
-                                       << ".dir/readme" << 2;
+                                       << ".dir/readme" << 2 << 1;
         QTest::newRow("case") << ".txt,.rtf"
                               << "/a/L.RTF"
-                              << ".RTF" << 2;
+                              << ".RTF" << 2 << 3;
     }
     void lookup() {
         QFETCH(QString, setting);
         QFETCH(QString, path);
         QFETCH(QString, extension);
         QFETCH(int, filter);
+        QFETCH(int, openFilter);
         DocumentTypes types;
         types.build(setting);
         const DocumentTypes::Lookup l = types.lookup(path);
         QCOMPARE(l.defaultExtension, extension);
         QCOMPARE(l.filterIndex, filter);
+        QCOMPARE(types.openLookup(path).filterIndex, openFilter);
     }
 
     void fileKind_data() {

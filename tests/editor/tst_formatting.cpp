@@ -70,18 +70,18 @@ private slots:
         auto main = env.start();
         RichTextBox* box = openRich(env, *main)->RichTextBox1;
         frmText* doc = main->activeDocument();
-        QVERIFY(doc->action(item)->isEnabled());
+        QVERIFY(TestEnv::action(item)->isEnabled());
         QVERIFY(main->Toolbar1()->buttonAction(button)->isEnabled());
 
         select(box, 0, 5); // plain: set
-        doc->action(item)->trigger();
+        TestEnv::action(item)->trigger();
         QCOMPARE(emphasis(box, item), Tri::True);
         select(box, 0, 10); // mixed: set on the whole selection
         QCOMPARE(emphasis(box, item), Tri::Mixed);
         main->toolbarButtonClicked(button);
         QCOMPARE(emphasis(box, item), Tri::True);
         select(box, 6, 4); // entirely on: cleared
-        doc->action(item)->trigger();
+        TestEnv::action(item)->trigger();
         QCOMPARE(emphasis(box, item), Tri::False);
         select(box, 0, 10);
         QCOMPARE(emphasis(box, item), Tri::Mixed);
@@ -96,15 +96,15 @@ private slots:
         frmText* doc = openRich(env, *main);
         RichTextBox* box = doc->RichTextBox1;
         select(box, 6, 4);
-        doc->action("mnuProtect")->trigger();
+        TestEnv::action("mnuProtect")->trigger();
         const QString before = box->text();
         select(box, 8, 0);
         box->editorWidget()->setFocus();
         QTest::keyClicks(box->editorWidget(), "x");
         QTest::keyClick(box->editorWidget(), Qt::Key_Backspace);
         select(box, 4, 4);
-        doc->action("mnuStripBlanks")->trigger();
-        doc->action("mnuTimeShort")->trigger();
+        TestEnv::action("mnuStripBlanks")->trigger();
+        TestEnv::action("mnuTimeShort")->trigger();
         QCOMPARE(box->text(), before);
         select(box, 11, 0); // outside it editing goes on
         QTest::keyClicks(box->editorWidget(), "x");
@@ -120,12 +120,12 @@ private slots:
         RichTextBox* box = doc->RichTextBox1;
         box->selectAll();
         for (const char* item : {"mnuBold", "mnuItalic", "mnuUnderline", "mnuStrikeThru"})
-            doc->action(item)->trigger();
+            TestEnv::action(item)->trigger();
         QCOMPARE(box->selBold(), Tri::True);
-        doc->action("mnuEmphasisRemove")->trigger();
+        TestEnv::action("mnuEmphasisRemove")->trigger();
         for (const char* item : {"mnuBold", "mnuItalic", "mnuUnderline", "mnuStrikeThru"}) {
             QCOMPARE(emphasis(box, item), Tri::False);
-            QVERIFY(!doc->action(item)->isChecked());
+            QVERIFY(!TestEnv::action(item)->isChecked());
         }
     }
 
@@ -169,12 +169,12 @@ private slots:
         select(box, 0, 3);
         box->setSelIndent(100);
         ask.answerInput(answer);
-        doc->action(item)->trigger();
+        TestEnv::action(item)->trigger();
         QCOMPARE(ask.asks.last().text, prompt);
         QCOMPARE(ask.asks.last().file.fileName, QString("0"));
         QVERIFY(qAbs(value() - twips) <= 1); // the control keeps pixels inside
         ask.answerInput(QString()); // cancel: the remembered value is proposed, nothing changes
-        doc->action(item)->trigger();
+        TestEnv::action(item)->trigger();
         QCOMPARE(ask.asks.last().file.fileName, proposedNext);
         QCOMPARE(ask.unanswered, 0);
     }
@@ -188,21 +188,21 @@ private slots:
         RichTextBox* box = doc->RichTextBox1;
         select(box, 0, 3);
         ask.answerInput("1");
-        doc->action("mnuBullet")->trigger();
+        TestEnv::action("mnuBullet")->trigger();
         QCOMPARE(
             ask.asks.last().text,
             QString("Input (in centimeters) the amount of indentation desired for bulleted text"));
         QCOMPARE(box->selBullet(), Tri::True);
         QVERIFY(qAbs(box->bulletIndent() - 567) <= 1);
         QCOMPARE(doc->BulletIndentCm, 1.0f);
-        QVERIFY(doc->action("mnuBullet")->isChecked());
+        QVERIFY(TestEnv::action("mnuBullet")->isChecked());
         const int asked = ask.asks.size();
-        doc->action("mnuBullet")->trigger(); // on: off without asking
+        TestEnv::action("mnuBullet")->trigger(); // on: off without asking
         QCOMPARE(ask.asks.size(), asked);
         QCOMPARE(box->selBullet(), Tri::False);
-        QVERIFY(!doc->action("mnuBullet")->isChecked());
+        QVERIFY(!TestEnv::action("mnuBullet")->isChecked());
         ask.answerInput(""); // an empty answer leaves the bullets off
-        doc->action("mnuBullet")->trigger();
+        TestEnv::action("mnuBullet")->trigger();
         QCOMPARE(box->selBullet(), Tri::False);
         QCOMPARE(ask.unanswered, 0);
     }
@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(box->selColor().value_or(-1), 255);
         ask.answerFont(choice, false); // cancel changes nothing
         select(box, 6, 4);
-        doc->action("mnuFont")->trigger();
+        TestEnv::action("mnuFont")->trigger();
         QCOMPARE(box->selBold(), Tri::False);
         QCOMPARE(ask.unanswered, 0);
     }
@@ -261,10 +261,10 @@ private slots:
         select(box, 0, 10);
         box->setSelCharOffset(2 * tpp); // shown as the starting value
         QVERIFY(doc->VScroll1->isHidden());
-        doc->action("mnuSelCharOffset")->trigger();
+        TestEnv::action("mnuSelCharOffset")->trigger();
         formatting::SuperSubscriptTool* tool = doc->charOffsetTool;
         QVERIFY(!doc->VScroll1->isHidden() && !doc->Text1->isHidden());
-        QVERIFY(doc->action("mnuSelCharOffset")->isChecked());
+        QVERIFY(TestEnv::action("mnuSelCharOffset")->isChecked());
         QCOMPARE(tool->top(), top);
         QCOMPARE(tool->bottom(), -top);
         QCOMPARE(tool->value(), 2);
@@ -283,16 +283,16 @@ private slots:
         QCOMPARE(doc->Text1->x() + doc->Text1->width(),
                  doc->VScroll1->x() + doc->VScroll1->width());
 
-        doc->action("mnuSelCharOffset")->trigger();
+        TestEnv::action("mnuSelCharOffset")->trigger();
         QVERIFY(doc->VScroll1->isHidden() && doc->Text1->isHidden());
-        QVERIFY(!doc->action("mnuSelCharOffset")->isChecked());
+        QVERIFY(!TestEnv::action("mnuSelCharOffset")->isChecked());
 
-        doc->action("mnuSelCharOffset")->trigger(); // closing the window puts it away
+        TestEnv::action("mnuSelCharOffset")->trigger(); // closing the window puts it away
         QVERIFY(!doc->VScroll1->isHidden());
         ask.answerMessage(Dialogs::No);
         doc->mnuClose_Click();
         QVERIFY(doc->VScroll1->isHidden());
-        QVERIFY(!doc->action("mnuSelCharOffset")->isChecked());
+        QVERIFY(!TestEnv::action("mnuSelCharOffset")->isChecked());
     }
 
     void plainDocumentsHoldNoFormatting() {
@@ -306,20 +306,20 @@ private slots:
         MainToolbar* bar = main->Toolbar1();
         for (const char* item : {"mnuBold", "mnuFont", "mnuAlignCenter", "mnuIndentLeft",
                                  "mnuBullet", "mnuProtect", "mnuSelCharOffset"})
-            QVERIFY2(!plain->action(item)->isEnabled(), item);
+            QVERIFY2(!TestEnv::action(item)->isEnabled(), item);
         for (const char* key : {"Bold", "Font", "Align right", "Bullet", "Protected"})
             QVERIFY2(!bar->buttonAction(key)->isEnabled(), key);
-        QVERIFY(plain->action("mnuStrip")->isEnabled());
+        QVERIFY(TestEnv::action("mnuStrip")->isEnabled());
         QVERIFY(bar->buttonAction("Cut")->isEnabled());
 
         frmText* rich = openRich(env, *main);
-        QVERIFY(rich->action("mnuBold")->isEnabled());
+        QVERIFY(TestEnv::action("mnuBold")->isEnabled());
         QVERIFY(bar->buttonAction("Bold")->isEnabled());
         main->mdiArea()->setActiveSubWindow(plain->subWindow());
         QVERIFY(!bar->buttonAction("Bold")->isEnabled());
         main->mnuNew_Click(); // a new document is plain text
         QVERIFY(!bar->buttonAction("Italics")->isEnabled());
-        QVERIFY(!main->activeDocument()->action("mnuItalic")->isEnabled());
+        QVERIFY(!TestEnv::action("mnuItalic")->isEnabled());
         QCOMPARE(ask.unanswered, 0);
     }
 };

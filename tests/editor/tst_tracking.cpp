@@ -92,19 +92,19 @@ private slots:
             box->setSelBullet(true);
         select(box, 0, 0);
         select(box, on.x(), on.y());
-        QVERIFY(doc->action(item)->isChecked());
+        QVERIFY(TestEnv::action(item)->isChecked());
         QVERIFY(bar->buttonAction(button)->isChecked());
         QVERIFY(!bar->isMixed(button));
 
         select(box, mixed.x(), mixed.y()); // mixed: only the look changes
         QVERIFY(bar->isMixed(button));
-        QVERIFY(doc->action(item)->isChecked());
+        QVERIFY(TestEnv::action(item)->isChecked());
         QVERIFY(bar->buttonAction(button)->isChecked());
 
         select(box, off.x(), off.y());
         QVERIFY(!bar->isMixed(button));
         QVERIFY(!bar->buttonAction(button)->isChecked());
-        QVERIFY(!doc->action(item)->isChecked());
+        QVERIFY(!TestEnv::action(item)->isChecked());
     }
 
     // A click flips a check item before its command runs; a command that changes nothing on a
@@ -120,12 +120,12 @@ private slots:
         box->setSelBullet(true);
         select(box, 0, 20);
         QVERIFY(main->Toolbar1()->isMixed("Bullet"));
-        QVERIFY(doc->action("mnuBullet")->isChecked());
+        QVERIFY(TestEnv::action("mnuBullet")->isChecked());
         ask.answerInput(QString());
-        doc->action("mnuBullet")->trigger();
+        TestEnv::action("mnuBullet")->trigger();
         ask.answerInput(QString());
         main->Toolbar1()->buttonAction("Bullet")->trigger();
-        QVERIFY(doc->action("mnuBullet")->isChecked());
+        QVERIFY(TestEnv::action("mnuBullet")->isChecked());
         QVERIFY(main->Toolbar1()->buttonAction("Bullet")->isChecked());
         QCOMPARE(ask.unanswered, 0);
     }
@@ -178,13 +178,13 @@ private slots:
         RichTextBox* box = doc->RichTextBox1;
         MainToolbar* bar = main->Toolbar1();
         select(box, 1, 0);
-        doc->action("mnuAlignCenter")->trigger();
+        TestEnv::action("mnuAlignCenter")->trigger();
         select(box, 18, 0);
         main->toolbarButtonClicked("Align right");
         auto shown = [&] {
             QString s;
             for (const char* item : {"mnuAlignLeft", "mnuAlignCenter", "mnuAlignRight"})
-                s += doc->action(item)->isChecked() ? '1' : '0';
+                s += TestEnv::action(item)->isChecked() ? '1' : '0';
             for (const char* key : {"Align left", "Align center", "Align right"})
                 s += bar->buttonAction(key)->isChecked() ? '1' : '0';
             return s;

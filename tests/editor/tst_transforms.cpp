@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTextDocument>
@@ -192,7 +194,7 @@ private slots:
         doc->StripCodeText = "7";
         doc->RichTextBox1->selectAll();
         ask.answerInput(answer);
-        doc->action("mnuStripASCII")->trigger();
+        TestEnv::action("mnuStripASCII")->trigger();
         QCOMPARE(ask.asks.last().file.fileName, QString("7")); // the remembered answer proposed
         QCOMPARE(doc->RichTextBox1->text(), text);
         QCOMPARE(doc->isModified(), modified);
@@ -209,32 +211,32 @@ private slots:
         auto* data = new QMimeData;
         data->setText("x");
         QGuiApplication::clipboard()->setMimeData(data);
-        doc->mnuEdit_Click();
-        QVERIFY(doc->action("mnuPasteAsText")->isEnabled());
-        QVERIFY(doc->action("mnuPasteAsLink")->isEnabled());
-        QVERIFY(!doc->action("mnuPasteAsRTF")->isEnabled());
+        emit main->documentMenuBar()->findChild<QMenu*>("mnuEdit")->aboutToShow(); // opening Edit
+        QVERIFY(TestEnv::action("mnuPasteAsText")->isEnabled());
+        QVERIFY(TestEnv::action("mnuPasteAsLink")->isEnabled());
+        QVERIFY(!TestEnv::action("mnuPasteAsRTF")->isEnabled());
         QCOMPARE(
-            doc->action("mnuDateMed")->text(),
+            TestEnv::action("mnuDateMed")->text(),
             editcommands::stampText(editcommands::Stamp::MediumDate, QDateTime::currentDateTime()));
-        doc->action("mnuPasteAsLink")->trigger();
+        TestEnv::action("mnuPasteAsLink")->trigger();
         QCOMPARE(doc->RichTextBox1->text(), QString("<a href=\"x\"></a>"));
-        doc->action("mnuPasteAsText")->trigger();
+        TestEnv::action("mnuPasteAsText")->trigger();
         QCOMPARE(doc->RichTextBox1->text(), QString("<a href=\"x\"></a>x"));
-        doc->action("mnuPasteAsRTF")->trigger(); // nothing to paste
+        TestEnv::action("mnuPasteAsRTF")->trigger(); // nothing to paste
         QCOMPARE(doc->RichTextBox1->text(), QString("<a href=\"x\"></a>x"));
         auto* rich = new QMimeData;
         rich->setData("text/rtf", "{\\rtf1\\ansi hi}");
         QGuiApplication::clipboard()->setMimeData(rich);
-        doc->mnuEdit_Click();
-        QVERIFY(!doc->action("mnuPasteAsText")->isEnabled());
-        QVERIFY(doc->action("mnuPasteAsRTF")->isEnabled());
+        emit main->documentMenuBar()->findChild<QMenu*>("mnuEdit")->aboutToShow(); // opening Edit
+        QVERIFY(!TestEnv::action("mnuPasteAsText")->isEnabled());
+        QVERIFY(TestEnv::action("mnuPasteAsRTF")->isEnabled());
         doc->RichTextBox1->selectAll();
-        doc->action("mnuPasteAsRTF")->trigger();
+        TestEnv::action("mnuPasteAsRTF")->trigger();
         // The control reads the RTF; the selection it replaced is gone.
         QVERIFY(doc->RichTextBox1->text().contains("hi"));
         QVERIFY(!doc->RichTextBox1->text().contains("href"));
         doc->RichTextBox1->selectAll();
-        doc->action("mnuRefresh")->trigger();
+        TestEnv::action("mnuRefresh")->trigger();
         QCOMPARE(doc->RichTextBox1->selLength(), 0);
         QCOMPARE(doc->RichTextBox1->selStart(), 0);
         QCOMPARE(ask.unanswered, 0);
@@ -274,7 +276,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         if (!fromFile) ask.answerFile(chosen);
-        doc->action("mnuObjInsert")->trigger();
+        TestEnv::action("mnuObjInsert")->trigger();
         const bool hasObject = doc->RichTextBox1->richDocument()->toPlainText().contains(
             QChar::ObjectReplacementCharacter);
         QCOMPARE(hasObject, inserted);

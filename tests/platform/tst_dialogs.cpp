@@ -25,6 +25,8 @@ private slots:
     void filtersAndColours() {
         QCOMPARE(Dialogs::qtFilters(".txt|*.txt|All Files|*.*"),
                  QStringList({".txt (*.txt)", "All Files (*)"}));
+        QCOMPARE(Dialogs::qtFilters("Project files (*.prj)|*.prj|All supported files|*.txt;*.htm*"),
+                 QStringList({"Project files (*.prj)", "All supported files (*.txt *.htm*)"}));
         QCOMPARE(Dialogs::fromQColor(QColor(1, 2, 3)), 1 + 2 * 256 + 3 * 65536);
         QCOMPARE(Dialogs::toQColor(1 + 2 * 256 + 3 * 65536), QColor(1, 2, 3));
         QCOMPARE(Dialogs::SystemWindowColor, -2147483643);

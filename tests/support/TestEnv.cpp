@@ -1,10 +1,11 @@
 #include "TestEnv.h"
 
-#include "app/SettingsStore.h"
 #include "app/frmMyMDI.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,7 +34,9 @@ void TestEnv::skipFirstRun() {
 }
 
 std::unique_ptr<frmMyMDI> TestEnv::start(const QString& commandLine) {
-    auto window = std::make_unique<frmMyMDI>(frmMyMDI::Options{commandLine, true});
+    frmMyMDI::Options options;
+    if (!commandLine.isEmpty()) options.request.files << commandline::FileRequest{commandLine, 0};
+    auto window = std::make_unique<frmMyMDI>(options);
     window->show();
     window->Form_Activate();
     QTest::qWait(10);
@@ -66,4 +69,11 @@ void TestEnv::writeFile(const QString& path, const QByteArray& bytes) {
 QByteArray TestEnv::readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QAction* TestEnv::action(const QString& name) {
+    frmMyMDI* main = frmMyMDI::MainWindow();
+    QAction* found = main ? main->commands().findChild<QAction*>(name) : nullptr;
+    if (!found) qFatal("no command action %s", qPrintable(name));
+    return found;
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class QAction;
 class frmMyMDI;
 class frmText;
 
@@ -29,6 +30,8 @@ public:
 
     // Opens path through the open-path operation and returns the active document.
     static frmText* open(frmMyMDI& main, const QString& path);
+    // The program's command action of that object name ("mnuBold"); fails the test if none.
+    static QAction* action(const QString& name);
 
     // The program's own "General" settings, read and written as the program stores them.
     static QString setting(const QString& key);

@@ -1,0 +1,41 @@
+#pragma once
+// What a document window needs from the window that holds it. The main window implements it;
+// the document window knows nothing else about it.
+
+class QMdiSubWindow;
+class QString;
+class QWidget;
+class DocumentTypes;
+class frmText;
+
+class DocumentHost {
+public:
+    virtual ~DocumentHost() = default;
+
+    // Puts a new document window into the host's window area.
+    virtual QMdiSubWindow* addDocumentWindow(QWidget* window) = 0;
+    virtual void activateDocument(frmText* doc) = 0;
+    virtual frmText* activeDocument() const = 0;
+    // The window of a slot, loaded or not; nullptr for a slot never used.
+    virtual frmText* documentInSlot(int slot) const = 0;
+    virtual int lastSlot() const = 0;
+    // The owner of messages about all documents.
+    virtual QWidget* messageOwner() = 0;
+    virtual const DocumentTypes& documentTypes() const = 0;
+
+    virtual void documentLoaded(frmText* doc) = 0;
+    // The window has closed: its slot is free, its window state is kept for the next window.
+    virtual void documentUnloaded(frmText* doc) = 0;
+    // The selection, its format, the kind or the insert mode changed.
+    virtual void documentStateChanged(frmText* doc) = 0;
+    // The window state a newly shown window takes, once; -1 for none.
+    virtual int takeWindowState() = 0;
+    // True while the program closes every document after it asked about each.
+    virtual bool isShuttingDown() const = 0;
+
+    virtual void documentSavedAs(frmText* doc) = 0;
+    virtual void addToProject(const QString& path) = 0;
+    virtual void closeProgram() = 0;
+    virtual void pointerOverText() = 0;
+    virtual void noDocumentMessage() = 0;
+};

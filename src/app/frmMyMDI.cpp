@@ -14,6 +14,8 @@
 #include "editor/AutoCompletePopup.h"
 #include "editor/EditCommands.h"
 #include "editor/Formatting.h"
+#include "editor/OutsideChanges.h"
+#include "editor/Recovery.h"
 #include "editor/SelectionTracking.h"
 #include "editor/frmText.h"
 #include "find/FindSession.h"
@@ -22,7 +24,9 @@
 #include "launch/Launcher.h"
 #include "options/TabStops.h"
 #include "platform/Dialogs.h"
+#include "platform/ProcessTestHooks.h"
 #include "platform/RichTextBox.h"
+#include "platform/TextCodec.h"
 #include "project/FontSizePicture.h"
 #include "project/ProjectDrops.h"
 #include "project/ProjectList.h"
@@ -47,6 +51,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +128,10 @@ frmMyMDI::frmMyMDI(const Options& options) : startup(std::make_unique<StartupSeq
         instanceLock->setStaleLockTime(0);
         appState.anotherInstance = !instanceLock->tryLock(0);
     }
+    watch = new outside::DiskWatch(this);
+    recorder = new recovery::Recorder(recovery::folder(), this);
+    recorder->idleMs = ProcessTestHooks::recoveryIdleMs(recorder->idleMs);
+    connect(qApp, &QApplication::focusChanged, recorder, &recovery::Recorder::recordChanged);
     buildWindow();
     loadOrder.append(this);
     startup->load();
@@ -610,6 +620,7 @@ void frmMyMDI::OpenPath(QString& path) {
     }
     window->MyShow();
     window->setModified(changed);
+    window->fileLoaded();
 }
 
 void frmMyMDI::mnuOpenFile_Click() {
@@ -931,10 +942,60 @@ void frmMyMDI::SetFocusFromFindAll(int& slot) {
 // ---- start-up and shut-down -----------------------------------------------------------------
 
 void frmMyMDI::Form_Activate() {
+    const bool first = !appState.FirstActivationDone;
     startup->firstActivation();
+    // The instance that holds the lock looks after what a crashed run left behind.
+    if (first && instanceLock && !appState.anotherInstance)
+        QTimer::singleShot(0, this, &frmMyMDI::offerRecovery);
+}
+
+void frmMyMDI::showStatusMessage(const QString& text) {
+    status->showDescription(text);
+}
+
+void frmMyMDI::offerRecovery() {
+    recovery::offerRestore(
+        this, recovery::leftBehind(recovery::folder()),
+        [this](const recovery::Entry& entry) { return restoreRecovered(entry); },
+        [this] { recorder->recordChangedNow(); });
+}
+
+bool frmMyMDI::restoreRecovered(const recovery::Entry& entry) {
+    const bool rich = entry.kind == QLatin1String("rich");
+    frmText* doc = nullptr;
+    if (!entry.caption.startsWith(QLatin1String("Untitled")) && QFileInfo::exists(entry.caption)) {
+        // The file gives the document its encoding and line endings; the text is the copy's.
+        QString path = entry.caption;
+        OpenPath(path);
+        doc = activeDocument();
+        if (doc && doc->caption() != entry.caption) doc = nullptr;
+    } else {
+        NewDocument();
+        doc = activeDocument();
+        if (doc) doc->setCaption(entry.caption);
+    }
+    if (!doc) return false;
+    if (rich) {
+        doc->RichTextBox1->setKind(richtext::Kind::Rich);
+        doc->RichTextBox1->setTextRTF(entry.content);
+    } else {
+        doc->RichTextBox1->setText(textcodec::convertLineBreaks(QString::fromUtf8(entry.content),
+                                                                textcodec::LineEnding::CRLF));
+    }
+    doc->setModified(true);
+    return true;
+}
+
+void frmMyMDI::endForTermination(int signalNumber) {
+    // Nobody is there to answer a question: the unsaved text goes to the recovery folder.
+    recorder->recordChangedNow();
+    std::fflush(nullptr);
+    ::_exit(128 + signalNumber);
 }
 
 bool frmMyMDI::event(QEvent* e) {
+    // Back from another program: its changes to open files are looked at now.
+    if (e->type() == QEvent::WindowActivate && appState.FirstActivationDone) watch->checkAll();
     if (e->type() == QEvent::WindowActivate && !appState.FirstActivationDone) {
         const bool result = QMainWindow::event(e);
         // Run after the activation has been handled, like a deferred activation event.

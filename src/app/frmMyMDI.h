@@ -39,6 +39,9 @@ class RecentFilesStore;
 class MainWindowDropTarget;
 class FindSession;
 class frmText;
+namespace recovery {
+struct Entry;
+}
 
 class frmMyMDI : public QMainWindow, public DocumentHost {
     Q_OBJECT
@@ -100,6 +103,15 @@ public:
     void closeProgram() override { close(); }
     void pointerOverText() override;
     void noDocumentMessage() override { NoDocumentMessage(); }
+    outside::DiskWatch* diskWatch() override { return watch; }
+    recovery::Recorder* recoveryRecorder() override { return recorder; }
+    void showStatusMessage(const QString& text) override;
+
+    // Crash recovery: after a crash, the documents left in the recovery folder are offered
+    // (once the window is up); SIGTERM and SIGHUP write the copies and end without a question.
+    void offerRecovery();
+    bool restoreRecovered(const recovery::Entry& entry);
+    void endForTermination(int signalNumber);
 
     // Shows the commands' checked and enabled states for the active document; the one place
     // that sets them.
@@ -244,4 +256,6 @@ private:
     AutoCompleteList autoCompleteEntries;
     bool autoCompleteOn = false;
     std::unique_ptr<FindSession> finding;
+    outside::DiskWatch* watch = nullptr;
+    recovery::Recorder* recorder = nullptr;
 };

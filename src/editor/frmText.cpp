@@ -1,6 +1,7 @@
 #include "editor/frmText.h"
 
 #include "editor/AutoCompletePopup.h"
+#include "editor/DocumentGuard.h"
 #include "editor/DocumentHost.h"
 #include "editor/DocumentTypes.h"
 #include "editor/EditCommands.h"
@@ -10,6 +11,7 @@
 #include "launch/DocumentLaunch.h"
 #include "platform/Dialogs.h"
 #include "platform/FileAttributes.h"
+#include "platform/FileChangedBar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,6 +30,22 @@ frmText::frmText(DocumentHost& host) : host(host) {
     RichTextBox1 = new richtext::RichTextBox(this);
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
     layout->addWidget(RichTextBox1);
+    if (outside::DiskWatch* watch = host.diskWatch()) {
+        changeBar = new FileChangedBar(this);
+        layout->insertWidget(0, changeBar);
+        DocumentGuard::Hooks hooks;
+        hooks.caption = [this] { return caption(); };
+        // A new document nobody has typed in yet has nothing to recover.
+        hooks.isModified = [this] {
+            return loaded && isModified() &&
+                   (RichTextBox1->textLength() > 0 ||
+                    !caption().startsWith(QLatin1String("Untitled")));
+        };
+        hooks.setModified = [this](bool on) { setModified(on); };
+        hooks.status = [this](const QString& text) { this->host.showStatusMessage(text); };
+        safety = new DocumentGuard(RichTextBox1, changeBar, *watch, host.recoveryRecorder(),
+                                   std::move(hooks), this);
+    }
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->hide();
@@ -91,6 +109,10 @@ void frmText::setModified(bool modified) {
     sub->setWindowModified(modified);
 }
 
+void frmText::fileLoaded() {
+    if (safety) safety->loaded(caption());
+}
+
 void frmText::reload() {
     if (loaded) return;
     RichTextBox1->setKind(richtext::Kind::Plain);
@@ -140,6 +162,8 @@ void frmText::mnuSaveFile_Click() {
             return;
         }
     }
+    // Another program changed the file since: it is replaced only when the user says so.
+    if (safety && !safety->confirmSave(path)) return;
     const richtext::FileResult result = RichTextBox1->saveFile(path, kind);
     if (!result.ok) {
         QString description = result.description;
@@ -149,6 +173,7 @@ void frmText::mnuSaveFile_Click() {
         return;
     }
     setModified(false);
+    if (safety) safety->saved(path);
 }
 
 // A never-saved document is called "Untitled" + the first type's extension while it is saved.
@@ -211,6 +236,7 @@ bool frmText::queryUnload() {
 void frmText::unload() {
     if (!loaded) return;
     loaded = false;
+    if (safety) safety->closed();
     RichTextBox1->setText(QString());
     host.documentUnloaded(this);
 }

@@ -12,7 +12,9 @@
 class QComboBox;
 class QMdiSubWindow;
 class AutoCompletePopup;
+class DocumentGuard;
 class DocumentHost;
+class FileChangedBar;
 class QLineEdit;
 class QScrollBar;
 namespace formatting {
@@ -54,6 +56,12 @@ public:
 
     bool isModified() const;
     void setModified(bool changed);
+
+    // The document now holds the file at its caption: watched from here on.
+    void fileLoaded();
+    // Outside changes of the file and the recovery copy; null without a host that keeps them.
+    DocumentGuard* guard() const { return safety; }
+    FileChangedBar* changedBar() const { return changeBar; }
 
     // Window fields kept for the document's commands.
     QPointer<QWidget> LastFocusControl;
@@ -138,4 +146,6 @@ private:
     bool loaded = false;
     bool unloading = false;
     AutoCompletePopup* autoComplete = nullptr;
+    FileChangedBar* changeBar = nullptr;
+    DocumentGuard* safety = nullptr;
 };

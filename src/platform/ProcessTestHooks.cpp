@@ -45,6 +45,12 @@ void installAnswers() {
         answers.answerMessage(code.trimmed().toInt());
 }
 
+int recoveryIdleMs(int usual) {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("SCRIVLET_TEST_RECOVERY_IDLE_MS", &ok);
+    return enabled() && ok && ms > 0 ? ms : usual;
+}
+
 void typeWhenIdle() {
     if (!enabled() || !qEnvironmentVariableIsSet("SCRIVLET_TEST_TYPE")) return;
     QTimer::singleShot(200, qApp, [] {

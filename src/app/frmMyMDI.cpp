@@ -131,7 +131,9 @@ frmMyMDI::frmMyMDI(const Options& options) : startup(std::make_unique<StartupSeq
     watch = new outside::DiskWatch(this);
     recorder = new recovery::Recorder(recovery::folder(), this);
     recorder->idleMs = ProcessTestHooks::recoveryIdleMs(recorder->idleMs);
-    connect(qApp, &QApplication::focusChanged, recorder, &recovery::Recorder::recordChanged);
+    // Queued: a focus change may come from inside a control that is being rebuilt.
+    connect(qApp, &QApplication::focusChanged, recorder, &recovery::Recorder::recordChanged,
+            Qt::QueuedConnection);
     buildWindow();
     loadOrder.append(this);
     startup->load();
@@ -986,6 +988,11 @@ bool frmMyMDI::restoreRecovered(const recovery::Entry& entry) {
     return true;
 }
 
+void frmMyMDI::commitSession() {
+    recorder->recordChangedNow();
+    sessionEnding = true;
+}
+
 void frmMyMDI::endForTermination(int signalNumber) {
     // Nobody is there to answer a question: the unsaved text goes to the recovery folder.
     recorder->recordChangedNow();
@@ -1024,6 +1031,13 @@ bool frmMyMDI::confirmProject() {
 
 void frmMyMDI::closeEvent(QCloseEvent* e) {
     if (unloaded) {
+        e->accept();
+        return;
+    }
+    if (sessionEnding) {
+        // Nobody is there to answer; the unsaved text waits in the recovery folder.
+        startup->writeRememberedState();
+        unloaded = true;
         e->accept();
         return;
     }

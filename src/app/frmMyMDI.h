@@ -112,6 +112,8 @@ public:
     void offerRecovery();
     bool restoreRecovered(const recovery::Entry& entry);
     void endForTermination(int signalNumber);
+    // The desktop session ends: the copies are written and closing asks nothing.
+    void commitSession();
 
     // Shows the commands' checked and enabled states for the active document; the one place
     // that sets them.
@@ -258,4 +260,5 @@ private:
     std::unique_ptr<FindSession> finding;
     outside::DiskWatch* watch = nullptr;
     recovery::Recorder* recorder = nullptr;
+    bool sessionEnding = false;
 };

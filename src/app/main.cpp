@@ -76,9 +76,8 @@ int main(int argc, char** argv) {
     recovery::TerminationSignals termination;
     QObject::connect(&termination, &recovery::TerminationSignals::received, &window,
                      &frmMyMDI::endForTermination);
-    QObject::connect(
-        &app, &QGuiApplication::commitDataRequest, &window,
-        [&window](QSessionManager&) { window.recoveryRecorder()->recordChangedNow(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.commitSession(); });
     instance::Listener listener([&window](const commandline::Request& r, const QByteArray& in) {
         openRequested(window, r, in);
     });

@@ -2,7 +2,11 @@
 // the next start offers that text back. The program's questions are answered through its test
 // hooks (SCRIVLET_TEST_ANSWERS) and logged (SCRIVLET_TEST_ASKS).
 
+#include "TestEnv.h"
+#include "app/frmMyMDI.h"
 #include "editor/Recovery.h"
+#include "editor/frmText.h"
+#include "platform/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QProcess>
@@ -75,6 +79,50 @@ private slots:
         f.close();
         asksLog = home.filePath("asks.log");
         recoveryDir = home.filePath("XDG_STATE_HOME") + "/scrivlet/recovery";
+    }
+
+    // Both kinds, named and untitled, come back in changed windows with their captions; a
+    // named one keeps its file's line endings.
+    void restoredWindows() {
+        TestEnv env;
+        env.skipFirstRun();
+        const QString named = env.work() + "/notes.txt";
+        TestEnv::writeFile(named, "old\r\nfile\r\n");
+        const QString folder = env.root() + "/state/scrivlet/recovery";
+        const qint64 gone = 999999999;
+        QVERIFY(recovery::writeEntry(
+            folder + "/1.recovery",
+            {named, "plain", "UTF-8", "new\nline\n", gone, recovery::bootId(), {}}));
+        QVERIFY(recovery::writeEntry(folder + "/2.recovery", {"Untitled:7",
+                                                              "rich",
+                                                              "",
+                                                              "{\\rtf1 {\\b bold} text\\par}",
+                                                              gone,
+                                                              recovery::bootId(),
+                                                              {}}));
+        ScriptedDialogs dialogs;
+        dialogs.answerMessage(Dialogs::Yes);
+        auto main = env.start();
+        QTRY_COMPARE(main->loadedDocuments().size(), 2);
+        QCOMPARE(dialogs.unanswered, 0);
+        QHash<QString, frmText*> byCaption;
+        for (frmText* doc : main->loadedDocuments())
+            byCaption[doc->caption()] = doc;
+        frmText* plain = byCaption.value(named);
+        frmText* rich = byCaption.value("Untitled:7");
+        QVERIFY(plain && rich);
+        QVERIFY(plain->isModified() && rich->isModified());
+        QCOMPARE(plain->RichTextBox1->text(), QString("new\r\nline\r\n"));
+        QCOMPARE(rich->RichTextBox1->kind(), richtext::Kind::Rich);
+        QVERIFY(rich->RichTextBox1->text().startsWith("bold text"));
+        plain->mnuSaveFile_Click();
+        QCOMPARE(TestEnv::readFile(named), QByteArray("new\r\nline\r\n"));
+        // The session ends: closing asks nothing and the unsaved copy stays.
+        main->commitSession();
+        main->close();
+        QCOMPARE(dialogs.asks.size(), 1);
+        QCOMPARE(recovery::leftBehind(folder).size(), 0); // this process still runs
+        QCOMPARE(QDir(folder).entryList({"*.recovery"}).size(), 1);
     }
 
     void killedRestoredTerminatedDiscarded() {

@@ -1,9 +1,12 @@
 #include "editor/OutsideChanges.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <QPointer>
 #include <QStringList>
+#include <QThreadPool>
 #include <algorithm>
 #include <sys/stat.h>
 #include <vector>
@@ -120,8 +123,32 @@ QString lineDifferences(const QString& onDisk, const QString& mine) {
     return out;
 }
 
-DiskWatch::DiskWatch(QObject* parent) : QObject(parent), watcher(new QFileSystemWatcher(this)) {
+DiskWatch::DiskWatch(QObject* parent)
+    : QObject(parent), watcher(new QFileSystemWatcher(this)), hashing(new QThreadPool(this)) {
+    hashing->setMaxThreadCount(1);
     connect(watcher, &QFileSystemWatcher::fileChanged, this, &DiskWatch::fileSignalled);
+}
+
+void DiskWatch::hashLater(QObject* document, const Record& record) {
+    QPointer<DiskWatch> self(this);
+    const QString path = record.path;
+    const Fingerprint taken = record.base;
+    hashing->start([self, document, path, taken] {
+        const QByteArray hash = contentHash(path);
+        // Only if the file did not change while it was read.
+        if (!self || hash.isEmpty() || !Fingerprint::of(path, false).sameStat(taken)) return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, document, path, taken, hash] {
+                if (!self) return;
+                const auto it = self->records.find(document);
+                if (it == self->records.end() || it->path != path || !it->base.sameStat(taken))
+                    return;
+                it->base.hash = hash;
+                if (it->reported.sameStat(taken)) it->reported.hash = hash;
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void DiskWatch::watchPath(const QString& path) {
@@ -135,9 +162,18 @@ void DiskWatch::track(QObject* document, const QString& path) {
         connect(document, &QObject::destroyed, this, [this, document] { untrack(document); });
     Record& record = records[document];
     record.path = path;
-    record.base = Fingerprint::of(path, true);
+    // Reading a large file once more would hold up opening and saving it.
+    const Fingerprint stat = Fingerprint::of(path, false);
+    const bool large = stat.size > (qint64(4) << 20);
+    record.base = large ? stat : Fingerprint::of(path, true);
     record.reported = record.base;
     watchPath(path);
+    if (large) hashLater(document, record);
+}
+
+void DiskWatch::waitForHashes() {
+    hashing->waitForDone();
+    QCoreApplication::sendPostedEvents(this);
 }
 
 void DiskWatch::untrack(QObject* document) {
@@ -187,8 +223,11 @@ bool DiskWatch::isNewerOnDisk(QObject* document) {
 void DiskWatch::keep(QObject* document) {
     const auto it = records.find(document);
     if (it == records.end()) return;
-    it->base = Fingerprint::of(it->path, true);
+    const Fingerprint stat = Fingerprint::of(it->path, false);
+    const bool large = stat.size > (qint64(4) << 20);
+    it->base = large ? stat : Fingerprint::of(it->path, true);
     it->reported = it->base;
+    if (large) hashLater(document, *it);
 }
 
 void DiskWatch::checkAll() {

@@ -11,6 +11,7 @@
 #include <QString>
 
 class QFileSystemWatcher;
+class QThreadPool;
 
 namespace outside {
 
@@ -57,6 +58,8 @@ public:
     // The user keeps the document's text over the file's current content: the file as it is
     // now no longer counts as newer.
     void keep(QObject* document);
+    // Large files are hashed off the UI thread; this waits until their hashes are in.
+    void waitForHashes();
 
 public slots:
     // Checks every document, reporting each change through changedOnDisk.
@@ -75,8 +78,11 @@ private:
     void watchPath(const QString& path);
     // Compares the file with `base`; a rewrite of the same bytes refreshes base.
     bool differs(Record& record, const Fingerprint& now);
+    // The content hash of a large file is taken off the UI thread.
+    void hashLater(QObject* document, const Record& record);
 
     QFileSystemWatcher* watcher;
+    QThreadPool* hashing;
     QHash<QObject*, Record> records;
 };
 

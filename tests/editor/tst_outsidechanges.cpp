@@ -78,6 +78,21 @@ private slots:
         QVERIFY(!watch.isNewerOnDisk(&document));
     }
 
+    // A large file is hashed off the UI thread; once that is done a touch is no change.
+    void largeFileHashedLater() {
+        const QString path = dir.filePath("large.txt");
+        write(path, QByteArray(5 << 20, 'x'));
+        setModified(path, 1000000);
+        DiskWatch watch;
+        QObject document;
+        watch.track(&document, path);
+        watch.waitForHashes();
+        setModified(path, 2000000);
+        QCOMPARE(watch.check(&document), Change::None);
+        write(path, QByteArray(5 << 20, 'y'));
+        QCOMPARE(watch.check(&document), Change::Changed);
+    }
+
     // The watch reports by itself, also after the file was replaced by a rename once.
     void watchReports() {
         const QString path = dir.filePath("watched.txt");

@@ -19,10 +19,13 @@ const Row rows[] = {
     {Command::SaveProjectAs, "mnuSaveProjectAs"},
     {Command::SaveAll, "mnuSaveAll"},
     {Command::OpenFile, "mnuOpenFile"},
+    {Command::NewRtf, "mnuNewRtf"},
     {Command::SaveFile, "mnuSaveFile"},
     {Command::SaveFileAs, "mnuSaveFileAs"},
     {Command::Close, "mnuClose"},
     {Command::Print, "mnuPrint"},
+    {Command::PrintPreview, "mnuPrintPreview"},
+    {Command::ExportPdf, "mnuExportPdf"},
     {Command::CopyPath, "mnuCopyPath"},
     {Command::ViewFile, "mnuViewFile"},
     {Command::AddFile, "mnuAddFile"},
@@ -148,10 +151,9 @@ QList<Command> all() {
 
 const QList<Command>& notBuiltYet() {
     static const QList<Command> list{
-        Command::Print,      Command::TextBlocksOpen, Command::NotesOpen,     Command::NotesSave,
-        Command::LoadQuotes, Command::FindQuote,      Command::FindNextQuote, Command::Random,
-        Command::CopyQuote,  Command::PrefItem,       Command::UserManual,    Command::HTMLTagRef,
-        Command::About,
+        Command::TextBlocksOpen, Command::NotesOpen,     Command::NotesSave,  Command::LoadQuotes,
+        Command::FindQuote,      Command::FindNextQuote, Command::Random,     Command::CopyQuote,
+        Command::PrefItem,       Command::UserManual,    Command::HTMLTagRef, Command::About,
     };
     return list;
 }

@@ -26,7 +26,7 @@ QList<MainToolbar::ButtonSpec> makeTable() {
          "New",
          1,
          Style::DropDown,
-         {{"&Project", "Project"}, {"&Document", "Document"}}},
+         {{"&Project", "Project"}, {"&Document", "Document"}, {"&RTF document", "RtfDocument"}}},
         {none,
          "Open",
          "Open a project or document...",

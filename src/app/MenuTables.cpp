@@ -144,6 +144,7 @@ QList<Item> projectFileItems() {
         item(Command::SaveAll, "Save &all"),
         separator(),
         item(Command::OpenFile, "Open a &document..."),
+        item(Command::NewRtf, "New &RTF document"),
     };
 }
 
@@ -190,6 +191,8 @@ QList<Item> buildDocument() {
         item(Command::Close, "&Close document"),
         separator(),
         item(Command::Print, "&Print document...", "Ctrl+P"),
+        item(Command::PrintPreview, "Print previe&w..."),
+        item(Command::ExportPdf, "&Export as PDF..."),
         separator(),
         item(Command::CopyPath, "Copy document &pathname to clipboard"),
         item(Command::ViewFile, "&View document in external app", "Shift+F5"),

@@ -42,6 +42,7 @@ const QList<Route>& routes() {
         onMain("Auto", Command::AutoCompleteToggle),
         onMain("New", Command::NewProject, "Project"),
         onMain("New", Command::New, "Document"),
+        onMain("New", Command::NewRtf, "RtfDocument"),
         onMain("Open", Command::Open, "Project"),
         onMain("Open", Command::OpenFile, "Document"),
         onMain("Save", Command::SaveProject, "Project"),

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -137,4 +138,24 @@ int WindowArranger::minimizeOrRestoreAll(const QList<QWidget*>& windows, int pre
     const int state = previousState == 1 ? 0 : 1;
     setWindowsState(windows, state);
     return state;
+}
+
+QRect WindowArranger::newWindowGeometry(const QRect& area, int openWindows, const QSize& wanted,
+                                        int step) {
+    const QSize size = wanted.boundedTo(area.size()).expandedTo(QSize(1, 1));
+    step = qMax(1, step);
+    // How many cascade positions fit before a window would pass the area's right or bottom.
+    const int positions = 1 + qMax(0, qMin((area.width() - size.width()) / step,
+                                           (area.height() - size.height()) / step));
+    const int offset = (qMax(0, openWindows) % positions) * step;
+    return QRect(area.topLeft() + QPoint(offset, offset), size);
+}
+
+void WindowArranger::placeNewWindow(QMdiArea* area, QMdiSubWindow* window) {
+    int open = 0;
+    for (QMdiSubWindow* w : area->subWindowList())
+        if (w != window && w->isVisible() && !w->isMinimized()) ++open;
+    const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 4;
+    const QRect free(QPoint(0, 0), area->viewport()->size());
+    window->setGeometry(newWindowGeometry(free, open, window->size(), step));
 }

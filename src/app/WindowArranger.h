@@ -2,6 +2,7 @@
 // Arrangements of the child windows of the main window's client area.
 
 #include <QList>
+#include <QRect>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -17,6 +18,13 @@ void arrange(QMdiArea* area, int code);
 void tileStacked(QMdiArea* area);    // full width, equal heights, one above another
 void tileSideBySide(QMdiArea* area); // full height, equal widths
 void arrangeIcons(QMdiArea* area);   // minimized windows in rows from the bottom left
+
+// Where a new child window goes: inside the area, its size fitted to it, cascading from the
+// top left by `step` for each window already open and starting over at the top left when the
+// next step would leave the area.
+QRect newWindowGeometry(const QRect& area, int openWindows, const QSize& wanted, int step);
+// Places a window that is about to be shown for the first time that way.
+void placeNewWindow(QMdiArea* area, QMdiSubWindow* window);
 
 // Moves the window (the active one when null) behind all others and activates the window
 // that is now on top.

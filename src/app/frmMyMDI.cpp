@@ -64,9 +64,6 @@ const Command formattingCommands[] = {
     Command::EmphasisRemove, Command::Font,       Command::AlignLeft,     Command::AlignCenter,
     Command::AlignRight,     Command::IndentLeft, Command::IndentHang,    Command::IndentRight,
     Command::Bullet,         Command::Protect,    Command::SelCharOffset, Command::ObjInsert};
-const char* const formattingButtons[] = {"Font",   "Align left", "Align center", "Align right",
-                                         "Bold",   "Italics",    "Underline",    "Strikethru",
-                                         "Bullet", "Protected"};
 
 // A selection's emphasis, its menu item and its toolbar button.
 struct EmphasisShown {
@@ -242,6 +239,7 @@ void frmMyMDI::buildMenus() {
 void frmMyMDI::bindCommands() {
     CommandSet& c = *commandSet;
     c.bind(Command::New, this, &frmMyMDI::mnuNew_Click);
+    c.bind(Command::NewRtf, this, &frmMyMDI::mnuNewRtf_Click);
     c.bind(Command::OpenFile, this, &frmMyMDI::mnuOpenFile_Click);
     c.bind(Command::SaveAll, this, &frmMyMDI::mnuSaveAll_Click);
     c.bind(Command::CloseAll, this, &frmMyMDI::mnuCloseAll_Click);
@@ -303,6 +301,9 @@ void frmMyMDI::bindCommands() {
     bindDocument(Command::SaveFile, &frmText::mnuSaveFile_Click);
     bindDocument(Command::SaveFileAs, &frmText::mnuSaveFileAs_Click);
     bindDocument(Command::Close, &frmText::mnuClose_Click);
+    bindDocument(Command::Print, &frmText::mnuPrint_Click);
+    bindDocument(Command::PrintPreview, &frmText::mnuPrintPreview_Click);
+    bindDocument(Command::ExportPdf, &frmText::mnuExportPdf_Click);
     bindDocument(Command::CopyPath, &frmText::mnuCopyPath_Click);
     bindDocument(Command::ViewFile, &frmText::mnuViewFile_Click);
     bindDocument(Command::AddFile, &frmText::mnuAddFile_Click);
@@ -385,16 +386,23 @@ void frmMyMDI::refreshCommands() {
     const bool rich = doc && doc->RichTextBox1->kind() == richtext::Kind::Rich;
     for (Command command : formattingCommands)
         commandSet->action(command)->setEnabled(rich);
-    if (doc)
-        for (const char* key : formattingButtons)
-            if (QAction* a = toolbar->buttonAction(QString::fromLatin1(key))) a->setEnabled(rich);
     commandSet->action(Command::AutoComplete)->setEnabled(autoCompleteOn);
     commandSet->action(Command::AutoCompleteToggle)->setChecked(autoCompleteOn);
     const bool flat = appState.ToolBarStyle == 1;
     commandSet->action(Command::ToolbarButtonFlat)->setChecked(flat);
     commandSet->action(Command::ToolbarButtonRaised)->setChecked(!flat);
     commandSet->action(Command::SelCharOffset)->setChecked(doc && doc->charOffsetToolShown());
-    if (!doc) return;
+    syncToolbarWithCommands();
+    if (!doc) {
+        // Nothing is selected: no emphasis shows as pressed.
+        for (const EmphasisShown& shown : emphasisShown) {
+            const QString key = QString::fromLatin1(shown.button);
+            toolbar->setMixed(key, false);
+            showChecked(commandSet->action(shown.command), false);
+            showChecked(toolbar->buttonAction(key), false);
+        }
+        return;
+    }
     status->setInsertMode(doc->RichTextBox1->overwriteMode());
 
     richtext::RichTextBox* box = doc->RichTextBox1;
@@ -503,6 +511,10 @@ frmText* frmMyMDI::documentInSlot(int slot) const {
     return docs.valid(slot) ? docs[slot].window.data() : nullptr;
 }
 
+void frmMyMDI::placeNewWindow(QMdiSubWindow* window) {
+    WindowArranger::placeNewWindow(mdi, window);
+}
+
 QMdiSubWindow* frmMyMDI::addDocumentWindow(QWidget* window) {
     return mdi->addSubWindow(window);
 }
@@ -559,10 +571,10 @@ frmText* frmMyMDI::newDocumentWindow(int slot) {
     return window;
 }
 
-void frmMyMDI::NewDocument() {
+void frmMyMDI::NewDocument(richtext::Kind kind) {
     const int slot = FindFreeSlot();
     frmText* window = newDocumentWindow(slot);
-    window->RichTextBox1->setKind(richtext::Kind::Plain);
+    window->RichTextBox1->setKind(kind);
     window->setCaption(QStringLiteral("Untitled:") + QString::number(slot));
     window->MyShow();
     window->RichTextBox1->setDocumentFont(appState.fontName, appState.fontSize);
@@ -572,6 +584,11 @@ void frmMyMDI::NewDocument() {
 
 void frmMyMDI::mnuNew_Click() {
     NewDocument();
+    ToolbarToggle(true);
+}
+
+void frmMyMDI::mnuNewRtf_Click() {
+    NewDocument(richtext::Kind::Rich);
     ToolbarToggle(true);
 }
 
@@ -761,14 +778,22 @@ void frmMyMDI::runToolbarRoute(const ToolbarRouting::Route& route) {
 
 void frmMyMDI::ToolbarToggle(bool enable) {
     toolbar->setDocumentButtonsEnabled(enable);
-    // Buttons whose command is not built yet stay disabled.
+    documentButtonsOn = enable;
+    syncToolbarWithCommands();
+    if (enable) showActiveDocumentAfresh(); // plain text holds no formatting
+}
+
+void frmMyMDI::syncToolbarWithCommands() {
+    // A button is usable exactly when its command is: a command not built yet, or one the
+    // active document cannot take, is disabled in the menus and on the toolbar alike.
     for (const ToolbarRouting::Route& route : ToolbarRouting::routes()) {
-        if (commandSet->isBound(route.command)) continue;
         QAction* a = route.item.isEmpty() ? toolbar->buttonAction(route.button)
                                           : toolbar->itemAction(route.button, route.item);
-        if (a) a->setEnabled(false);
+        if (!a) continue;
+        const bool usable = commandSet->isBound(route.command) &&
+                            commandSet->action(route.command)->isEnabled();
+        a->setEnabled(usable && (!route.needsDocument || documentButtonsOn));
     }
-    if (enable) showActiveDocumentAfresh(); // plain text holds no formatting
 }
 
 void frmMyMDI::NoDocumentMessage() {

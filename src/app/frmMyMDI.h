@@ -90,6 +90,7 @@ public:
 
     // The document windows' host.
     QMdiSubWindow* addDocumentWindow(QWidget* window) override;
+    void placeNewWindow(QMdiSubWindow* window) override;
     void activateDocument(frmText* doc) override;
     int lastSlot() const override { return docs.last(); }
     QWidget* messageOwner() override { return this; }
@@ -100,6 +101,10 @@ public:
     bool isShuttingDown() const override { return shuttingDown; }
     void documentSavedAs(frmText* doc) override;
     void addToProject(const QString& path) override { AddNewDocOrLink(path); }
+    void openDocument(const QString& path) override {
+        QString opened = path;
+        OpenPath(opened);
+    }
     void closeProgram() override { close(); }
     void pointerOverText() override;
     void noDocumentMessage() override { NoDocumentMessage(); }
@@ -118,6 +123,7 @@ public:
     // Shows the commands' checked and enabled states for the active document; the one place
     // that sets them.
     void refreshCommands();
+    void syncToolbarWithCommands();
     // Holds back every menu command and toolbar button while a long operation yields to the
     // event queue (calls nest).
     void suspendCommands(bool suspend);
@@ -129,7 +135,7 @@ public:
     void ResetDocWindows() { docs.ResetDocWindows(); }
     int FindFreeSlot() { return docs.FindFreeSlot(); }
     bool AnyDocumentOpen() const { return docs.AnyDocumentOpen(); }
-    void NewDocument();
+    void NewDocument(richtext::Kind kind = richtext::Kind::Plain);
     // Opens path as a document, activates its window, or launches a read-only shortcut. A
     // shortcut that only opens without its ".LNK" suffix shortens the caller's path.
     void OpenPath(QString& path);
@@ -166,6 +172,7 @@ public:
 
 public slots:
     void mnuNew_Click();
+    void mnuNewRtf_Click();
     void mnuOpenFile_Click();
     void mnuSaveAll_Click();
     void mnuCloseAll_Click();
@@ -253,6 +260,7 @@ private:
     std::unique_ptr<ProjectList> projects;
     QStringList recentCaptions;
     std::unique_ptr<QLockFile> instanceLock;
+    bool documentButtonsOn = false; // documents are open: their toolbar buttons work
     bool shuttingDown = false;
     bool unloaded = false;
     AutoCompleteList autoCompleteEntries;

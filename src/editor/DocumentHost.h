@@ -20,6 +20,8 @@ public:
 
     // Puts a new document window into the host's window area.
     virtual QMdiSubWindow* addDocumentWindow(QWidget* window) = 0;
+    // Gives a window that is about to be shown its place inside the area.
+    virtual void placeNewWindow(QMdiSubWindow* window) = 0;
     virtual void activateDocument(frmText* doc) = 0;
     virtual frmText* activeDocument() const = 0;
     // The window of a slot, loaded or not; nullptr for a slot never used.
@@ -41,6 +43,9 @@ public:
 
     virtual void documentSavedAs(frmText* doc) = 0;
     virtual void addToProject(const QString& path) = 0;
+    // Opens a path as a document, or activates the window that has it (files dropped on a
+    // plain document).
+    virtual void openDocument(const QString& path) = 0;
     virtual void closeProgram() = 0;
     virtual void pointerOverText() = 0;
     virtual void noDocumentMessage() = 0;

@@ -2,10 +2,12 @@
 
 #include "editor/AutoCompletePopup.h"
 #include "editor/DocumentGuard.h"
+#include "editor/DocumentDragDrop.h"
 #include "editor/DocumentHost.h"
 #include "editor/DocumentTypes.h"
 #include "editor/EditCommands.h"
 #include "editor/Formatting.h"
+#include "editor/Printing.h"
 #include "editor/SelectionTracking.h"
 #include "editor/TextTransforms.h"
 #include "launch/DocumentLaunch.h"
@@ -56,7 +58,7 @@ frmText::frmText(DocumentHost& host) : host(host) {
     sub->resize(640, 420);
 
     connect(RichTextBox1, &richtext::RichTextBox::changed, this, [this] {
-        if (loaded) setModified(true);
+        if (loaded) noteEdit();
     });
     connect(RichTextBox1, &richtext::RichTextBox::overwriteModeChanged, this,
             [this] { this->host.documentStateChanged(this); });
@@ -65,6 +67,12 @@ frmText::frmText(DocumentHost& host) : host(host) {
     VScroll1 = charOffsetTool->VScroll1;
     Text1 = charOffsetTool->Text1;
     tracker = new tracking::SelectionTracker(this, host);
+    // Drag and drop in the text area, and printing.
+    dragAndDrop = new DocumentDragDrop(
+        this, RichTextBox1,
+        {[this] { return caption(); }, [this] { mnuSaveFile_Click(); },
+         [this](const QString& path) { this->host.openDocument(path); }, &DragOutActive});
+    printing = new DocumentPrinting(this, RichTextBox1, [this] { return caption(); });
 
     loaded = true;
     host.documentLoaded(this);
@@ -105,12 +113,30 @@ bool frmText::isModified() const {
 }
 
 void frmText::setModified(bool modified) {
+    changedBeyondEditor = modified;
+    if (!modified) RichTextBox1->setUnmodified();
     changed = modified;
     sub->setWindowModified(modified);
 }
 
 void frmText::fileLoaded() {
     if (safety) safety->loaded(caption());
+}
+
+// Undoing back to the saved text leaves the document unchanged.
+void frmText::noteEdit() {
+    changed = changedBeyondEditor || RichTextBox1->isModified();
+    sub->setWindowModified(changed);
+}
+
+// After a save under a name of the other kind the window edits the file as that kind: a
+// letter saved as .rtf gets its formatting commands.
+void frmText::reopenAs(const QString& path, richtext::Kind kind) {
+    const int caret = RichTextBox1->selStart();
+    const richtext::FileResult result = RichTextBox1->loadFile(path, kind);
+    if (!result.ok) return; // the file was written; the window keeps the text it has
+    RichTextBox1->setSelStart(qMin(caret, RichTextBox1->textLength()));
+    host.documentStateChanged(this);
 }
 
 void frmText::reload() {
@@ -122,6 +148,7 @@ void frmText::reload() {
 }
 
 void frmText::MyShow() {
+    if (!sub->isVisible()) host.placeNewWindow(sub);
     sub->show();
     show();
     const int restoredState = host.takeWindowState();
@@ -172,14 +199,17 @@ void frmText::mnuSaveFile_Click() {
         Dialogs::fileError(this, QStringLiteral("File: "), path, description);
         return;
     }
+    if (kind != RichTextBox1->kind()) reopenAs(path, kind);
     setModified(false);
     if (safety) safety->saved(path);
 }
 
 // A never-saved document is called "Untitled" + the first type's extension while it is saved.
 void frmText::nameForFirstSave() {
+    const bool rich = RichTextBox1->kind() == richtext::Kind::Rich;
     setCaption(QStringLiteral("Untitled") +
-               host.documentTypes().lookup(QString()).defaultExtension);
+               (rich ? QStringLiteral(".rtf")
+                     : host.documentTypes().lookup(QString()).defaultExtension));
 }
 
 void frmText::mnuSaveFileAs_Click() {
@@ -210,6 +240,8 @@ void frmText::mnuSaveFileAs_Click() {
     }
     setCaption(chosen);
     mnuSaveFile_Click();
+    // Saved under a new type: colour it as that type at once.
+    if (!isModified()) RichTextBox1->colourAs(chosen);
     host.documentSavedAs(this);
 }
 
@@ -441,4 +473,16 @@ void frmText::ShowAutoComplete() {
 
 void frmText::mnuAutoComplete_Click() {
     if (autoCompletePopup()->isOn()) ShowAutoComplete();
+}
+
+// ---- printing ------------------------------------------------------------------------------
+
+void frmText::mnuPrint_Click() {
+    printing->mnuPrint_Click();
+}
+void frmText::mnuPrintPreview_Click() {
+    printing->mnuPrintPreview_Click();
+}
+void frmText::mnuExportPdf_Click() {
+    printing->mnuExportPdf_Click();
 }

@@ -13,6 +13,8 @@ class QComboBox;
 class QMdiSubWindow;
 class AutoCompletePopup;
 class DocumentGuard;
+class DocumentDragDrop;
+class DocumentPrinting;
 class DocumentHost;
 class FileChangedBar;
 class QLineEdit;
@@ -55,6 +57,8 @@ public:
     void unload();
 
     bool isModified() const;
+    // True marks a change the editor does not know of (a new document, a file still to be
+    // created); false also makes the text as it is the editor's save point.
     void setModified(bool changed);
 
     // The document now holds the file at its caption: watched from here on.
@@ -128,10 +132,15 @@ public slots:
     bool charOffsetToolShown() const;
     // Auto-complete: the drop-down Combo1 at the caret.
     void mnuAutoComplete_Click();
+    // Printing: the print dialog, the preview and the export as PDF.
+    void mnuPrint_Click();
+    void mnuPrintPreview_Click();
+    void mnuExportPdf_Click();
 
 public:
     void ShowAutoComplete();
     AutoCompletePopup* autoCompletePopup(); // made on first use; typing "<" goes through it
+    DocumentDragDrop* dragDrop() const { return dragAndDrop; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -143,9 +152,14 @@ private:
     QString captionText;
     int slotNumber = 0;
     bool changed = false;
+    bool changedBeyondEditor = false; // set by setModified(true), not undone by the editor
+    void noteEdit();
+    void reopenAs(const QString& path, richtext::Kind kind);
     bool loaded = false;
     bool unloading = false;
     AutoCompletePopup* autoComplete = nullptr;
     FileChangedBar* changeBar = nullptr;
     DocumentGuard* safety = nullptr;
+    DocumentDragDrop* dragAndDrop = nullptr;
+    DocumentPrinting* printing = nullptr;
 };

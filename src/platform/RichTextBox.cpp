@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <QSaveFile>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <Qsci/qsciscintilla.h>
 #include <cerrno>
 #include <cstring>
 
@@ -509,6 +511,21 @@ QWidget* RichTextBox::editorWidget() const {
 }
 QTextDocument* RichTextBox::richDocument() const {
     return backend->richDocument();
+}
+
+bool RichTextBox::isModified() const {
+    if (QTextDocument* doc = backend->richDocument()) return doc->isModified();
+    if (auto* sci = qobject_cast<QsciScintilla*>(backend->widget())) return sci->isModified();
+    return true;
+}
+
+void RichTextBox::setUnmodified() {
+    if (QTextDocument* doc = backend->richDocument()) doc->setModified(false);
+    else if (auto* sci = qobject_cast<QsciScintilla*>(backend->widget())) sci->setModified(false);
+}
+
+void RichTextBox::colourAs(const QString& path) {
+    if (backend->kind() == Kind::Plain) static_cast<PlainBackend*>(backend.get())->colourAs(path);
 }
 
 bool RichTextBox::eventFilter(QObject* watched, QEvent* event) {

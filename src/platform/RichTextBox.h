@@ -172,6 +172,13 @@ public:
     // The rich text document (rich kind only; nullptr for plain documents).
     QTextDocument* richDocument() const;
 
+    // The editor's own record of changes: false again when undo reaches the last save point.
+    bool isModified() const;
+    // Marks the text as it is now as saved (the save point).
+    void setUnmodified();
+    // Plain documents take the colouring of the file type the path names (after Save As).
+    void colourAs(const QString& path);
+
 signals:
     void changed();          // any edit of the text
     void selectionChanged(); // caret, selection or its format moved

@@ -25,7 +25,9 @@ QStringList fileList(const QMimeData* data) {
 }
 
 bool acceptsFileList(const QMimeData* data, Qt::DropActions offered) {
-    return (offered & Qt::CopyAction) && !fileList(data).isEmpty();
+    // Only the kind of data is looked at while the pointer moves: asking for the list itself
+    // makes a dragged untitled document ask for its file name before anything is dropped.
+    return (offered & Qt::CopyAction) && data && data->hasUrls();
 }
 
 void reportMissing(ProjectHost& host) {

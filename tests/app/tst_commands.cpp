@@ -108,12 +108,29 @@ private slots:
         auto main = env.start();
         QAction* bold = TestEnv::action("mnuBold");
         QAction* saveNotes = TestEnv::action("mnuNotesSave");
+        MainToolbar* toolbar = main->Toolbar1();
+        // A command is usable on the toolbar exactly when it is in the menus.
+        const auto toolbarAgrees = [&] {
+            for (const ToolbarRouting::Route& route : ToolbarRouting::routes()) {
+                QAction* button = route.item.isEmpty()
+                                      ? toolbar->buttonAction(route.button)
+                                      : toolbar->itemAction(route.button, route.item);
+                const bool usable = main->commands().action(route.command)->isEnabled() &&
+                                    (!route.needsDocument || main->AnyDocumentOpen());
+                if (button->isEnabled() != usable)
+                    return QString(route.button + '/' + route.item);
+            }
+            return QString();
+        };
         QCOMPARE(saveNotes->shortcut(), QKeySequence("Ctrl+S"));
         frmText* plain = TestEnv::open(*main, page);
         QVERIFY(!bold->isEnabled());
         QVERIFY(saveNotes->shortcut().isEmpty()); // Ctrl+S saves the document here
+        QCOMPARE(toolbarAgrees(), QString());
+        QVERIFY(!toolbar->buttonAction("Align left")->isEnabled());
         frmText* rich = TestEnv::open(*main, letter);
         QVERIFY(bold->isEnabled());
+        QCOMPARE(toolbarAgrees(), QString());
         rich->RichTextBox1->setSelStart(1);
         QVERIFY(bold->isChecked());
         rich->RichTextBox1->setSelStart(8);
@@ -127,8 +144,15 @@ private slots:
         QCOMPARE(plain->caption(), page);
         plain->setModified(false);
         rich->setModified(false);
+        main->activateDocument(rich);
+        rich->RichTextBox1->setSelStart(1);
+        QVERIFY(toolbar->buttonAction("Bold")->isChecked());
         plain->mnuClose_Click();
         rich->mnuClose_Click();
+        // With no document nothing shows as pressed, and no document button works.
+        QVERIFY(!toolbar->buttonAction("Bold")->isChecked());
+        QVERIFY(!bold->isChecked());
+        QCOMPARE(toolbarAgrees(), QString());
         QCOMPARE(main->shownMenuBar(), main->mainMenuBar());
         QCOMPARE(saveNotes->shortcut(), QKeySequence("Ctrl+S"));
         QCOMPARE(ask.unanswered, 0);

@@ -48,7 +48,7 @@ private slots:
     void dropDownItems_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("New") << "New" << QStringList{"Project", "Document"};
+        QTest::newRow("New") << "New" << QStringList{"Project", "Document", "RtfDocument"};
         QTest::newRow("Open") << "Open" << QStringList{"Project", "Document"};
         QTest::newRow("Save") << "Save" << QStringList{"Project", "Document"};
         QTest::newRow("Strip") << "Strip" << QStringList{"CRLF", "Blanks", "ASCII"};

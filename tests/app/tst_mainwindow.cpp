@@ -23,6 +23,8 @@
 #include <QMenuBar>
 #include <QTreeWidgetItem>
 #include <QtTest>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qsciscintilla.h>
 
 namespace {
 
@@ -184,6 +186,107 @@ private slots:
         QCOMPARE(doc->caption(), env.work() + "/c.RTF");
         QVERIFY(TestEnv::readFile(env.work() + "/c.RTF").startsWith("{\\rtf"));
         QCOMPARE(ask.unanswered, 0);
+    }
+
+    // Save As under another type: the colouring follows at once; a plain text saved as .rtf
+    // becomes a formatted document in its window; a new RTF document is saved as RTF.
+    void saveAsSwitchesKindAndColouring() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        const auto lexer = [](frmText* d) {
+            auto* sci = qobject_cast<QsciScintilla*>(d->RichTextBox1->editorWidget());
+            return sci ? sci->lexer() : nullptr;
+        };
+        main->mnuNew_Click();
+        frmText* doc = main->activeDocument();
+        type(doc, "<p>page</p>");
+        QVERIFY(!lexer(doc));
+        ask.answerFile(env.work() + "/page.html");
+        doc->mnuSaveFile_Click();
+        QVERIFY(qobject_cast<QsciLexerHTML*>(lexer(doc)));
+
+        main->mnuNew_Click();
+        doc = main->activeDocument();
+        type(doc, "Dear friend");
+        QVERIFY(!TestEnv::action("mnuBold")->isEnabled());
+        ask.answerFile(env.work() + "/letter.rtf");
+        doc->mnuSaveFile_Click();
+        QCOMPARE(doc->RichTextBox1->kind(), richtext::Kind::Rich);
+        QCOMPARE(doc->RichTextBox1->text(), QString("Dear friend"));
+        QVERIFY(TestEnv::action("mnuBold")->isEnabled());
+        QVERIFY(!doc->isModified());
+        doc->RichTextBox1->setSelStart(0);
+        doc->RichTextBox1->setSelLength(4);
+        TestEnv::action("mnuBold")->trigger();
+        doc->mnuSaveFile_Click();
+        QVERIFY(TestEnv::readFile(env.work() + "/letter.rtf").contains("\\b"));
+
+        TestEnv::action("mnuNewRtf")->trigger();
+        doc = main->activeDocument();
+        QCOMPARE(doc->RichTextBox1->kind(), richtext::Kind::Rich);
+        type(doc, "memo");
+        ask.answerFile(env.work() + "/memo.rtf");
+        doc->mnuSaveFile_Click();
+        QCOMPARE(ask.asks.last().file.fileName, QString("Untitled.rtf"));
+        QVERIFY(TestEnv::readFile(env.work() + "/memo.rtf").startsWith("{\\rtf"));
+        QCOMPARE(ask.unanswered, 0);
+    }
+
+    // Undoing back to the saved text leaves the document unchanged: no close question.
+    void undoToTheSavePoint_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "a.txt";
+        QTest::newRow("rich") << "a.rtf";
+    }
+    void undoToTheSavePoint() {
+        QFETCH(QString, name);
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        const QString path = env.work() + "/" + name;
+        TestEnv::writeFile(path, name.endsWith("rtf") ? "{\\rtf1\\ansi saved}" : "saved");
+        auto main = env.start();
+        frmText* doc = TestEnv::open(*main, path);
+        type(doc, "xy");
+        QVERIFY(doc->isModified());
+        doc->mnuSaveFile_Click();
+        type(doc, "z");
+        QVERIFY(doc->isModified());
+        doc->RichTextBox1->undo();
+        QVERIFY(!doc->isModified());
+        QVERIFY(!doc->subWindow()->isWindowModified());
+        doc->RichTextBox1->undo(); // past the save point: changed again
+        QVERIFY(doc->isModified());
+        ask.answerMessage(Dialogs::No);
+        doc->mnuClose_Click();
+        QCOMPARE(ask.messages().size(), 1);
+        QCOMPARE(ask.unanswered, 0);
+    }
+
+    // New windows open inside the client area, cascading and starting over at its top left.
+    void newWindowsStayInsideTheArea() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        main->resize(1000, 700);
+        QCoreApplication::processEvents();
+        const QRect area(QPoint(0, 0), main->mdiArea()->viewport()->size());
+        QList<QPoint> corners;
+        for (int i = 0; i < 14; ++i) {
+            main->mnuNew_Click();
+            QMdiSubWindow* sub = main->activeDocument()->subWindow();
+            QVERIFY2(area.contains(sub->geometry()), qPrintable(QString::number(i)));
+            corners << sub->pos();
+        }
+        QCOMPARE(corners.first(), QPoint(0, 0));
+        QVERIFY(corners[1].x() > 0 && corners[1].y() > 0);
+        QVERIFY(corners.mid(1).contains(QPoint(0, 0))); // wrapped around
+        for (int i = 0; i < 14; ++i)
+            ask.answerMessage(Dialogs::No);
+        main->mnuCloseAll_Click();
     }
 
     void readOnlyAndFolderTargets() {

@@ -31,6 +31,33 @@ private slots:
         area = nullptr;
     }
 
+    // New windows cascade from the top left inside the area and start over before leaving it.
+    void newWindowGeometry_data() {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<int>("open");
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QRect>("placed");
+        const QRect area(0, 0, 1150, 700);
+        QTest::newRow("first") << area << 0 << QSize(640, 420) << QRect(0, 0, 640, 420);
+        QTest::newRow("third") << area << 2 << QSize(640, 420) << QRect(60, 60, 640, 420);
+        // (700 - 420) / 30 = 9 steps fit below: the tenth position wraps to the top left.
+        QTest::newRow("last before wrapping") << area << 9 << QSize(640, 420)
+                                              << QRect(270, 270, 640, 420);
+        QTest::newRow("wraps") << area << 10 << QSize(640, 420) << QRect(0, 0, 640, 420);
+        QTest::newRow("fitted to a small area")
+            << QRect(0, 0, 500, 300) << 3 << QSize(640, 420) << QRect(0, 0, 500, 300);
+        QTest::newRow("area not at the origin")
+            << QRect(10, 20, 1000, 600) << 1 << QSize(640, 420) << QRect(40, 50, 640, 420);
+    }
+    void newWindowGeometry() {
+        QFETCH(QRect, area);
+        QFETCH(int, open);
+        QFETCH(QSize, wanted);
+        QFETCH(QRect, placed);
+        QCOMPARE(WindowArranger::newWindowGeometry(area, open, wanted, 30), placed);
+        QVERIFY(area.contains(placed));
+    }
+
     void tiling_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("count");

@@ -184,9 +184,10 @@ private slots:
             << html << "" << false << "<li" << int(Qt::Key_Greater) << "<li>";
         QTest::newRow("<a> keeps its own case")
             << html << "" << false << "<A" << int(Qt::Key_Greater) << "<A>";
-        QTest::newRow("> right after <") << small << "" << false << "" << int(Qt::Key_Greater) << "<>";
-        QTest::newRow("> on a partial word") << small << "" << false << "<i" << int(Qt::Key_Greater)
-                                             << "<i>";
+        QTest::newRow("> right after <")
+            << small << "" << false << "" << int(Qt::Key_Greater) << "<>";
+        QTest::newRow("> on a partial word")
+            << small << "" << false << "<i" << int(Qt::Key_Greater) << "<i>";
         QTest::newRow("> adds to an entry without")
             << small << "" << false << "<hr" << int(Qt::Key_Greater) << "<hr>";
         // Space and Enter accept the highlighted entry.
@@ -202,8 +203,8 @@ private slots:
             << small << "x <im" << true << "" << int(Qt::Key_Return) << "x <img src=\"\">";
         QTest::newRow("after a blank")
             << small << "x " << true << "" << int(Qt::Key_Return) << "x <a>";
-        QTest::newRow("after a tag") << small << "<b>" << true << "" << int(Qt::Key_Return)
-                                     << "<b><a>";
+        QTest::newRow("after a tag")
+            << small << "<b>" << true << "" << int(Qt::Key_Return) << "<b><a>";
         QTest::newRow("escape after a word")
             << small << "x <im" << true << "" << int(Qt::Key_Escape) << "x <im";
     }

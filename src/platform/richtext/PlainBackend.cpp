@@ -454,6 +454,10 @@ void PlainBackend::applyLineEnding() {
     send(QsciScintillaBase::SCI_SETEOLMODE, eolMode(format.lineEnding));
 }
 
+void PlainBackend::colourAs(const QString& path) {
+    chooseLexer(path, lexer != nullptr || editor->length() <= LexerSizeLimit);
+}
+
 void PlainBackend::chooseLexer(const QString& path, bool allowed) {
     QsciLexer* chosen = nullptr;
     if (allowed) {

@@ -90,6 +90,8 @@ public:
     void styleBeforePaint();
     void styleAround(long bytePos); // before the caret jumps there
     bool hasLexer() const { return lexer != nullptr; }
+    // Colours the text as the type of `path`, as a load of that file would.
+    void colourAs(const QString& path);
 
 private:
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;

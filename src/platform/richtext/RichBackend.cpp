@@ -848,7 +848,10 @@ bool RichBackend::insertObject(const QString& path) {
         f.setAnchor(true);
         f.setAnchorHref(url.toString());
         c.insertImage(f);
+        // The name is text, even where the caret follows a picture.
         QTextCharFormat label = c.charFormat();
+        label.setObjectType(QTextFormat::NoObject);
+        label.clearProperty(QTextFormat::ImageName);
         label.setAnchor(true);
         label.setAnchorHref(url.toString());
         c.insertText(QLatin1Char(' ') + info.fileName(), label);

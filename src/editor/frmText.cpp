@@ -1,8 +1,8 @@
 #include "editor/frmText.h"
 
 #include "editor/AutoCompletePopup.h"
-#include "editor/DocumentGuard.h"
 #include "editor/DocumentDragDrop.h"
+#include "editor/DocumentGuard.h"
 #include "editor/DocumentHost.h"
 #include "editor/DocumentTypes.h"
 #include "editor/EditCommands.h"

@@ -3,7 +3,6 @@
 #include "platform/Dialogs.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +11,6 @@
 #include <QSocketNotifier>
 #include <QThreadPool>
 #include <QTimer>
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
@@ -50,7 +48,10 @@ bool isRunning(qint64 pid, const QString& boot) {
 }
 
 bool writeEntry(const QString& path, const Entry& entry, QString* error) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The user's unsaved text is for the user alone.
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(dir) && QDir().mkpath(dir))
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QSaveFile file(path);
     QByteArray header = Magic;
     header += field("caption", entry.caption);

@@ -2,6 +2,7 @@
 
 #include "app/MainLayout.h"
 #include "app/MainProjectHost.h"
+#include "app/MainSideHosts.h"
 #include "app/MainToolbar.h"
 #include "app/MainTreeHost.h"
 #include "app/MenuTables.h"
@@ -10,6 +11,7 @@
 #include "app/StatusBar.h"
 #include "app/ToolbarRouting.h"
 #include "app/WindowArranger.h"
+#include "collections/TextCollections.h"
 #include "disktree/DiskTree.h"
 #include "editor/AutoCompletePopup.h"
 #include "editor/EditCommands.h"
@@ -22,6 +24,7 @@
 #include "find/frmFind.h"
 #include "launch/DocumentLaunch.h"
 #include "launch/Launcher.h"
+#include "options/DefaultsCommand.h"
 #include "options/TabStops.h"
 #include "platform/Dialogs.h"
 #include "platform/ProcessTestHooks.h"
@@ -188,6 +191,10 @@ void frmMyMDI::buildWindow() {
     treeHost = std::make_unique<MainTreeHost>(*this);
     tree =
         std::make_unique<DiskTree>(*treeHost, pane->drive1(), pane->treeView1(), pane->toolbar3());
+    collectionsHost = std::make_unique<MainCollectionsHost>(*this);
+    collections = std::make_unique<TextCollections>(*collectionsHost);
+    optionsHost = std::make_unique<MainOptionsHost>(*this);
+    defaults = std::make_unique<DefaultsCommand>(*optionsHost);
     projectHost = std::make_unique<MainProjectHost>(*this);
     recentStore = std::make_unique<SettingsRecentFilesStore>(settingsStore);
     projects =
@@ -282,6 +289,17 @@ void frmMyMDI::bindCommands() {
     c.bind(Command::ListEditPrj, list, &ProjectList::mnuListEditPrj_Click);
     for (int k = 1; k <= menus::RecentCount; ++k)
         c.bindTo(menus::recentFile(k), list, [list, k] { list->mnuRecentFile_Click(k); });
+
+    TextCollections* side = collections.get();
+    c.bind(Command::LoadQuotes, side, &TextCollections::mnuLoadQuotes_Click);
+    c.bind(Command::FindQuote, side, &TextCollections::mnuFindQuote_Click);
+    c.bind(Command::FindNextQuote, side, &TextCollections::mnuFindNextQuote_Click);
+    c.bind(Command::Random, side, &TextCollections::mnuRandom_Click);
+    c.bind(Command::CopyQuote, side, &TextCollections::mnuCopyQuote_Click);
+    c.bind(Command::TextBlocksOpen, side, &TextCollections::mnuTextBlocksOpen_Click);
+    c.bind(Command::NotesOpen, side, &TextCollections::mnuNotesOpen_Click);
+    c.bind(Command::NotesSave, side, &TextCollections::mnuNotesSave_Click);
+    c.bind(Command::PrefItem, defaults.get(), &DefaultsCommand::mnuPrefItem_Click);
 
     DiskTree* t = tree.get();
     c.bind(Command::TreeOpen, t, &DiskTree::mnuTreeOpen_Click);
@@ -392,6 +410,11 @@ void frmMyMDI::refreshCommands() {
     commandSet->action(Command::ToolbarButtonFlat)->setChecked(flat);
     commandSet->action(Command::ToolbarButtonRaised)->setChecked(!flat);
     commandSet->action(Command::SelCharOffset)->setChecked(doc && doc->charOffsetToolShown());
+    // The quote commands wait for a quotes file, "Save &Notes" for an open notes pad.
+    for (Command quote :
+         {Command::FindQuote, Command::FindNextQuote, Command::Random, Command::CopyQuote})
+        commandSet->action(quote)->setEnabled(appState.quoteCommandsOn);
+    commandSet->action(Command::NotesSave)->setEnabled(appState.notesSaveOn);
     syncToolbarWithCommands();
     if (!doc) {
         // Nothing is selected: no emphasis shows as pressed.
@@ -523,6 +546,15 @@ void frmMyMDI::activateDocument(frmText* doc) {
     mdi->setActiveSubWindow(doc->subWindow());
 }
 
+void frmMyMDI::sideWindowLoaded(QWidget* window) {
+    loadOrder.removeAll(window);
+    loadOrder.append(window);
+}
+
+void frmMyMDI::showHelpTopic(int) {
+    // The help window comes with the help pages; until then the topic shows nothing.
+}
+
 void frmMyMDI::documentLoaded(frmText* doc) {
     loadOrder.removeAll(doc);
     loadOrder.append(doc);
@@ -547,6 +579,9 @@ void frmMyMDI::pointerOverText() {
 }
 
 void frmMyMDI::documentUnloaded(frmText* window) {
+    // A closed window stays in the area, hidden, until its slot is used again: at the top
+    // left it holds no scroll range open. It is placed anew when it is shown again.
+    window->subWindow()->move(0, 0);
     if (docs.valid(window->slot())) docs[window->slot()].Free = true;
     textState = window->windowStateCode();
     loadOrder.removeAll(window);
@@ -662,6 +697,9 @@ void frmMyMDI::mnuSaveAll_Click() {
         // An unchanged document is left as it is on disk.
         auto* doc = qobject_cast<frmText*>(windows.at(i).data());
         if (doc && doc->isLoaded() && doc->isModified()) doc->mnuSaveFile_Click();
+        // The notes are saved at their place among the windows.
+        if (windows.at(i) && windows.at(i) == collections->notesWindow())
+            collections->saveNotesIfOpen();
     }
     projects->mnuSaveProject_click();
 }
@@ -1077,6 +1115,11 @@ void frmMyMDI::closeEvent(QCloseEvent* e) {
             e->ignore();
             return;
         }
+    }
+    // The notes pad asks about its changes too; the side windows record their states.
+    if (!collections->closeAll()) {
+        e->ignore();
+        return;
     }
     shuttingDown = true;
     for (int i = documents.size() - 1; i >= 0; --i)

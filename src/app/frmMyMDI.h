@@ -38,6 +38,10 @@ class ProjectList;
 class RecentFilesStore;
 class MainWindowDropTarget;
 class FindSession;
+class TextCollections;
+class DefaultsCommand;
+class MainCollectionsHost;
+class MainOptionsHost;
 class frmText;
 namespace recovery {
 struct Entry;
@@ -163,6 +167,12 @@ public:
     // Window arrangement by code: 0 cascade, 1 stacked, 2 side by side, 3 icons.
     void arrangeWindows(int code);
 
+    // The quotes window, the text blocks and notes pads.
+    TextCollections& textCollections() const { return *collections; }
+    // A side window was created: it joins the windows in load order.
+    void sideWindowLoaded(QWidget* window);
+    // The help topic of a context number (the Defaults dialog's Help is 4000).
+    void showHelpTopic(int topic);
     DiskTree* diskTree() const { return tree.get(); }
     ProjectList* projectList() const { return projects.get(); }
 
@@ -266,6 +276,10 @@ private:
     AutoCompleteList autoCompleteEntries;
     bool autoCompleteOn = false;
     std::unique_ptr<FindSession> finding;
+    std::unique_ptr<MainCollectionsHost> collectionsHost;
+    std::unique_ptr<TextCollections> collections;
+    std::unique_ptr<MainOptionsHost> optionsHost;
+    std::unique_ptr<DefaultsCommand> defaults;
     outside::DiskWatch* watch = nullptr;
     recovery::Recorder* recorder = nullptr;
     bool sessionEnding = false;

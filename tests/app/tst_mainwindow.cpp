@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QMenuBar>
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -289,6 +290,22 @@ private slots:
         main->mnuCloseAll_Click();
     }
 
+    // A closed window leaves no scroll range behind in the empty client area.
+    void noStaleScrollBarsOnceAllAreClosed() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        main->mnuNew_Click();
+        QMdiSubWindow* sub = main->activeDocument()->subWindow();
+        sub->move(main->mdiArea()->viewport()->width() + 300, 50);
+        QTRY_VERIFY(main->mdiArea()->horizontalScrollBar()->isVisible());
+        ask.answerMessage(Dialogs::No);
+        main->activeDocument()->mnuClose_Click();
+        QTRY_VERIFY(!main->mdiArea()->horizontalScrollBar()->isVisible());
+        QCOMPARE(ask.unanswered, 0);
+    }
+
     void readOnlyAndFolderTargets() {
         TestEnv env;
         env.skipFirstRun();
@@ -530,7 +547,7 @@ private slots:
         QCOMPARE(TestEnv::action("mnuExit")->text(), QString("E&xit\tAlt+F4"));
         QCOMPARE(TestEnv::action("mnuNotesSave")->shortcut(), QKeySequence("Ctrl+S"));
         QVERIFY(TestEnv::action("mnuSaveAll")->isEnabled());
-        QVERIFY(!TestEnv::action("mnuPrefItem")->isEnabled()); // not built yet
+        QVERIFY(TestEnv::action("mnuPrefItem")->isEnabled());
         QVERIFY(!TestEnv::action("mnuVeltrixFTP")->isVisible());
         QCOMPARE(main->shownMenuBar(), main->mainMenuBar());
         main->mnuNew_Click();

@@ -12,6 +12,7 @@
 #include "app/ToolbarRouting.h"
 #include "app/WindowArranger.h"
 #include "collections/TextCollections.h"
+#include "collections/frmMyPad.h"
 #include "disktree/DiskTree.h"
 #include "editor/AutoCompletePopup.h"
 #include "editor/EditCommands.h"
@@ -49,6 +50,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -193,6 +196,7 @@ void frmMyMDI::buildWindow() {
         std::make_unique<DiskTree>(*treeHost, pane->drive1(), pane->treeView1(), pane->toolbar3());
     collectionsHost = std::make_unique<MainCollectionsHost>(*this);
     collections = std::make_unique<TextCollections>(*collectionsHost);
+    recordNotes();
     optionsHost = std::make_unique<MainOptionsHost>(*this);
     defaults = std::make_unique<DefaultsCommand>(*optionsHost);
     projectHost = std::make_unique<MainProjectHost>(*this);
@@ -1026,6 +1030,15 @@ void frmMyMDI::offerRecovery() {
 }
 
 bool frmMyMDI::restoreRecovered(const recovery::Entry& entry) {
+    if (entry.kind == QLatin1String("notes")) {
+        const QString prefix = QStringLiteral("Notes: ");
+        const QString path =
+            entry.caption.startsWith(prefix) ? entry.caption.mid(prefix.size()) : entry.caption;
+        frmMyPad& pad = collections->MyPad();
+        if (!pad.isShown() || pad.path() != path) pad.MyShow(path);
+        pad.Text1()->setPlainText(QString::fromUtf8(entry.content)); // marks it changed
+        return pad.isChanged();
+    }
     const bool rich = entry.kind == QLatin1String("rich");
     frmText* doc = nullptr;
     if (!entry.caption.startsWith(QLatin1String("Untitled")) && QFileInfo::exists(entry.caption)) {
@@ -1049,6 +1062,34 @@ bool frmMyMDI::restoreRecovered(const recovery::Entry& entry) {
     }
     doc->setModified(true);
     return true;
+}
+
+// The notes pad's unsaved text is kept like a document's: as plain text under its caption.
+void frmMyMDI::recordNotes() {
+    auto* notes = new QObject(this);
+    const auto pad = [this]() -> frmMyPad* {
+        frmMyPad* shown = collections ? collections->notesWindow() : nullptr;
+        return shown && shown->isShown() ? shown : nullptr;
+    };
+    recovery::Source source;
+    source.isModified = [pad] { return pad() && pad()->isChanged(); };
+    source.caption = [pad] { return pad() ? pad()->caption() : QString(); };
+    source.kind = [] { return QStringLiteral("notes"); };
+    source.encoding = [] { return QString(); };
+    source.snapshot = [pad](QByteArray& into) {
+        if (frmMyPad* shown = pad()) into = shown->Text1()->toPlainText().toUtf8();
+    };
+    recorder->add(notes, std::move(source));
+    // The pad is made on first use; its edits are noticed by their revision at focus changes.
+    auto revision = std::make_shared<int>(-1);
+    connect(qApp, &QApplication::focusChanged, notes, [this, notes, pad, revision] {
+        frmMyPad* shown = pad();
+        if (!shown || !shown->isChanged()) return;
+        const int now = shown->Text1()->document()->revision();
+        if (now == *revision) return;
+        *revision = now;
+        recorder->edited(notes);
+    });
 }
 
 void frmMyMDI::commitSession() {

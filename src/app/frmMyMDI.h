@@ -124,6 +124,11 @@ public:
     // The desktop session ends: the copies are written and closing asks nothing.
     void commitSession();
 
+private:
+    void recordNotes();
+
+public:
+
     // Shows the commands' checked and enabled states for the active document; the one place
     // that sets them.
     void refreshCommands();

@@ -218,7 +218,12 @@ void Recorder::discard(QObject* document) {
 void Recorder::recordChanged() {
     for (auto it = documents.begin(); it != documents.end(); ++it) {
         Document& doc = *it;
-        if (!doc.dirty || !doc.source.isModified()) continue;
+        if (!doc.source.isModified()) {
+            // Saved, undone to its saved text or closed since: its copy is not wanted.
+            if (!doc.writing && QFile::exists(doc.file)) discard(it.key());
+            continue;
+        }
+        if (!doc.dirty) continue;
         if (doc.writing) {
             doc.queued = true;
             continue;

@@ -4,11 +4,14 @@
 
 #include "TestEnv.h"
 #include "app/frmMyMDI.h"
+#include "collections/TextCollections.h"
+#include "collections/frmMyPad.h"
 #include "editor/Recovery.h"
 #include "editor/frmText.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -100,10 +103,19 @@ private slots:
                                                               gone,
                                                               recovery::bootId(),
                                                               {}}));
+        const QString notes = env.work() + "/notes-pad.txt";
+        TestEnv::writeFile(notes, "saved notes\n");
+        QVERIFY(recovery::writeEntry(
+            folder + "/3.recovery",
+            {"Notes: " + notes, "notes", "", "unsaved notes\n", gone, recovery::bootId(), {}}));
         ScriptedDialogs dialogs;
         dialogs.answerMessage(Dialogs::Yes);
         auto main = env.start();
         QTRY_COMPARE(main->loadedDocuments().size(), 2);
+        frmMyPad* pad = main->textCollections().notesWindow();
+        QVERIFY(pad && pad->isShown() && pad->isChanged());
+        QCOMPARE(pad->path(), notes);
+        QCOMPARE(pad->Text1()->toPlainText(), QString("unsaved notes\n"));
         QCOMPARE(dialogs.unanswered, 0);
         QHash<QString, frmText*> byCaption;
         for (frmText* doc : main->loadedDocuments())
@@ -121,8 +133,8 @@ private slots:
         main->commitSession();
         main->close();
         QCOMPARE(dialogs.asks.size(), 1);
-        QCOMPARE(recovery::leftBehind(folder).size(), 0); // this process still runs
-        QCOMPARE(QDir(folder).entryList({"*.recovery"}).size(), 1);
+        QCOMPARE(recovery::leftBehind(folder).size(), 0);           // this process still runs
+        QCOMPARE(QDir(folder).entryList({"*.recovery"}).size(), 2); // the rich one, the notes
     }
 
     void killedRestoredTerminatedDiscarded() {

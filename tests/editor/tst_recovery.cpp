@@ -108,6 +108,13 @@ private slots:
         QCOMPARE(entryOf(file).content, QByteArray("typed more"));
         recorder.discard(&document);
         QVERIFY(!QFile::exists(file));
+        // Saved elsewhere (or undone to its saved text): the next round takes the copy away.
+        recorder.recordChanged();
+        QTRY_COMPARE(written.size(), 3);
+        QVERIFY(QFile::exists(file));
+        document.modified = false;
+        recorder.recordChanged();
+        QVERIFY(!QFile::exists(file));
     }
 
     // Saved while its copy was being written: the copy does not come back.

@@ -124,11 +124,6 @@ public:
     // The desktop session ends: the copies are written and closing asks nothing.
     void commitSession();
 
-private:
-    void recordNotes();
-
-public:
-
     // Shows the commands' checked and enabled states for the active document; the one place
     // that sets them.
     void refreshCommands();
@@ -235,6 +230,7 @@ protected:
 
 private:
     friend class StartupSequence;
+    void recordNotes();
     void buildWindow();
     void buildMenus();
     void bindCommands();

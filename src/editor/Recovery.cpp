@@ -166,7 +166,8 @@ void Recorder::edited(QObject* document) {
     const auto it = documents.find(document);
     if (it == documents.end()) return;
     it->dirty = true;
-    if (it->spare.isNull() && !it->writing && it->source.sizeHint)
+    // Memory for the copy only once there is something to copy.
+    if (it->spare.isNull() && !it->writing && it->source.sizeHint && it->source.isModified())
         prepareSpare(document, *it, it->source.sizeHint());
     idle->start(idleMs);
 }
@@ -211,7 +212,8 @@ void Recorder::discard(QObject* document) {
     if (it == documents.end()) return;
     ++it->generation;
     it->queued = false;
-    it->dirty = true; // the next change is written again
+    it->dirty = true;         // the next change is written again
+    it->spare = QByteArray(); // a saved document holds no memory for copies
     QFile::remove(it->file);
 }
 
@@ -284,7 +286,8 @@ void Recorder::finished(QObject* document, QString file, int generation, QByteAr
     if (it == documents.end()) return;
     Document& doc = *it;
     doc.writing = false;
-    if (doc.spare.capacity() < spare.capacity()) doc.spare = std::move(spare);
+    if (generation == doc.generation && doc.spare.capacity() < spare.capacity())
+        doc.spare = std::move(spare);
     // Saved or closed while it was written: the copy is not wanted.
     if (generation != doc.generation) QFile::remove(file);
     emit written(document);

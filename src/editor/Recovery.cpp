@@ -166,17 +166,15 @@ void Recorder::edited(QObject* document) {
     const auto it = documents.find(document);
     if (it == documents.end()) return;
     it->dirty = true;
-    // Memory for the copy only once there is something to copy.
-    if (it->spare.isNull() && !it->writing && it->source.sizeHint && it->source.isModified())
-        prepareSpare(document, *it, it->source.sizeHint());
     idle->start(idleMs);
 }
 
 namespace {
-// Room for a document that grows a little between two snapshots.
+// Room for the copy: the size hint counts characters, UTF-8 may take more bytes.
 qint64 withRoom(qint64 bytes) {
-    return bytes + bytes / 8 + 65536;
+    return bytes + bytes / 4 + 65536;
 }
+constexpr qint64 QuickCopyBytes = 1 << 20; // smaller copies take no preparing
 // Makes the memory real (page faults are taken here, not during the copy).
 void touch(QByteArray& buffer) {
     char* data = buffer.data();
@@ -186,7 +184,7 @@ void touch(QByteArray& buffer) {
 } // namespace
 
 void Recorder::prepareSpare(QObject* document, Document& doc, qint64 bytes) {
-    if (doc.preparing || bytes < (1 << 20)) return; // small copies are quick anyway
+    if (doc.preparing) return;
     doc.preparing = true;
     QPointer<Recorder> self(this);
     pool->start([self, document, bytes] {
@@ -202,6 +200,10 @@ void Recorder::prepareSpare(QObject* document, Document& doc, qint64 bytes) {
                 if (it == self->documents.end()) return;
                 it->preparing = false;
                 if (it->spare.capacity() < buffer.capacity()) it->spare = std::move(buffer);
+                if (it->startWhenReady && !it->writing) {
+                    it->startWhenReady = false;
+                    if (it->source.isModified()) self->start(document, *it, true);
+                }
             },
             Qt::QueuedConnection);
     });
@@ -212,8 +214,8 @@ void Recorder::discard(QObject* document) {
     if (it == documents.end()) return;
     ++it->generation;
     it->queued = false;
-    it->dirty = true;         // the next change is written again
-    it->spare = QByteArray(); // a saved document holds no memory for copies
+    it->startWhenReady = false;
+    it->dirty = true; // the next change is written again
     QFile::remove(it->file);
 }
 
@@ -230,7 +232,7 @@ void Recorder::recordChanged() {
             doc.queued = true;
             continue;
         }
-        start(it.key(), doc);
+        start(it.key(), doc, true);
     }
 }
 
@@ -240,14 +242,21 @@ void Recorder::recordChangedNow() {
     for (auto it = documents.begin(); it != documents.end(); ++it) {
         Document& doc = *it;
         if (!doc.source.isModified()) continue;
-        if (!doc.dirty && QFile::exists(doc.file)) continue;
-        start(it.key(), doc);
+        if (!doc.dirty && (doc.writing || QFile::exists(doc.file))) continue;
+        start(it.key(), doc, false); // no time to prepare memory: the program ends
     }
     pool->waitForDone();
     QCoreApplication::sendPostedEvents(this);
 }
 
-void Recorder::start(QObject* document, Document& doc) {
+void Recorder::start(QObject* document, Document& doc, bool quick) {
+    // A large copy goes into memory made ready off the UI thread, so taking it is a memcpy.
+    const qint64 hint = quick && doc.source.sizeHint ? doc.source.sizeHint() : 0;
+    if (hint >= QuickCopyBytes && doc.spare.capacity() < hint) {
+        doc.startWhenReady = true;
+        prepareSpare(document, doc, hint);
+        return;
+    }
     Entry entry;
     entry.caption = doc.source.caption();
     entry.kind = doc.source.kind();
@@ -264,36 +273,28 @@ void Recorder::start(QObject* document, Document& doc) {
     QPointer<Recorder> self(this);
     pool->start([self, document, file, generation, entry = std::move(entry)]() mutable {
         writeEntry(file, entry);
-        // The written copy's memory serves the next snapshot, with room to grow.
-        QByteArray spare = std::move(entry.content);
-        if (spare.capacity() >= (1 << 20) && spare.capacity() < withRoom(spare.size())) {
-            spare.reserve(withRoom(spare.size()));
-            touch(spare);
-        }
-        if (spare.capacity() < (1 << 20)) spare = QByteArray();
+        entry.content = QByteArray(); // the memory goes back here, off the UI thread
         if (self)
             QMetaObject::invokeMethod(
                 self,
-                [self, document, file, generation, spare = std::move(spare)]() mutable {
-                    if (self) self->finished(document, file, generation, std::move(spare));
+                [self, document, file, generation] {
+                    if (self) self->finished(document, file, generation);
                 },
                 Qt::QueuedConnection);
     });
 }
 
-void Recorder::finished(QObject* document, QString file, int generation, QByteArray spare) {
+void Recorder::finished(QObject* document, QString file, int generation) {
     const auto it = documents.find(document);
     if (it == documents.end()) return;
     Document& doc = *it;
     doc.writing = false;
-    if (generation == doc.generation && doc.spare.capacity() < spare.capacity())
-        doc.spare = std::move(spare);
     // Saved or closed while it was written: the copy is not wanted.
     if (generation != doc.generation) QFile::remove(file);
     emit written(document);
     if (doc.queued) {
         doc.queued = false;
-        if (doc.dirty && doc.source.isModified()) start(document, doc);
+        if (doc.dirty && doc.source.isModified()) start(document, doc, true);
     }
 }
 

@@ -97,10 +97,12 @@ private:
         int generation = 0;   // raised by discard: a write of an older one is thrown away
         QByteArray spare;     // memory for the next snapshot, touched off the UI thread
         bool preparing = false;
+        bool startWhenReady = false; // the write waits for that memory
     };
     void prepareSpare(QObject* document, Document& doc, qint64 bytes);
-    void start(QObject* document, Document& doc);
-    void finished(QObject* document, QString file, int generation, QByteArray spare);
+    // quick: a large copy waits for memory made ready off the UI thread.
+    void start(QObject* document, Document& doc, bool quick);
+    void finished(QObject* document, QString file, int generation);
 
     QString dir;
     QTimer* idle;

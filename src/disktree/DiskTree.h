@@ -3,6 +3,10 @@
 // popup menu mnuRCTree and its timers. Folders load when opened and drop their children when
 // closed; every node has a check box, and the commands act on the checked nodes or, when none
 // is checked, on the selected one. A node's key (Qt::UserRole) is its full path.
+//
+// The class is defined in parts: DiskTree.cpp (wiring and events), DiskTreeNodes.cpp (node
+// bookkeeping), DiskTreeLoading.cpp (loading and sync), DiskTreeCommands.cpp (commands and file
+// operations), DiskTreeLabels.cpp (label editing), DiskTreeDragDrop.cpp (drag and drop).
 
 #include <QHash>
 #include <QIcon>
@@ -139,6 +143,7 @@ private:
     void makeVisible(QTreeWidgetItem* item);
     QString parentFolderKey(QTreeWidgetItem* item) const;
     void startDrag();
+    void installLabelEditing();
     void buildPopup();
     void buildToolbar();
     void focusTree();

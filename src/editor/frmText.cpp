@@ -192,6 +192,7 @@ void frmText::mnuSaveFile_Click() {
     // Another program changed the file since: it is replaced only when the user says so.
     if (safety && !safety->confirmSave(path)) return;
     const richtext::FileResult result = RichTextBox1->saveFile(path, kind);
+    if (result.cancelled) return; // the user went back to the document
     if (!result.ok) {
         QString description = result.description;
         const QString note = attributes.failureNote();

@@ -687,7 +687,8 @@ private slots:
         QVERIFY(node);
         node->setExpanded(true);
         for (int i = 0; i < node->childCount(); ++i)
-            if (node->child(i)->text(0) != "keep.txt") node->child(i)->setCheckState(0, Qt::Checked);
+            if (node->child(i)->text(0) != "keep.txt")
+                node->child(i)->setCheckState(0, Qt::Checked);
         // Return would open the selected file, and the button would close the folder.
         tree->selectNode(tree->findNode(folder + "/keep.txt"));
         auto* collapse = tree->Toolbar3->findChild<QAction*>("treeCollapse");

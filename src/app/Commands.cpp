@@ -150,11 +150,7 @@ QList<Command> all() {
 }
 
 const QList<Command>& notBuiltYet() {
-    static const QList<Command> list{
-        Command::UserManual,
-        Command::HTMLTagRef,
-        Command::About,
-    };
+    static const QList<Command> list;
     return list;
 }
 

@@ -6,6 +6,9 @@
 #include "app/SettingsCatalogue.h"
 #include "app/frmMyMDI.h"
 #include "collections/TextCollections.h"
+#include "help/About.h"
+#include "help/Help.h"
+#include "help/HelpFiles.h"
 #include "platform/AppPaths.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectList.h"
@@ -31,7 +34,9 @@ void StartupSequence::load() {
     const Reader read(store);
 
     s.ProgramFolder = AppPaths::userDataDir();
-    s.HelpFilePath = s.ProgramFolder + QStringLiteral("/UM.chm");
+    s.HelpFilePath = HelpFiles::collectionPath(s.ProgramFolder);
+    Help::setProgramFolder(s.ProgramFolder);
+    Help::installContextHelp();
     s.FirstRun = firstRunSetup();
 
     s.extensions = read.text(QStringLiteral("Extensions"));
@@ -64,6 +69,11 @@ void StartupSequence::load() {
     s.newsApp = read.text(QStringLiteral("NewsApp"), QStringLiteral("news://"));
     s.snewsApp = read.text(QStringLiteral("SNewsApp"), QStringLiteral("snews://"));
     s.ftpApp = read.text(QStringLiteral("FTPApp"), QStringLiteral("FTP://"));
+
+    // The About box is ready before it is first asked for; its two web pages are settings.
+    About::instance().setAddresses(
+        read.text(QStringLiteral("AboutWebPage1"), About::defaultAddress(0)),
+        read.text(QStringLiteral("AboutWebPage2"), About::defaultAddress(1)));
 
     yield();
     // The toolbar layout is restored once, as soon as the event queue is served.

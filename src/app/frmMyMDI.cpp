@@ -20,6 +20,7 @@
 #include "editor/frmText.h"
 #include "find/FindSession.h"
 #include "find/frmFind.h"
+#include "help/Help.h"
 #include "launch/DocumentLaunch.h"
 #include "launch/Launcher.h"
 #include "options/DefaultsCommand.h"
@@ -221,6 +222,9 @@ void frmMyMDI::buildMenus() {
     documentShown = menus::build(docBar, menus::documentMenus(), *commandSet);
     mainShown = menus::build(ownBar, menus::mainMenus(), *commandSet);
     bindCommands();
+    // F1 in a menu shows its topic; both bars carry the same numbers.
+    Help::assignMenuContexts(ownBar);
+    Help::assignMenuContexts(docBar);
     // Each Window menu ends with the list of open child windows.
     for (const menus::Presentation* shown : {&mainShown, &documentShown})
         if (QMenu* menu = shown->submenus.value(menus::Submenu::Window))
@@ -255,6 +259,9 @@ void frmMyMDI::bindCommands() {
     c.bind(Command::IntFTP, this, &frmMyMDI::mnuIntFTP_Click);
     c.bind(Command::VeltrixFTP, this, &frmMyMDI::mnuVeltrixFTP_Click);
     c.bind(Command::SAR, this, &frmMyMDI::mnuSAR_Click);
+    c.bind(Command::UserManual, this, &frmMyMDI::mnuUserManual_Click);
+    c.bind(Command::HTMLTagRef, this, &frmMyMDI::mnuHTMLTagRef_Click);
+    c.bind(Command::About, this, &frmMyMDI::mnuAbout_Click);
     c.bind(Command::WindowCascade, this, &frmMyMDI::mnuWindowCascade_Click);
     c.bind(Command::WindowTileHoriz, this, &frmMyMDI::mnuWindowTileHoriz_Click);
     c.bind(Command::WindowTileVertical, this, &frmMyMDI::mnuWindowTileVertical_Click);
@@ -541,8 +548,10 @@ void frmMyMDI::sideWindowLoaded(QWidget* window) {
     loadOrder.append(window);
 }
 
-void frmMyMDI::showHelpTopic(int) {
-    // The help window comes with the help pages; until then the topic shows nothing.
+void frmMyMDI::showHelpTopic(int topic) {
+    // Owned by the dialog that asks, so the help window takes input while the dialog is up.
+    QWidget* modal = QApplication::activeModalWidget();
+    Help::ShowHelpTopic(modal ? modal : this, topic);
 }
 
 void frmMyMDI::documentLoaded(frmText* doc) {
@@ -932,6 +941,18 @@ void frmMyMDI::mnuVeltrixFTP_Click() {
                                Launcher::SiblingTool::VeltrixFtp);
 }
 
+void frmMyMDI::mnuUserManual_Click() {
+    Help::mnuUserManual_Click(this);
+}
+
+void frmMyMDI::mnuHTMLTagRef_Click() {
+    Help::mnuHTMLTagRef_Click(this);
+}
+
+void frmMyMDI::mnuAbout_Click() {
+    Help::mnuAbout_Click(this);
+}
+
 // ---- auto-complete ---------------------------------------------------------------------------
 
 void frmMyMDI::LoadAutoCompleteFile(const QString& path) {
@@ -1048,6 +1069,7 @@ void frmMyMDI::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    Help::closeViewerWindows();
     shuttingDown = true;
     for (int i = documents.size() - 1; i >= 0; --i)
         documents.at(i)->subWindow()->close();

@@ -190,6 +190,11 @@ public slots:
     void mnuSAR_Click();
     void mnuVeltrixFTP_Click();
 
+    // Help: the manual, the tag reference and the About box.
+    void mnuUserManual_Click();
+    void mnuHTMLTagRef_Click();
+    void mnuAbout_Click();
+
     // Auto-complete: the list and the switch for all documents.
     void mnuOpenAutoComplete_Click();
     void mnuAutoCompleteToggle_Click();

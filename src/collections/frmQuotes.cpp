@@ -3,6 +3,8 @@
 #include "collections/CollectionsHost.h"
 #include "collections/QuoteList.h"
 #include "collections/SideWindow.h"
+#include "help/Help.h"
+#include "help/HelpFiles.h"
 #include "platform/Dialogs.h"
 
 #include <QAbstractListModel>
@@ -80,6 +82,7 @@ frmQuotes::frmQuotes(CollectionsHost& host) : host(host) {
 
     popup = new QMenu(QStringLiteral("RCQuotes"), this);
     popup->setObjectName(QStringLiteral("mnuRCQuotes"));
+    Help::setHelpContext(popup, HelpFiles::menuContext(popup->objectName()));
     auto add = [this](const char* name, const char* caption, void (frmQuotes::*slot)()) {
         QAction* a = popup->addAction(QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));

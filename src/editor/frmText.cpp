@@ -168,6 +168,7 @@ void frmText::mnuSaveFile_Click() {
         }
     }
     const richtext::FileResult result = RichTextBox1->saveFile(path, kind);
+    if (result.cancelled) return; // the user went back to the document
     if (!result.ok) {
         QString description = result.description;
         const QString note = attributes.failureNote();

@@ -1,5 +1,6 @@
 #include "options/frmOptions.h"
 
+#include "help/Help.h"
 #include "options/OptionsHost.h"
 #include "options/TabStops.h"
 #include "platform/Dialogs.h"
@@ -49,6 +50,7 @@ QWidget* frame(int index) {
 frmOptions::frmOptions(OptionsHost& host, QWidget* parent) : QDialog(parent), host(host) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Defaults"));
+    Help::setHelpContext(this, 4000); // F1 shows the same topic as "&Help"
     auto* layout = new QVBoxLayout(this);
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("TabStrip1"));

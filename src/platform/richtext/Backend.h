@@ -73,6 +73,12 @@ public:
     virtual FileResult loadPlain(QFile& file, const QString& path) = 0;
     virtual bool writePlain(QIODevice& out) = 0;
     virtual void markSaved() {}
+    // False when the text holds characters that the file's encoding cannot; saving asks.
+    virtual bool encodingHoldsText() const { return true; }
+    virtual void saveNextAsUtf8() {}                // the user agreed to UTF-8
+    virtual bool isBinary() const { return false; } // the file loaded is not text
+    virtual bool readOnly() const { return false; }
+    virtual void setReadOnly(bool) {}
 
     virtual void print(QPrinter* printer) = 0;
     virtual int find(const QString& text, int start, int end, int options) = 0;

@@ -195,6 +195,7 @@ void frmMyMDI::buildWindow() {
     treeHost = std::make_unique<MainTreeHost>(*this);
     tree =
         std::make_unique<DiskTree>(*treeHost, pane->drive1(), pane->treeView1(), pane->toolbar3());
+    tree->setYieldGuard([this](bool yielding) { suspendCommands(yielding); });
     collectionsHost = std::make_unique<MainCollectionsHost>(*this);
     collections = std::make_unique<TextCollections>(*collectionsHost);
     recordNotes();

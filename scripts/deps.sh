@@ -1,7 +1,8 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages the build needs.
 SCRIVLET_PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev
  dpkg-dev desktop-file-utils appstream
- libqscintilla2-qt6-dev libgl1-mesa-dev fonts-liberation2 xauth xvfb poppler-utils"
+ libqscintilla2-qt6-dev libgl1-mesa-dev fonts-liberation2 xauth xvfb poppler-utils
+ qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libqt6help6 libqt6sql6-sqlite"
 
 scrivlet_install_deps() {
     local missing=""

@@ -29,6 +29,9 @@ struct AppState {
     QString snewsApp = QStringLiteral("snews://");
     QString ftpApp = QStringLiteral("FTP://");
     QString autoTagFile, textBlocksFile, quoteFile, notesFile;
+    // The quote commands wait for a quotes file; "Save &Notes" for a notes pad.
+    bool quoteCommandsOn = false;
+    bool notesSaveOn = false;
 
     // Remembered window state.
     qint16 SaveArrange = -1;
@@ -49,7 +52,7 @@ struct AppState {
     QString HelpFilePath;
     QString ProgramFolder;
     commandline::Request startRequest; // what the command line asked to open
-    QByteArray startInput;              // standard input, when it was asked for
+    QByteArray startInput;             // standard input, when it was asked for
 
     // Window menu.
     qint16 MinimizeAllState = 0;

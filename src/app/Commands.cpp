@@ -150,11 +150,7 @@ QList<Command> all() {
 }
 
 const QList<Command>& notBuiltYet() {
-    static const QList<Command> list{
-        Command::TextBlocksOpen, Command::NotesOpen,     Command::NotesSave,  Command::LoadQuotes,
-        Command::FindQuote,      Command::FindNextQuote, Command::Random,     Command::CopyQuote,
-        Command::PrefItem,       Command::UserManual,    Command::HTMLTagRef, Command::About,
-    };
+    static const QList<Command> list;
     return list;
 }
 

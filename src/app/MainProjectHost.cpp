@@ -5,7 +5,8 @@
 #include "app/frmMyMDI.h"
 #include "disktree/DiskTree.h"
 #include "editor/frmText.h"
-#include "platform/Dialogs.h"
+#include "help/Help.h"
+#include "help/HelpFiles.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -76,16 +77,13 @@ void MainProjectHost::recentProjectsChanged(const QStringList& captions) {
     main.showRecentProjects(captions);
 }
 
-void MainProjectHost::setPopupPosition(int, int) {}
+void MainProjectHost::setPopupPosition(int x, int y) {
+    PopupX = x;
+    PopupY = y;
+}
 
 void MainProjectHost::showDragDropHelp() {
-    Dialogs::message(
-        &main,
-        QStringLiteral("Drag entries from the project list to copy their files into a folder of "
-                       "the disk tree or another program.\r\nDrop files or folders on the list to "
-                       "add them to the project; drop files on the empty part of the main window "
-                       "to open them as documents."),
-        Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+    Help::ShowHelpPopup(&main, PopupX, PopupY, HelpFiles::DragDropPopup);
 }
 
 void MainProjectHost::relayout() {

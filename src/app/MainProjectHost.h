@@ -30,6 +30,8 @@ public:
     void TreeSyncWithCurDir() override;
     void mnuTreeSync_Click() override;
 
+    int PopupX = 0, PopupY = 0; // twips, the last right press on the list
+
 private:
     frmMyMDI& main;
 };

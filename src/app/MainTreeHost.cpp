@@ -2,7 +2,8 @@
 
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
-#include "platform/Dialogs.h"
+#include "help/Help.h"
+#include "help/HelpFiles.h"
 
 #include <QDir>
 
@@ -44,14 +45,7 @@ void MainTreeHost::setPopupPosition(int x, int y) {
 }
 
 void MainTreeHost::showDragDropHelp() {
-    Dialogs::message(
-        &main,
-        QStringLiteral("Drag files and folders from the tree to copy them: drop them on a folder "
-                       "of the tree, on the project list or into another program.\r\n"
-                       "Hold Ctrl to copy, Shift to move.  Files dropped on a folder of the tree "
-                       "are copied or moved there; the tree scrolls while you drag near its "
-                       "edges."),
-        Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+    Help::ShowHelpPopup(&main, PopupX, PopupY, HelpFiles::DragDropPopup);
 }
 
 void MainTreeHost::pathMoved(const QString& from, const QString& to) {

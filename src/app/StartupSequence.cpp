@@ -5,6 +5,10 @@
 #include "app/OpenRequests.h"
 #include "app/SettingsCatalogue.h"
 #include "app/frmMyMDI.h"
+#include "collections/TextCollections.h"
+#include "help/About.h"
+#include "help/Help.h"
+#include "help/HelpFiles.h"
 #include "platform/AppPaths.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectList.h"
@@ -19,7 +23,9 @@
 using namespace settings;
 
 namespace {
-void yield() { QCoreApplication::processEvents(); }
+void yield() {
+    QCoreApplication::processEvents();
+}
 } // namespace
 
 void StartupSequence::load() {
@@ -28,13 +34,16 @@ void StartupSequence::load() {
     const Reader read(store);
 
     s.ProgramFolder = AppPaths::userDataDir();
-    s.HelpFilePath = s.ProgramFolder + QStringLiteral("/UM.chm");
+    s.HelpFilePath = HelpFiles::collectionPath(s.ProgramFolder);
+    Help::setProgramFolder(s.ProgramFolder);
+    Help::installContextHelp();
     s.FirstRun = firstRunSetup();
 
     s.extensions = read.text(QStringLiteral("Extensions"));
     main.BuildDocumentTypes();
 
-    const FontSetting font = parseFont(read.text(QStringLiteral("Font"), QStringLiteral("Courier New,10")));
+    const FontSetting font =
+        parseFont(read.text(QStringLiteral("Font"), QStringLiteral("Courier New,10")));
     s.fontName = font.name;
     s.fontSize = font.size;
 
@@ -61,6 +70,11 @@ void StartupSequence::load() {
     s.snewsApp = read.text(QStringLiteral("SNewsApp"), QStringLiteral("snews://"));
     s.ftpApp = read.text(QStringLiteral("FTPApp"), QStringLiteral("FTP://"));
 
+    // The About box is ready before it is first asked for; its two web pages are settings.
+    About::instance().setAddresses(
+        read.text(QStringLiteral("AboutWebPage1"), About::defaultAddress(0)),
+        read.text(QStringLiteral("AboutWebPage2"), About::defaultAddress(1)));
+
     yield();
     // The toolbar layout is restored once, as soon as the event queue is served.
     main.Timer3->start();
@@ -73,15 +87,18 @@ void StartupSequence::readWindowState() {
         const QString size = read.text(QStringLiteral("WindowSize"));
         if (!size.isEmpty()) {
             const qint16 state = read.int16(QStringLiteral("WindowSize"), 0);
-            if (state == 2) main.setWindowState(Qt::WindowMaximized);
-            else if (state == 1) main.setWindowState(Qt::WindowMinimized);
+            if (state == 2)
+                main.setWindowState(Qt::WindowMaximized);
+            else if (state == 1)
+                main.setWindowState(Qt::WindowMinimized);
         }
         s.SaveArrange = read.int16(QStringLiteral("SaveArrange"), -1);
         s.QuotesState = read.int16(QStringLiteral("QuotesState"), -1);
         s.TextState = read.int16(QStringLiteral("TextState"), -1);
         s.TextBlocksState = read.int16(QStringLiteral("TextBlocksState"), -1);
         s.MyPadState = read.int16(QStringLiteral("MyPadState"), -1);
-        s.myPadSize = parsePadSize(read.text(QStringLiteral("MyPadSize"), QStringLiteral("6780,4230")));
+        s.myPadSize =
+            parsePadSize(read.text(QStringLiteral("MyPadSize"), QStringLiteral("6780,4230")));
     } else {
         s.SaveArrange = s.QuotesState = s.TextState = s.TextBlocksState = s.MyPadState = -1;
         s.myPadSize = parsePadSize(QStringLiteral("6780,4230"));
@@ -104,11 +121,12 @@ bool StartupSequence::firstRunSetup() {
     QString folder = s.ProgramFolder;
     if (QDir::setCurrent(folder)) folder = QDir::currentPath();
     // Failures below are ignored: a missing or write-protected folder just leaves files out.
-    ProjectFile::write(folder + QStringLiteral("/Welcome.prj"),
-                       {folder + '/', folder + QStringLiteral("/Templates/"),
-                        folder + QStringLiteral("/Veltrix Text & HTML Scrivlet on the Web!.url.lnk"),
-                        folder + QStringLiteral("/Veltrix Text and HTML Scrivlet readme.txt"),
-                        folder + QStringLiteral("/Welcome.rtf")});
+    ProjectFile::write(
+        folder + QStringLiteral("/Welcome.prj"),
+        {folder + '/', folder + QStringLiteral("/Templates/"),
+         folder + QStringLiteral("/Veltrix Text & HTML Scrivlet on the Web!.url.lnk"),
+         folder + QStringLiteral("/Veltrix Text and HTML Scrivlet readme.txt"),
+         folder + QStringLiteral("/Welcome.rtf")});
     if (QDir::setCurrent(folder + QStringLiteral("/Templates"))) folder = QDir::currentPath();
     ProjectFile::write(folder + QStringLiteral("/Templates.prj"),
                        {folder + '/', folder + QStringLiteral("/HTMTemplate.htm"),
@@ -135,8 +153,10 @@ void StartupSequence::firstActivation() {
     s.FirstActivationDone = true;
     const Reader read(main.store());
 
-    if (s.ToolBarStyle != 0) main.mnuToolbarButtonFlat_Click();
-    else main.mnuToolbarButtonRaised_Click();
+    if (s.ToolBarStyle != 0)
+        main.mnuToolbarButtonFlat_Click();
+    else
+        main.mnuToolbarButtonRaised_Click();
     if (QAction* left = main.Toolbar1()->buttonAction(QStringLiteral("Align left")))
         left->setChecked(true);
 
@@ -158,6 +178,10 @@ void StartupSequence::firstActivation() {
     if (s.saveWindowState && s.SaveArrange >= 0) main.arrangeWindows(s.SaveArrange);
 
     if (!s.anotherInstance) {
+        TextCollections& side = main.textCollections();
+        side.loadAtStartup(s.textBlocksFile, s.quoteFile, s.notesFile);
+        if (s.saveWindowState)
+            side.restoreWindowStates(s.QuotesState, s.TextBlocksState, s.MyPadState);
         // The side windows record states they did not restore as "not open".
         s.QuotesState = s.TextBlocksState = s.MyPadState = -1;
         yield();
@@ -195,7 +219,8 @@ void StartupSequence::writeRememberedState() {
     if (const int k = projects.recent().entryOf(projects.model().ProjectPath))
         write(store, QStringLiteral("Most Recent"), QString::number(k));
     if (!main.isMinimized())
-        write(store, QStringLiteral("WindowSize"), main.isMaximized() ? QStringLiteral("2") : QStringLiteral("0"));
+        write(store, QStringLiteral("WindowSize"),
+              main.isMaximized() ? QStringLiteral("2") : QStringLiteral("0"));
     write(store, QStringLiteral("SaveArrange"), QString::number(s.SaveArrange));
     write(store, QStringLiteral("QuotesState"), QString::number(s.QuotesState));
     write(store, QStringLiteral("TextState"), QString::number(main.textState));

@@ -2,6 +2,7 @@
 
 #include "app/MainLayout.h"
 #include "app/MainProjectHost.h"
+#include "app/MainSideHosts.h"
 #include "app/MainToolbar.h"
 #include "app/MainTreeHost.h"
 #include "app/MenuTables.h"
@@ -10,19 +11,27 @@
 #include "app/StatusBar.h"
 #include "app/ToolbarRouting.h"
 #include "app/WindowArranger.h"
+#include "collections/TextCollections.h"
+#include "collections/frmMyPad.h"
 #include "disktree/DiskTree.h"
 #include "editor/AutoCompletePopup.h"
 #include "editor/EditCommands.h"
 #include "editor/Formatting.h"
+#include "editor/OutsideChanges.h"
+#include "editor/Recovery.h"
 #include "editor/SelectionTracking.h"
 #include "editor/frmText.h"
 #include "find/FindSession.h"
 #include "find/frmFind.h"
+#include "help/Help.h"
 #include "launch/DocumentLaunch.h"
 #include "launch/Launcher.h"
+#include "options/DefaultsCommand.h"
 #include "options/TabStops.h"
 #include "platform/Dialogs.h"
+#include "platform/ProcessTestHooks.h"
 #include "platform/RichTextBox.h"
+#include "platform/TextCodec.h"
 #include "project/FontSizePicture.h"
 #include "project/ProjectDrops.h"
 #include "project/ProjectList.h"
@@ -42,11 +51,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -119,6 +132,12 @@ frmMyMDI::frmMyMDI(const Options& options) : startup(std::make_unique<StartupSeq
         instanceLock->setStaleLockTime(0);
         appState.anotherInstance = !instanceLock->tryLock(0);
     }
+    watch = new outside::DiskWatch(this);
+    recorder = new recovery::Recorder(recovery::folder(), this);
+    recorder->idleMs = ProcessTestHooks::recoveryIdleMs(recorder->idleMs);
+    // Queued: a focus change may come from inside a control that is being rebuilt.
+    connect(qApp, &QApplication::focusChanged, recorder, &recovery::Recorder::recordChanged,
+            Qt::QueuedConnection);
     buildWindow();
     loadOrder.append(this);
     startup->load();
@@ -176,11 +195,18 @@ void frmMyMDI::buildWindow() {
     treeHost = std::make_unique<MainTreeHost>(*this);
     tree =
         std::make_unique<DiskTree>(*treeHost, pane->drive1(), pane->treeView1(), pane->toolbar3());
+    tree->setYieldGuard([this](bool yielding) { suspendCommands(yielding); });
+    collectionsHost = std::make_unique<MainCollectionsHost>(*this);
+    collections = std::make_unique<TextCollections>(*collectionsHost);
+    recordNotes();
+    optionsHost = std::make_unique<MainOptionsHost>(*this);
+    defaults = std::make_unique<DefaultsCommand>(*optionsHost);
     projectHost = std::make_unique<MainProjectHost>(*this);
     recentStore = std::make_unique<SettingsRecentFilesStore>(settingsStore);
     projects =
         std::make_unique<ProjectList>(*projectHost, *recentStore, pane->list1(), pane->toolbar2());
     projects->setFontPartner(pane->treeView1());
+    projects->setYieldGuard([this](bool yielding) { suspendCommands(yielding); });
     auto* picture = new FontSizePicture(pane->toolbar2());
     picture->setObjectName(QStringLiteral("Picture1"));
     picture->setToolTip(QStringLiteral("Font size of the lists"));
@@ -212,6 +238,9 @@ void frmMyMDI::buildMenus() {
     documentShown = menus::build(docBar, menus::documentMenus(), *commandSet);
     mainShown = menus::build(ownBar, menus::mainMenus(), *commandSet);
     bindCommands();
+    // F1 in a menu shows its topic; both bars carry the same numbers.
+    Help::assignMenuContexts(ownBar);
+    Help::assignMenuContexts(docBar);
     // Each Window menu ends with the list of open child windows.
     for (const menus::Presentation* shown : {&mainShown, &documentShown})
         if (QMenu* menu = shown->submenus.value(menus::Submenu::Window))
@@ -246,6 +275,9 @@ void frmMyMDI::bindCommands() {
     c.bind(Command::IntFTP, this, &frmMyMDI::mnuIntFTP_Click);
     c.bind(Command::VeltrixFTP, this, &frmMyMDI::mnuVeltrixFTP_Click);
     c.bind(Command::SAR, this, &frmMyMDI::mnuSAR_Click);
+    c.bind(Command::UserManual, this, &frmMyMDI::mnuUserManual_Click);
+    c.bind(Command::HTMLTagRef, this, &frmMyMDI::mnuHTMLTagRef_Click);
+    c.bind(Command::About, this, &frmMyMDI::mnuAbout_Click);
     c.bind(Command::WindowCascade, this, &frmMyMDI::mnuWindowCascade_Click);
     c.bind(Command::WindowTileHoriz, this, &frmMyMDI::mnuWindowTileHoriz_Click);
     c.bind(Command::WindowTileVertical, this, &frmMyMDI::mnuWindowTileVertical_Click);
@@ -270,6 +302,17 @@ void frmMyMDI::bindCommands() {
     c.bind(Command::ListEditPrj, list, &ProjectList::mnuListEditPrj_Click);
     for (int k = 1; k <= menus::RecentCount; ++k)
         c.bindTo(menus::recentFile(k), list, [list, k] { list->mnuRecentFile_Click(k); });
+
+    TextCollections* side = collections.get();
+    c.bind(Command::LoadQuotes, side, &TextCollections::mnuLoadQuotes_Click);
+    c.bind(Command::FindQuote, side, &TextCollections::mnuFindQuote_Click);
+    c.bind(Command::FindNextQuote, side, &TextCollections::mnuFindNextQuote_Click);
+    c.bind(Command::Random, side, &TextCollections::mnuRandom_Click);
+    c.bind(Command::CopyQuote, side, &TextCollections::mnuCopyQuote_Click);
+    c.bind(Command::TextBlocksOpen, side, &TextCollections::mnuTextBlocksOpen_Click);
+    c.bind(Command::NotesOpen, side, &TextCollections::mnuNotesOpen_Click);
+    c.bind(Command::NotesSave, side, &TextCollections::mnuNotesSave_Click);
+    c.bind(Command::PrefItem, defaults.get(), &DefaultsCommand::mnuPrefItem_Click);
 
     DiskTree* t = tree.get();
     c.bind(Command::TreeOpen, t, &DiskTree::mnuTreeOpen_Click);
@@ -380,6 +423,11 @@ void frmMyMDI::refreshCommands() {
     commandSet->action(Command::ToolbarButtonFlat)->setChecked(flat);
     commandSet->action(Command::ToolbarButtonRaised)->setChecked(!flat);
     commandSet->action(Command::SelCharOffset)->setChecked(doc && doc->charOffsetToolShown());
+    // The quote commands wait for a quotes file, "Save &Notes" for an open notes pad.
+    for (Command quote :
+         {Command::FindQuote, Command::FindNextQuote, Command::Random, Command::CopyQuote})
+        commandSet->action(quote)->setEnabled(appState.quoteCommandsOn);
+    commandSet->action(Command::NotesSave)->setEnabled(appState.notesSaveOn);
     syncToolbarWithCommands();
     if (!doc) {
         // Nothing is selected: no emphasis shows as pressed.
@@ -511,6 +559,17 @@ void frmMyMDI::activateDocument(frmText* doc) {
     mdi->setActiveSubWindow(doc->subWindow());
 }
 
+void frmMyMDI::sideWindowLoaded(QWidget* window) {
+    loadOrder.removeAll(window);
+    loadOrder.append(window);
+}
+
+void frmMyMDI::showHelpTopic(int topic) {
+    // Owned by the dialog that asks, so the help window takes input while the dialog is up.
+    QWidget* modal = QApplication::activeModalWidget();
+    Help::ShowHelpTopic(modal ? modal : this, topic);
+}
+
 void frmMyMDI::documentLoaded(frmText* doc) {
     loadOrder.removeAll(doc);
     loadOrder.append(doc);
@@ -535,6 +594,9 @@ void frmMyMDI::pointerOverText() {
 }
 
 void frmMyMDI::documentUnloaded(frmText* window) {
+    // A closed window stays in the area, hidden, until its slot is used again: at the top
+    // left it holds no scroll range open. It is placed anew when it is shown again.
+    window->subWindow()->move(0, 0);
     if (docs.valid(window->slot())) docs[window->slot()].Free = true;
     textState = window->windowStateCode();
     loadOrder.removeAll(window);
@@ -627,6 +689,7 @@ void frmMyMDI::OpenPath(QString& path) {
     }
     window->MyShow();
     window->setModified(changed);
+    window->fileLoaded();
 }
 
 void frmMyMDI::mnuOpenFile_Click() {
@@ -649,6 +712,9 @@ void frmMyMDI::mnuSaveAll_Click() {
         // An unchanged document is left as it is on disk.
         auto* doc = qobject_cast<frmText*>(windows.at(i).data());
         if (doc && doc->isLoaded() && doc->isModified()) doc->mnuSaveFile_Click();
+        // The notes are saved at their place among the windows.
+        if (windows.at(i) && windows.at(i) == collections->notesWindow())
+            collections->saveNotesIfOpen();
     }
     projects->mnuSaveProject_click();
 }
@@ -892,6 +958,18 @@ void frmMyMDI::mnuVeltrixFTP_Click() {
                                Launcher::SiblingTool::VeltrixFtp);
 }
 
+void frmMyMDI::mnuUserManual_Click() {
+    Help::mnuUserManual_Click(this);
+}
+
+void frmMyMDI::mnuHTMLTagRef_Click() {
+    Help::mnuHTMLTagRef_Click(this);
+}
+
+void frmMyMDI::mnuAbout_Click() {
+    Help::mnuAbout_Click(this);
+}
+
 // ---- auto-complete ---------------------------------------------------------------------------
 
 void frmMyMDI::LoadAutoCompleteFile(const QString& path) {
@@ -956,10 +1034,102 @@ void frmMyMDI::SetFocusFromFindAll(int& slot) {
 // ---- start-up and shut-down -----------------------------------------------------------------
 
 void frmMyMDI::Form_Activate() {
+    const bool first = !appState.FirstActivationDone;
     startup->firstActivation();
+    // The instance that holds the lock looks after what a crashed run left behind.
+    if (first && instanceLock && !appState.anotherInstance)
+        QTimer::singleShot(0, this, &frmMyMDI::offerRecovery);
+}
+
+void frmMyMDI::showStatusMessage(const QString& text) {
+    status->showDescription(text);
+}
+
+void frmMyMDI::offerRecovery() {
+    recovery::offerRestore(
+        this, recovery::leftBehind(recovery::folder()),
+        [this](const recovery::Entry& entry) { return restoreRecovered(entry); },
+        [this] { recorder->recordChangedNow(); });
+}
+
+bool frmMyMDI::restoreRecovered(const recovery::Entry& entry) {
+    if (entry.kind == QLatin1String("notes")) {
+        const QString prefix = QStringLiteral("Notes: ");
+        const QString path =
+            entry.caption.startsWith(prefix) ? entry.caption.mid(prefix.size()) : entry.caption;
+        frmMyPad& pad = collections->MyPad();
+        if (!pad.isShown() || pad.path() != path) pad.MyShow(path);
+        pad.Text1()->setPlainText(QString::fromUtf8(entry.content)); // marks it changed
+        return pad.isChanged();
+    }
+    const bool rich = entry.kind == QLatin1String("rich");
+    frmText* doc = nullptr;
+    if (!entry.caption.startsWith(QLatin1String("Untitled")) && QFileInfo::exists(entry.caption)) {
+        // The file gives the document its encoding and line endings; the text is the copy's.
+        QString path = entry.caption;
+        OpenPath(path);
+        doc = activeDocument();
+        if (doc && doc->caption() != entry.caption) doc = nullptr;
+    } else {
+        NewDocument();
+        doc = activeDocument();
+        if (doc) doc->setCaption(entry.caption);
+    }
+    if (!doc) return false;
+    if (rich) {
+        doc->RichTextBox1->setKind(richtext::Kind::Rich);
+        doc->RichTextBox1->setTextRTF(entry.content);
+    } else {
+        doc->RichTextBox1->setText(textcodec::convertLineBreaks(QString::fromUtf8(entry.content),
+                                                                textcodec::LineEnding::CRLF));
+    }
+    doc->setModified(true);
+    return true;
+}
+
+// The notes pad's unsaved text is kept like a document's: as plain text under its caption.
+void frmMyMDI::recordNotes() {
+    auto* notes = new QObject(this);
+    const auto pad = [this]() -> frmMyPad* {
+        frmMyPad* shown = collections ? collections->notesWindow() : nullptr;
+        return shown && shown->isShown() ? shown : nullptr;
+    };
+    recovery::Source source;
+    source.isModified = [pad] { return pad() && pad()->isChanged(); };
+    source.caption = [pad] { return pad() ? pad()->caption() : QString(); };
+    source.kind = [] { return QStringLiteral("notes"); };
+    source.encoding = [] { return QString(); };
+    source.snapshot = [pad](QByteArray& into) {
+        if (frmMyPad* shown = pad()) into = shown->Text1()->toPlainText().toUtf8();
+    };
+    recorder->add(notes, std::move(source));
+    // The pad is made on first use; its edits are noticed by their revision at focus changes.
+    auto revision = std::make_shared<int>(-1);
+    connect(qApp, &QApplication::focusChanged, notes, [this, notes, pad, revision] {
+        frmMyPad* shown = pad();
+        if (!shown || !shown->isChanged()) return;
+        const int now = shown->Text1()->document()->revision();
+        if (now == *revision) return;
+        *revision = now;
+        recorder->edited(notes);
+    });
+}
+
+void frmMyMDI::commitSession() {
+    recorder->recordChangedNow();
+    sessionEnding = true;
+}
+
+void frmMyMDI::endForTermination(int signalNumber) {
+    // Nobody is there to answer a question: the unsaved text goes to the recovery folder.
+    recorder->recordChangedNow();
+    std::fflush(nullptr);
+    ::_exit(128 + signalNumber);
 }
 
 bool frmMyMDI::event(QEvent* e) {
+    // Back from another program: its changes to open files are looked at now.
+    if (e->type() == QEvent::WindowActivate && appState.FirstActivationDone) watch->checkAll();
     if (e->type() == QEvent::WindowActivate && !appState.FirstActivationDone) {
         const bool result = QMainWindow::event(e);
         // Run after the activation has been handled, like a deferred activation event.
@@ -991,6 +1161,13 @@ void frmMyMDI::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
+    if (sessionEnding) {
+        // Nobody is there to answer; the unsaved text waits in the recovery folder.
+        startup->writeRememberedState();
+        unloaded = true;
+        e->accept();
+        return;
+    }
     if (!confirmProject()) {
         e->ignore();
         return;
@@ -1003,6 +1180,12 @@ void frmMyMDI::closeEvent(QCloseEvent* e) {
             return;
         }
     }
+    // The notes pad asks about its changes too; the side windows record their states.
+    if (!collections->closeAll()) {
+        e->ignore();
+        return;
+    }
+    Help::closeViewerWindows();
     shuttingDown = true;
     for (int i = documents.size() - 1; i >= 0; --i)
         documents.at(i)->subWindow()->close();

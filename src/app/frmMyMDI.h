@@ -38,7 +38,14 @@ class ProjectList;
 class RecentFilesStore;
 class MainWindowDropTarget;
 class FindSession;
+class TextCollections;
+class DefaultsCommand;
+class MainCollectionsHost;
+class MainOptionsHost;
 class frmText;
+namespace recovery {
+struct Entry;
+}
 
 class frmMyMDI : public QMainWindow, public DocumentHost {
     Q_OBJECT
@@ -105,6 +112,17 @@ public:
     void closeProgram() override { close(); }
     void pointerOverText() override;
     void noDocumentMessage() override { NoDocumentMessage(); }
+    outside::DiskWatch* diskWatch() override { return watch; }
+    recovery::Recorder* recoveryRecorder() override { return recorder; }
+    void showStatusMessage(const QString& text) override;
+
+    // Crash recovery: after a crash, the documents left in the recovery folder are offered
+    // (once the window is up); SIGTERM and SIGHUP write the copies and end without a question.
+    void offerRecovery();
+    bool restoreRecovered(const recovery::Entry& entry);
+    void endForTermination(int signalNumber);
+    // The desktop session ends: the copies are written and closing asks nothing.
+    void commitSession();
 
     // Shows the commands' checked and enabled states for the active document; the one place
     // that sets them.
@@ -149,6 +167,12 @@ public:
     // Window arrangement by code: 0 cascade, 1 stacked, 2 side by side, 3 icons.
     void arrangeWindows(int code);
 
+    // The quotes window, the text blocks and notes pads.
+    TextCollections& textCollections() const { return *collections; }
+    // A side window was created: it joins the windows in load order.
+    void sideWindowLoaded(QWidget* window);
+    // The help topic of a context number (the Defaults dialog's Help is 4000).
+    void showHelpTopic(int topic);
     DiskTree* diskTree() const { return tree.get(); }
     ProjectList* projectList() const { return projects.get(); }
 
@@ -180,6 +204,11 @@ public slots:
     void mnuSAR_Click();
     void mnuVeltrixFTP_Click();
 
+    // Help: the manual, the tag reference and the About box.
+    void mnuUserManual_Click();
+    void mnuHTMLTagRef_Click();
+    void mnuAbout_Click();
+
     // Auto-complete: the list and the switch for all documents.
     void mnuOpenAutoComplete_Click();
     void mnuAutoCompleteToggle_Click();
@@ -206,6 +235,7 @@ protected:
 
 private:
     friend class StartupSequence;
+    void recordNotes();
     void buildWindow();
     void buildMenus();
     void bindCommands();
@@ -252,4 +282,11 @@ private:
     AutoCompleteList autoCompleteEntries;
     bool autoCompleteOn = false;
     std::unique_ptr<FindSession> finding;
+    std::unique_ptr<MainCollectionsHost> collectionsHost;
+    std::unique_ptr<TextCollections> collections;
+    std::unique_ptr<MainOptionsHost> optionsHost;
+    std::unique_ptr<DefaultsCommand> defaults;
+    outside::DiskWatch* watch = nullptr;
+    recovery::Recorder* recorder = nullptr;
+    bool sessionEnding = false;
 };

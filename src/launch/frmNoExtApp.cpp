@@ -1,5 +1,6 @@
 #include "launch/frmNoExtApp.h"
 
+#include "help/Help.h"
 #include "launch/Launcher.h"
 #include "platform/Dialogs.h"
 
@@ -50,8 +51,7 @@ frmNoExtApp::frmNoExtApp(QWidget* parent) : QDialog(parent) {
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
     Command1[CancelButton]->setDefault(true);
-    // Help pages are not there yet; a button that did nothing would only mislead.
-    Command1[HelpButton]->setEnabled(false);
+    Help::setHelpContext(this, HelpContextId);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
@@ -76,6 +76,7 @@ void frmNoExtApp::Command1_Click(int index) {
         browse();
         break;
     case HelpButton:
+        Help::ShowHelpTopic(this, HelpContextId); // the dialog stays open
         break;
     }
 }

@@ -17,7 +17,7 @@ namespace Dialogs {
 // Answer codes of the message boxes.
 enum Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesCancel };
 enum class Icon { None, Information, Exclamation, Question, Critical };
 
 // File dialog flags, summed as the callers give them.

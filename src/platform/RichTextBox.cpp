@@ -1,5 +1,6 @@
 #include "platform/RichTextBox.h"
 
+#include "platform/BinaryFileNotice.h"
 #include "platform/Dialogs.h"
 #include "platform/richtext/PlainBackend.h"
 #include "platform/richtext/RichBackend.h"
@@ -15,6 +16,8 @@
 #include <Qsci/qsciscintilla.h>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace richtext {
 
@@ -128,6 +131,7 @@ void RichTextBox::rebuild(Kind kind) {
         backend.reset();
     }
     undoGroupDepth = 0; // a new editor has no open group
+    showBinaryNotice(false);
     if (kind == Kind::Plain)
         backend = std::make_unique<PlainBackend>(this);
     else
@@ -163,6 +167,30 @@ void RichTextBox::setText(const QString& text) {
 }
 QByteArray RichTextBox::textRTF() const {
     return backend->textRTF();
+}
+void RichTextBox::recoverySnapshot(QByteArray& into) const {
+    backend->recoverySnapshot(into);
+}
+QString RichTextBox::encodingName() const {
+    const auto* plain = dynamic_cast<const PlainBackend*>(backend.get());
+    if (!plain) return {};
+    switch (plain->fileFormat().encoding) {
+    case textcodec::Encoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case textcodec::Encoding::Utf8Bom:
+        return QStringLiteral("UTF-8 with BOM");
+    case textcodec::Encoding::Utf16LE:
+        return QStringLiteral("UTF-16LE");
+    case textcodec::Encoding::Utf16BE:
+        return QStringLiteral("UTF-16BE");
+    case textcodec::Encoding::Utf16LENoBom:
+        return QStringLiteral("UTF-16LE without BOM");
+    case textcodec::Encoding::Utf16BENoBom:
+        return QStringLiteral("UTF-16BE without BOM");
+    case textcodec::Encoding::Windows1252:
+        return QStringLiteral("Windows-1252");
+    }
+    return {};
 }
 void RichTextBox::setTextRTF(const QByteArray& rtf) {
     backend->setTextRTF(rtf);
@@ -348,7 +376,12 @@ FileResult RichTextBox::loadFile(const QString& path, Kind kind) {
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) return failure(errno, file.errorString(), false);
-    if (kind == Kind::Plain) return backend->loadPlain(file, path);
+    if (kind == Kind::Plain) {
+        const FileResult result = backend->loadPlain(file, path);
+        showBinaryNotice(backend->isBinary());
+        return result;
+    }
+    showBinaryNotice(false);
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) return failure(EIO, file.errorString(), false);
     static_cast<RichBackend*>(backend.get())->loadRtf(data);
@@ -361,9 +394,33 @@ FileResult RichTextBox::saveFile(const QString& path, Kind kind) {
     // A read-only file is not replaced (the caller asks first and clears the attribute).
     if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
         return failure(EACCES, QString(), true);
+    if (kind == Kind::Plain && !backend->encodingHoldsText()) {
+        const int answer = Dialogs::message(
+            this,
+            QStringLiteral("File: ") + path + QStringLiteral("\r\n") +
+                QStringLiteral("The text holds characters that the file's encoding "
+                               "(Windows-1252) cannot hold.  Do you want to save it as UTF-8?"),
+            Dialogs::Buttons::YesCancel, Dialogs::Icon::Question);
+        if (answer != Dialogs::Yes) {
+            FileResult back;
+            back.ok = false;
+            back.cancelled = true;
+            return back;
+        }
+        backend->saveNextAsUtf8();
+    }
+    struct stat before {};
+    const bool existed = ::stat(QFile::encodeName(path).constData(), &before) == 0;
     QSaveFile out(path);
     errno = 0;
     if (!out.open(QIODevice::WriteOnly)) return failure(errno, out.errorString(), true);
+    // The new file replaces the old one: it takes the old one's owner and group first.
+    QString ownerLost;
+    struct stat now {};
+    if (existed && out.handle() >= 0 && ::fstat(out.handle(), &now) == 0 &&
+        (now.st_uid != before.st_uid || now.st_gid != before.st_gid) &&
+        ::fchown(out.handle(), before.st_uid, before.st_gid) != 0)
+        ownerLost = QString::fromLocal8Bit(std::strerror(errno));
     bool written = false;
     if (kind == Kind::Plain) {
         written = backend->writePlain(out);
@@ -381,7 +438,41 @@ FileResult RichTextBox::saveFile(const QString& path, Kind kind) {
     errno = 0;
     if (!out.commit()) return failure(errno, out.errorString(), true);
     backend->markSaved();
+    if (!ownerLost.isEmpty())
+        Dialogs::message(this,
+                         QStringLiteral("File: ") + path + QStringLiteral("\r\n") +
+                             QStringLiteral("was saved, but its owner and group could not be "
+                                            "kept: ") +
+                             ownerLost,
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
     return {};
+}
+
+bool RichTextBox::isReadOnly() const {
+    return backend->readOnly();
+}
+
+void RichTextBox::setReadOnly(bool on) {
+    backend->setReadOnly(on);
+}
+
+void RichTextBox::showBinaryNotice(bool show) {
+    if (!show) {
+        delete binaryNotice;
+        binaryNotice = nullptr;
+        return;
+    }
+    if (binaryNotice) return;
+    auto* notice = new BinaryFileNotice(this);
+    connect(notice, &BinaryFileNotice::editingAllowed, this, [this] {
+        backend->setReadOnly(false);
+        binaryNotice->deleteLater();
+        binaryNotice = nullptr;
+        backend->widget()->setFocus();
+    });
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, notice);
+    binaryNotice = notice;
+    notice->show();
 }
 
 void RichTextBox::selPrint(QPrinter* printer) {

@@ -37,7 +37,8 @@ enum FindOption { WholeWord = 2, MatchCase = 4 };
 struct FileResult {
     bool ok = true;
     int errorCode = 0;
-    QString description; // the system's description of the error
+    QString description;    // the system's description of the error
+    bool cancelled = false; // the user chose to go back; nothing was written
 };
 
 class Backend; // one of the two editors
@@ -56,6 +57,11 @@ public:
     int textLength() const; // of text(), without building it
     void setText(const QString& text);
     QByteArray textRTF() const; // plain documents give their text as one RTF paragraph run
+    // A quick copy for the recovery folder: RTF, or a plain document's text as UTF-8 (into
+    // the memory `into` has when it is large enough).
+    void recoverySnapshot(QByteArray& into) const;
+    // The encoding a plain document is saved in ("UTF-8", "Windows-1252", ...); "" for RTF.
+    QString encodingName() const;
     void setTextRTF(const QByteArray& rtf);
 
     // Selection.
@@ -117,8 +123,14 @@ public:
     // Files. Loading switches the control to the kind given. Plain text keeps the file's
     // encoding and line endings (Windows-1252 text that gained other characters is saved as
     // UTF-8); saving goes through a temporary file, so a failed save leaves the old file.
+    // A file that is not text opens read-only under a notice that lets the user allow
+    // editing; its unedited bytes are saved as they were. When the text gained characters
+    // that the file's encoding cannot hold, saving asks whether to write UTF-8 instead (Cancel
+    // writes nothing). Saving keeps the file's owner and group, and says so when it cannot.
     FileResult loadFile(const QString& path, Kind kind);
     FileResult saveFile(const QString& path, Kind kind);
+    bool isReadOnly() const;
+    void setReadOnly(bool on);
 
     // Prints the selection, or everything when nothing is selected, onto an open print job.
     void selPrint(QPrinter* printer);
@@ -187,7 +199,9 @@ protected:
 
 private:
     void rebuild(Kind kind);
+    void showBinaryNotice(bool show);
     std::unique_ptr<Backend> backend;
+    QWidget* binaryNotice = nullptr;
     std::function<bool(QChar)> keyFilter;
     // Appearance outlives a change of kind (it is set before a file is loaded).
     int backColorValue;

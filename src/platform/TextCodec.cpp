@@ -1,6 +1,7 @@
 #include "platform/TextCodec.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -28,6 +29,15 @@ int cp1252Byte(char16_t c) {
 }
 
 } // namespace
+
+bool isUtf16(Encoding encoding) {
+    return encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE ||
+           encoding == Encoding::Utf16LENoBom || encoding == Encoding::Utf16BENoBom;
+}
+
+static bool isLittleEndian(Encoding encoding) {
+    return encoding == Encoding::Utf16LE || encoding == Encoding::Utf16LENoBom;
+}
 
 QByteArray byteOrderMark(Encoding encoding) {
     switch (encoding) {
@@ -107,6 +117,41 @@ bool isValidUtf8(const char* data, qsizetype size) {
     return v.complete();
 }
 
+bool looksLikeUtf16(const char* data, qsizetype size, Encoding* encoding) {
+    const auto* u = reinterpret_cast<const unsigned char*>(data);
+    const qsizetype pairs = qMin<qsizetype>(size, 64 * 1024) / 2;
+    if (pairs == 0) return false;
+    qsizetype nulAt[2] = {0, 0};
+    for (qsizetype i = 0; i < pairs; ++i) {
+        nulAt[0] += u[2 * i] == 0;
+        nulAt[1] += u[2 * i + 1] == 0;
+    }
+    // Mostly characters below U+0100, and never a NUL character.
+    for (int odd = 0; odd < 2; ++odd) {
+        if (nulAt[1 - odd] != 0 || nulAt[odd] * 2 < pairs) continue;
+        *encoding = odd ? Encoding::Utf16LENoBom : Encoding::Utf16BENoBom;
+        return true;
+    }
+    return false;
+}
+
+bool looksBinary(const char* data, qsizetype size) {
+    size = qMin<qsizetype>(size, 64 * 1024);
+    Encoding utf16;
+    if (encodingFromMark(data, size, &utf16) || looksLikeUtf16(data, size, &utf16)) return false;
+    qsizetype controls = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        if (b == 0) return true;
+        // Tab, line breaks, form feed, escape (terminal colours) and the DOS end-of-file mark
+        // occur in text files.
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\v' && b != '\f' && b != '\r' &&
+            b != 0x1A && b != 0x1B)
+            ++controls;
+    }
+    return controls * 100 > size; // a few stray ones are still text
+}
+
 qsizetype utf16Length(const char* data, qsizetype size) {
     // Every byte but a continuation byte (10xxxxxx) starts a character; a four-byte lead
     // (11110xxx) starts two units. Eight bytes at a time.
@@ -142,13 +187,22 @@ qsizetype utf8BytesForUnits(const char* data, qsizetype size, qint64 units) {
     return i;
 }
 
-void LineEndingScanner::note(LineEnding kind) {
+void LineEndingScanner::note(LineEnding kind, qsizetype count) {
+    if (count <= 0) return;
+    counts[int(kind)] += count;
     if (!seen) {
         seen = true;
         first = kind;
     } else if (kind != first) {
         isMixed = true;
     }
+}
+
+LineEnding LineEndingScanner::convention() const {
+    LineEnding best = first;
+    for (LineEnding kind : {LineEnding::LF, LineEnding::CRLF, LineEnding::CR})
+        if (counts[int(kind)] > counts[int(best)]) best = kind;
+    return best;
 }
 
 void LineEndingScanner::feed(const char* data, qsizetype size) {
@@ -160,15 +214,12 @@ void LineEndingScanner::feed(const char* data, qsizetype size) {
         if (*p == '\n') ++p;
         lastWasCR = false;
     }
-    // Once mixed, nothing more can be learnt.
-    if (isMixed) return;
-    const bool hasCR = std::memchr(p, '\r', end - p) != nullptr;
-    if (!hasCR) {
-        // Only LF breaks here: one look is enough.
-        if (std::memchr(p, '\n', end - p)) note(LineEnding::LF);
+    if (!std::memchr(p, '\r', end - p)) {
+        // Only LF breaks here: counted in one pass.
+        note(LineEnding::LF, std::count(p, end, '\n'));
         return;
     }
-    while (p < end && !isMixed) {
+    while (p < end) {
         const void* lf = std::memchr(p, '\n', end - p);
         const void* cr = std::memchr(p, '\r', end - p);
         const char* next = nullptr;
@@ -204,11 +255,13 @@ QString decode(const char* data, qsizetype size, Encoding encoding) {
     case Encoding::Utf8Bom:
         return QString::fromUtf8(data, size);
     case Encoding::Utf16LE:
-    case Encoding::Utf16BE: {
+    case Encoding::Utf16BE:
+    case Encoding::Utf16LENoBom:
+    case Encoding::Utf16BENoBom: {
         QString out(size / 2, Qt::Uninitialized);
         auto* d = reinterpret_cast<char16_t*>(out.data());
         const auto* u = reinterpret_cast<const unsigned char*>(data);
-        const bool le = encoding == Encoding::Utf16LE;
+        const bool le = isLittleEndian(encoding);
         for (qsizetype i = 0; i < size / 2; ++i)
             d[i] = le ? char16_t(u[2 * i] | (u[2 * i + 1] << 8))
                       : char16_t((u[2 * i] << 8) | u[2 * i + 1]);
@@ -241,9 +294,11 @@ QByteArray encode(QStringView text, Encoding encoding, bool* lossless) {
     case Encoding::Utf8Bom:
         return text.toUtf8();
     case Encoding::Utf16LE:
-    case Encoding::Utf16BE: {
+    case Encoding::Utf16BE:
+    case Encoding::Utf16LENoBom:
+    case Encoding::Utf16BENoBom: {
         QByteArray out(text.size() * 2, Qt::Uninitialized);
-        const bool le = encoding == Encoding::Utf16LE;
+        const bool le = isLittleEndian(encoding);
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = text[i].unicode();
             out[2 * i + (le ? 0 : 1)] = char(c & 0xFF);
@@ -269,11 +324,12 @@ QString decodeFile(const QByteArray& bytes, Format* format) {
     qsizetype skip = 0;
     if (encodingFromMark(bytes.constData(), bytes.size(), &found.encoding))
         skip = byteOrderMark(found.encoding).size();
-    else if (!isValidUtf8(bytes.constData(), bytes.size()))
+    else if (!looksLikeUtf16(bytes.constData(), bytes.size(), &found.encoding) &&
+             !isValidUtf8(bytes.constData(), bytes.size()))
         found.encoding = Encoding::Windows1252;
     const QString text = decode(bytes.constData() + skip, bytes.size() - skip, found.encoding);
     LineEndingScanner breaks;
-    const QByteArray ascii = text.left(64 * 1024).toUtf8(); // the first break decides
+    const QByteArray ascii = text.left(64 * 1024).toUtf8(); // the most frequent break decides
     breaks.feed(ascii.constData(), ascii.size());
     breaks.finish();
     if (breaks.found()) found.lineEnding = breaks.convention();

@@ -9,7 +9,10 @@
 
 namespace textcodec {
 
-enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
+// Utf16LE and Utf16BE files start with a byte order mark, the NoBom ones do not.
+enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252, Utf16LENoBom, Utf16BENoBom };
+
+bool isUtf16(Encoding encoding);
 enum class LineEnding { LF, CRLF, CR };
 
 // What a plain-text file was, so saving can give it back the same way. New files: UTF-8, LF.
@@ -41,28 +44,38 @@ private:
 
 bool isValidUtf8(const char* data, qsizetype size);
 
+// UTF-16 without a byte order mark, told by its NUL bytes: text in the first 256 characters
+// of Unicode has a NUL in every other byte, all at even (big-endian) or all at odd
+// (little-endian) offsets. Looks at the start of a file.
+bool looksLikeUtf16(const char* data, qsizetype size, Encoding* encoding);
+
+// Not text: NUL bytes (outside the pattern of UTF-16), or control characters that no text
+// file holds. Looks at the start of a file; data in UTF-16 is text.
+bool looksBinary(const char* data, qsizetype size);
+
 // UTF-16 units of valid UTF-8 (four-byte sequences take two).
 qsizetype utf16Length(const char* data, qsizetype size);
 // How many bytes of valid UTF-8 hold the first `units` UTF-16 units (never more than size;
 // a unit count inside a surrogate pair stops before the character).
 qsizetype utf8BytesForUnits(const char* data, qsizetype size, qint64 units);
 
-// Finds the line-ending convention of a text fed in pieces: the first break seen decides;
-// mixed() tells when breaks of another kind occur too.
+// Finds the line-ending convention of a text fed in pieces: the most frequent kind of break
+// (the first one seen on a tie); mixed() tells when breaks of another kind occur too.
 class LineEndingScanner {
 public:
     void feed(const char* data, qsizetype size);
     void finish(); // a CR at the very end counts as a break
     bool found() const { return seen; }
-    LineEnding convention() const { return first; }
+    LineEnding convention() const;
     bool mixed() const { return isMixed; }
 
 private:
-    void note(LineEnding kind);
+    void note(LineEnding kind, qsizetype count = 1);
     bool seen = false;
     bool isMixed = false;
     bool lastWasCR = false;
     LineEnding first = LineEnding::LF;
+    qsizetype counts[3] = {0, 0, 0}; // LF, CRLF, CR
 };
 
 // Decoding and encoding of the whole text (no byte order mark handled here).

@@ -1,8 +1,8 @@
 #include "project/ProjectDrops.h"
 
 #include "platform/Dialogs.h"
+#include "platform/EventYield.h"
 #include "project/BusyCursor.h"
-#include "project/EventYield.h"
 #include "project/ProjectHost.h"
 
 #include <QDropEvent>
@@ -25,7 +25,9 @@ QStringList fileList(const QMimeData* data) {
 }
 
 bool acceptsFileList(const QMimeData* data, Qt::DropActions offered) {
-    return (offered & Qt::CopyAction) && !fileList(data).isEmpty();
+    // Only the kind of data is looked at while the pointer moves: asking for the list itself
+    // makes a dragged untitled document ask for its file name before anything is dropped.
+    return (offered & Qt::CopyAction) && data && data->hasUrls();
 }
 
 void reportMissing(ProjectHost& host) {

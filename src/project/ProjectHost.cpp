@@ -2,7 +2,6 @@
 
 #include "platform/Dialogs.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -24,6 +23,5 @@ void ProjectHost::changeToFolder(const QString& path) {
                          Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
         return;
     }
-    QCoreApplication::processEvents();
     mnuTreeSync_Click();
 }

@@ -3,7 +3,12 @@
 // projects, opening, adding, removing and sorting entries, the list toolbar, its popup menu,
 // the font-size picture, keys, tooltips and drag and drop. It owns the behaviour of the
 // widgets it is given; the main window reaches everything else through ProjectHost.
+//
+// ProjectList.cpp holds the construction and the commands (the project file, recent projects,
+// opening, adding and the list's commands); ProjectListView.cpp the view plumbing (the lines,
+// toolbar, popup and picture, mouse, keys, tooltips, drag and drop).
 
+#include "platform/EventYield.h"
 #include "project/ProjectModel.h"
 #include "project/RecentProjects.h"
 
@@ -78,6 +83,14 @@ public:
     double listFontSize() const;
     void setListFontSize(double points);
     void setFontPartner(QWidget* tree) { fontPartner = tree; }
+
+    // While a long loop (sorting, opening or adding many entries) yields, the list's own
+    // commands wait, and the guard is told before and after each yield so that the main
+    // window's commands can wait too.
+    void setYieldGuard(EventYield::Guard guard) { yieldGuard = std::move(guard); }
+    bool yielding() const { return yieldDepth > 0; }
+    // How long a long loop runs between yields, in milliseconds (0 yields at every step).
+    void setYieldSlice(int ms) { yieldSlice = ms; }
     // The image of listAdd ("PlusImage"): 14 shows the pair 14 and 15, 12 the pair 12 and 13.
     int plusImage() const { return addImage; }
     void setPlusImage(int image);
@@ -125,6 +138,8 @@ private:
     void startDrag();
     bool viewportEvent(QEvent* event);
     bool listEvent(QEvent* event);
+    EventYield longLoopYield();
+    void holdCommands(bool yielding);
 
     ProjectHost& host;
     ProjectModel project;
@@ -142,4 +157,7 @@ private:
     quint64 generation = 0;
     bool dragArmed = false;
     QPoint pressPos;
+    EventYield::Guard yieldGuard;
+    int yieldSlice = 20;
+    int yieldDepth = 0; // yields of long loops under way
 };

@@ -1,7 +1,9 @@
 // The project list inside the real main window: first run, recent projects in every window,
-// the save question at shut-down, adding documents and drops on the window.
+// the save question at shut-down, adding documents, drops on the window and the commands that
+// wait while a long command of the list yields.
 
 #include "TestEnv.h"
+#include "app/MainToolbar.h"
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
 #include "platform/AppPaths.h"
@@ -13,14 +15,21 @@
 #include <QAction>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 #include <QtTest>
 
 namespace {
 
-QString setting(const QString& key) { return TestEnv::setting(key); }
-void setSetting(const QString& key, const QString& value) { TestEnv::setSetting(key, value); }
+QString setting(const QString& key) {
+    return TestEnv::setting(key);
+}
+void setSetting(const QString& key, const QString& value) {
+    TestEnv::setSetting(key, value);
+}
 
 QStringList lines(QListWidget* list) {
     QStringList texts;
@@ -112,6 +121,52 @@ private slots:
         QCoreApplication::sendEvent(area, &drop);
         QTRY_VERIFY(main->activeDocument());
         QCOMPARE(main->activeDocument()->caption(), file);
+    }
+
+    void commandsWaitWhileTheListSorts() {
+        TestEnv env;
+        env.skipFirstRun();
+        ScriptedDialogs ask;
+        auto main = env.start();
+        ProjectList* projects = main->projectList();
+        QListWidget* list = projects->List1();
+        // Entries that do not exist: an open or a remove run meanwhile would ask about them.
+        QByteArray text;
+        const int count = 3000;
+        for (int i = count; i > 0; --i)
+            text += QString("%1/gone%2.txt\r\n").arg(env.work()).arg(i, 4, 10, QChar('0')).toUtf8();
+        const QString project = env.work() + "/many.prj";
+        TestEnv::writeFile(project, text);
+        QVERIFY(projects->openProject(project));
+        list->setCurrentRow(1);
+        projects->setYieldSlice(0);
+        QToolBar* listBar = projects->Toolbar2();
+        bool menusDuringSort = true, toolbarDuringSort = true, listBarDuringSort = true;
+        int yields = 0;
+        // Runs inside the sort's first yield.
+        QTimer::singleShot(0, main.get(), [&] {
+            yields += projects->yielding();
+            menusDuringSort = main->shownMenuBar()->isEnabled();
+            toolbarDuringSort = main->Toolbar1()->isEnabled();
+            listBarDuringSort = listBar->isEnabled();
+            QTest::mouseClick(listBar->widgetForAction(projects->toolbarButton("listRemove")),
+                              Qt::LeftButton);
+            QTest::keyClick(list, Qt::Key_Delete);
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        projects->toolbarButton("listSort")->trigger();
+        QCOMPARE(yields, 1);
+        QVERIFY(!menusDuringSort);
+        QVERIFY(!toolbarDuringSort);
+        QVERIFY(!listBarDuringSort);
+        QCOMPARE(list->count(), count + 1);
+        QCOMPARE(list->item(1)->text(), QString("gone0001.txt"));
+        QCOMPARE(list->item(count)->text(), QString("gone%1.txt").arg(count));
+        QVERIFY(main->shownMenuBar()->isEnabled());
+        QVERIFY(main->Toolbar1()->isEnabled());
+        QVERIFY(listBar->isEnabled());
+        QVERIFY(!projects->yielding());
+        QCOMPARE(ask.unanswered, 0);
     }
 };
 

@@ -273,7 +273,6 @@ private slots:
         for (QPushButton* b : dialog.Command1)
             captions << b->text();
         QCOMPARE(captions, (QStringList{"&OK", "&Cancel", "&Browse...", "&Help"}));
-        QVERIFY(!dialog.Command1[frmNoExtApp::HelpButton]->isEnabled());
         QVERIFY(dialog.Label1->text().startsWith("An error occurred when attempting"));
     }
 

@@ -109,25 +109,6 @@ private slots:
         QVERIFY(readAll(path("odd-out.txt")) == bytes);
     }
 
-    void windows1252GainsCharacters() {
-        writeFile(path("w.txt"), "caf\xE9\n");
-        RichTextBox box;
-        QVERIFY(box.loadFile(path("w.txt"), Kind::Plain).ok);
-        box.setSelStart(box.text().size());
-        box.setSelText(QStringLiteral("\u0101"));
-        QVERIFY(box.saveFile(path("w.txt"), Kind::Plain).ok);
-        QCOMPARE(readAll(path("w.txt")), QByteArray("caf\xC3\xA9\n\xC4\x81"));
-    }
-
-    void mixedLineEndingsBecomeTheFirst() {
-        writeFile(path("m.txt"), "a\r\nb\nc\rd");
-        RichTextBox box;
-        QVERIFY(box.loadFile(path("m.txt"), Kind::Plain).ok);
-        QCOMPARE(box.text(), QString("a\r\nb\r\nc\r\nd"));
-        QVERIFY(box.saveFile(path("m2.txt"), Kind::Plain).ok);
-        QCOMPARE(readAll(path("m2.txt")), QByteArray("a\r\nb\r\nc\r\nd"));
-    }
-
     void loadErrors_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("code");

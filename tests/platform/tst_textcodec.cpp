@@ -67,6 +67,8 @@ private slots:
         QTest::newRow("crlf then lf")
             << QByteArray("a\r\nb\nc") << true << LineEnding::CRLF << true;
         QTest::newRow("lf then cr") << QByteArray("a\nb\rc") << true << LineEnding::LF << true;
+        QTest::newRow("the most frequent wins")
+            << QByteArray("a\nb\r\nc\r\nd\re") << true << LineEnding::CRLF << true;
         QTest::newRow("cr at the very end")
             << QByteArray("ab\r") << true << LineEnding::CR << false;
     }

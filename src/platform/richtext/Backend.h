@@ -36,6 +36,9 @@ public:
     virtual void replaceSelection(const QString& text) = 0; // caret after the new text
 
     virtual QByteArray textRTF() const = 0;
+    // The document as the recovery folder keeps it: RTF, or plain text as UTF-8 bytes. Plain
+    // text reuses the memory of `into` when it is large enough.
+    virtual void recoverySnapshot(QByteArray& into) const { into = textRTF(); }
     virtual void setTextRTF(const QByteArray& rtf) = 0;
     virtual QByteArray selRTF() const = 0;
     virtual void setSelRTF(const QByteArray& rtfOrText) = 0;
@@ -73,6 +76,12 @@ public:
     virtual FileResult loadPlain(QFile& file, const QString& path) = 0;
     virtual bool writePlain(QIODevice& out) = 0;
     virtual void markSaved() {}
+    // False when the text holds characters that the file's encoding cannot; saving asks.
+    virtual bool encodingHoldsText() const { return true; }
+    virtual void saveNextAsUtf8() {}                // the user agreed to UTF-8
+    virtual bool isBinary() const { return false; } // the file loaded is not text
+    virtual bool readOnly() const { return false; }
+    virtual void setReadOnly(bool) {}
 
     virtual void print(QPrinter* printer) = 0;
     virtual int find(const QString& text, int start, int end, int options) = 0;

@@ -32,6 +32,9 @@ using textcodec::LineEnding;
 namespace {
 
 constexpr qint64 ReadChunk = 4 << 20;
+constexpr qint64 LongLineBytes = 64 * 1024;
+constexpr qint64 DefaultPositionCache = 1024; // Scintilla's own
+constexpr qint64 MaxPositionCache = 400000;
 
 int eolMode(LineEnding ending) {
     switch (ending) {
@@ -62,6 +65,21 @@ QsciScintilla* makeEditor(PlainBackend* backend, QWidget* parent) {
     return new PlainEditor(backend, parent);
 }
 
+// True when every line break in the text is of the given kind.
+bool hasOnlyBreaksOf(LineEnding ending, const char* text, qsizetype size) {
+    const char* end = text + size;
+    for (const char* p = text; p < end; ++p) {
+        if (*p != '\r' && *p != '\n') continue;
+        const bool crlf = *p == '\r' && p + 1 < end && p[1] == '\n';
+        const LineEnding kind = crlf         ? LineEnding::CRLF
+                                : *p == '\r' ? LineEnding::CR
+                                             : LineEnding::LF;
+        if (kind != ending) return false;
+        if (crlf) ++p;
+    }
+    return true;
+}
+
 } // namespace
 
 void PlainEditor::keyPressEvent(QKeyEvent* e) {
@@ -84,7 +102,8 @@ bool PlainEditor::viewportEvent(QEvent* e) {
     return handled;
 }
 
-PlainBackend::PlainBackend(RichTextBox* box) : Backend(box), editor(makeEditor(this, box)) {
+PlainBackend::PlainBackend(RichTextBox* box)
+    : Backend(box), editor(makeEditor(this, box)), lines(editor), positions(lines) {
     editor->setUtf8(true);
     editor->setWrapMode(QsciScintilla::WrapNone);
     editor->setMarginType(0, QsciScintilla::NumberMargin);
@@ -112,12 +131,15 @@ PlainBackend::PlainBackend(RichTextBox* box) : Backend(box), editor(makeEditor(t
     send(QsciScintillaBase::SCI_SETMODEVENTMASK,
          QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
     QObject::connect(editor, &QsciScintillaBase::SCN_MODIFIED, editor,
-                     [this](int position, int type) {
+                     [this](int position, int type, const char* text, int length) {
                          if (loading) return;
                          changePending = true;
                          if (!keepCheckpoints && (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
                                                           QsciScintillaBase::SC_MOD_BEFOREDELETE)))
-                             forgetCheckpointsAfter(position);
+                             positions.forgetAfter(position);
+                         if ((type & QsciScintillaBase::SC_MOD_BEFOREINSERT) && text &&
+                             !hasOnlyBreaksOf(format.lineEnding, text, length))
+                             lines.setBreakWidth(0);
                      });
     QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [this](int updated) {
         if (updated & QsciScintillaBase::SC_UPDATE_SELECTION) emit this->box->selectionChanged();
@@ -149,114 +171,62 @@ long PlainBackend::send(unsigned msg, unsigned long w, long l) const {
 }
 
 // --- Positions -----------------------------------------------------------------------------
-// A control position counts UTF-16 units and two per line break. With CR LF files that is the
-// UTF-16 index; with LF or CR files each earlier line adds one.
 
-// Every CheckpointLines lines the UTF-16 length of the text before that line is kept; a
-// position is found from the nearest one by counting the bytes in between. An edit forgets
-// the checkpoints after it.
-
-void PlainBackend::forgetCheckpointsAfter(long bytePos) {
-    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, bytePos);
-    checkpoints.resize(qMin<qsizetype>(checkpoints.size(), line / CheckpointLines + 1));
-    if (shiftFrom >= checkpoints.size()) shiftDelta = 0;
+long ScintillaLines::lineCount() const {
+    return editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
 }
-
-void PlainBackend::shiftCheckpointsAfter(long line, qint64 delta) {
-    const qsizetype first = line / CheckpointLines + 1;
-    if (delta == 0 || first >= checkpoints.size()) return;
-    if (shiftDelta != 0) {
-        // Settle the pending shift up to where the new one starts (or everywhere, when the
-        // new one starts earlier).
-        const qsizetype settleTo = first >= shiftFrom ? first : checkpoints.size();
-        for (qsizetype k = shiftFrom; k < settleTo; ++k)
-            checkpoints[k] += shiftDelta;
-        if (first < shiftFrom) shiftDelta = 0;
-    }
-    shiftFrom = first;
-    shiftDelta += delta;
+long ScintillaLines::lineStart(long line) const {
+    return editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
 }
-
-qint64 PlainBackend::units(long from, long to) const {
+long ScintillaLines::lineEnd(long line) const {
+    return editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+}
+long ScintillaLines::lineOf(long byte) const {
+    return editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, byte);
+}
+qint64 ScintillaLines::units(long from, long to) const {
     if (to <= from) return 0;
     // Asking for a range across the gap would move the gap.
-    const long gap = send(QsciScintillaBase::SCI_GETGAPPOSITION);
+    const long gap = editor->SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION);
     if (from < gap && gap < to) return units(from, gap) + units(gap, to);
-    const auto* p = reinterpret_cast<const char*>(
-        send(QsciScintillaBase::SCI_GETRANGEPOINTER, from, to - from));
-    return textcodec::utf16Length(p, to - from);
+    return textcodec::utf16Length(bytes(from, to), to - from);
 }
-
-qint64 PlainBackend::checkpoint(qsizetype k) const {
-    if (checkpoints.isEmpty()) checkpoints.append(0);
-    while (checkpoints.size() <= k) {
-        const qsizetype j = checkpoints.size();
-        const long from = send(QsciScintillaBase::SCI_POSITIONFROMLINE, (j - 1) * CheckpointLines);
-        const long to = send(QsciScintillaBase::SCI_POSITIONFROMLINE, j * CheckpointLines);
-        const qint64 value = checkpointValue(j - 1) + units(from, to);
-        checkpoints.append(shiftDelta != 0 && j >= shiftFrom ? value - shiftDelta : value);
-    }
-    return checkpointValue(k);
+long ScintillaLines::breakBytes(long first, long last) const {
+    return breakWidth > 0 ? (last - first) * breakWidth : LineSource::breakBytes(first, last);
 }
-
-qint64 PlainBackend::lineStartIndex(long line) const {
-    const long extra = format.lineEnding == LineEnding::CRLF ? 0 : line;
-    const long base = line - line % CheckpointLines;
-    return checkpoint(line / CheckpointLines) +
-           units(send(QsciScintillaBase::SCI_POSITIONFROMLINE, base),
-                 send(QsciScintillaBase::SCI_POSITIONFROMLINE, line)) +
-           extra;
+const char* ScintillaLines::bytes(long from, long to) const {
+    return reinterpret_cast<const char*>(
+        editor->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, from, to - from));
 }
 
 int PlainBackend::toPosition(long bytePos) const {
-    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, bytePos);
-    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    return int(lineStartIndex(line) + units(start, bytePos));
+    return positions.toPosition(bytePos);
 }
 
 long PlainBackend::toByte(int position) const {
-    if (position <= 0) return 0;
-    const long lineCount = send(QsciScintillaBase::SCI_GETLINECOUNT);
-    const long extra = format.lineEnding == LineEnding::CRLF ? 0 : 1;
-    // The last checkpoint at or before the position, then line by line. Checkpoints are
-    // counted as far as needed, and searched by halves among those already counted.
-    const qsizetype lastK = (lineCount - 1) / CheckpointLines;
-    auto startOf = [&](qsizetype k) { return checkpoint(k) + k * CheckpointLines * extra; };
-    checkpoint(0);
-    while (checkpoints.size() - 1 < lastK && startOf(checkpoints.size() - 1) <= qint64(position))
-        checkpoint(checkpoints.size());
-    qsizetype low = 0, high = qMin<qsizetype>(lastK, checkpoints.size() - 1);
-    while (low < high) {
-        const qsizetype mid = (low + high + 1) / 2;
-        if (startOf(mid) <= qint64(position))
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    const qsizetype k = low;
-    long line = long(k) * CheckpointLines;
-    qint64 lineStart = checkpoint(k) + line * extra;
-    long byteStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    while (line + 1 < lineCount) {
-        const long next = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1);
-        const qint64 nextStart = lineStart + units(byteStart, next) + extra;
-        if (nextStart > position) break;
-        ++line;
-        lineStart = nextStart;
-        byteStart = next;
-    }
-    const long end = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
-    const qint64 offset = position - lineStart;
-    // Within the line: step over characters; past its text (inside its break, or beyond
-    // the end) is the line's end.
-    const auto* p = reinterpret_cast<const char*>(
-        send(QsciScintillaBase::SCI_GETRANGEPOINTER, byteStart, end - byteStart));
-    const qsizetype n = textcodec::utf8BytesForUnits(p, end - byteStart, offset);
-    return byteStart + long(n);
+    return positions.toByte(position);
+}
+
+qint64 PlainBackend::units(long from, long to) const {
+    return lines.units(from, to);
 }
 
 int PlainBackend::length() const {
     return toPosition(send(QsciScintillaBase::SCI_GETLENGTH));
+}
+
+// One copy of the editor's bytes, without building a QString and without moving the editor's
+// gap: the two sides of the gap are copied as they lie, quick enough for the UI thread.
+void PlainBackend::recoverySnapshot(QByteArray& bytes) const {
+    const long size = send(QsciScintillaBase::SCI_GETLENGTH);
+    const long gap = qBound(0L, send(QsciScintillaBase::SCI_GETGAPPOSITION), size);
+    bytes.resize(size);
+    const auto part = [this](long from, long length) {
+        return reinterpret_cast<const char*>(editor->SendScintilla(
+            QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), length));
+    };
+    if (gap > 0) std::memcpy(bytes.data(), part(0, gap), size_t(gap));
+    if (size > gap) std::memcpy(bytes.data() + gap, part(gap, size - gap), size_t(size - gap));
 }
 
 QString PlainBackend::text() const {
@@ -362,7 +332,7 @@ void PlainBackend::replaceSelection(const QString& text) {
         send(QsciScintillaBase::SCI_ENDUNDOACTION);
     });
     keepCheckpoints = false;
-    if (inLine) shiftCheckpointsAfter(line, delta);
+    if (inLine) positions.shiftAfter(line, delta);
     const long end = send(QsciScintillaBase::SCI_GETTARGETEND);
     setSelection(end, end);
     flushChanges();
@@ -541,8 +511,7 @@ void PlainBackend::freshDocument(bool styled) {
     send(QsciScintillaBase::SCI_SETDOCPOINTER, 0, doc);
     send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, doc);
     send(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
-    checkpoints.clear();
-    shiftDelta = 0;
+    positions.clear();
     skipped.clear();
 }
 
@@ -575,17 +544,37 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     textcodec::Format found;
     textcodec::LineEndingScanner breaks;
     qint64 n = readChunk();
-    Encoding marked = Encoding::Utf8;
-    const bool hasMark = n > 0 && textcodec::encodingFromMark(buffer.constData(), n, &marked);
-    if (hasMark && (marked == Encoding::Utf16LE || marked == Encoding::Utf16BE)) {
+    Encoding detected = Encoding::Utf8;
+    const bool hasMark = n > 0 && textcodec::encodingFromMark(buffer.constData(), n, &detected);
+    const bool utf16 = hasMark
+                           ? textcodec::isUtf16(detected)
+                           : n > 0 && textcodec::looksLikeUtf16(buffer.constData(), n, &detected);
+    binary = n > 0 && textcodec::looksBinary(buffer.constData(), n);
+    oddTail.clear();
+    nextAsUtf8 = false;
+    bool asUtf16 = utf16;
+    if (utf16) {
         QByteArray all = buffer.left(n) + file.readAll();
-        const QByteArray utf8 =
-            textcodec::decode(all.constData() + 2, all.size() - 2, marked).toUtf8();
-        all.clear();
-        breaks.feed(utf8.constData(), utf8.size());
-        appendUtf8(utf8.constData(), utf8.size());
-        found.encoding = marked;
-    } else {
+        const qsizetype skip = hasMark ? 2 : 0;
+        const qsizetype even = (all.size() - skip) & ~qsizetype(1);
+        const QString decoded = textcodec::decode(all.constData() + skip, even, detected);
+        if (hasMark || decoded.isValidUtf16()) {
+            oddTail = all.mid(skip + even);
+            all.clear();
+            const QByteArray utf8 = decoded.toUtf8();
+            breaks.feed(utf8.constData(), utf8.size());
+            appendUtf8(utf8.constData(), utf8.size());
+            found.encoding = detected;
+        } else {
+            // Unpaired surrogates would not be written back as they were: NUL bytes in
+            // every other place without them are data, not text.
+            asUtf16 = false;
+            binary = true;
+            file.seek(0);
+            n = readChunk();
+        }
+    }
+    if (!asUtf16) {
         // UTF-8 bytes go to the editor as they are; only a failed check reads again.
         found.encoding = hasMark ? Encoding::Utf8Bom : Encoding::Utf8;
         textcodec::Utf8Validator utf8;
@@ -616,17 +605,28 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     found.lineEnding = breaks.found() ? breaks.convention() : LineEnding::LF;
     format = found;
     savedEncoding = found.encoding;
+    // Every line keeps its own break; new ones take the most frequent kind (typed, pasted
+    // or inserted by the program), so a file of one kind of break stays so.
     applyLineEnding();
-    // One convention per document keeps the position mapping exact.
-    if (breaks.mixed()) send(QsciScintillaBase::SCI_CONVERTEOLS, eolMode(format.lineEnding));
+    lines.setBreakWidth(breaks.mixed() ? 0 : format.lineEnding == LineEnding::CRLF ? 2 : 1);
     send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
     send(QsciScintillaBase::SCI_SETSAVEPOINT);
+    // Every change on a line lays out all of it, measuring each run of text through Qt;
+    // with lines of many kilobytes (minified pages) a larger cache of measured runs (one
+    // entry for 16 bytes of text, about 30 bytes each) halves the time of a keystroke on a
+    // 10 MB line.
+    const long lineCount = send(QsciScintillaBase::SCI_GETLINECOUNT);
+    const bool longLines = size > LongLineBytes && size / lineCount > LongLineBytes / 16;
+    send(QsciScintillaBase::SCI_SETPOSITIONCACHE,
+         longLines ? long(qBound<qint64>(DefaultPositionCache, size / 16, MaxPositionCache))
+                   : long(DefaultPositionCache));
     // The caret stays at the start: placing it would lay out its line now, which costs
     // seconds when that line is megabytes long.
     marginDigits = 0;
     updateMargin();
     send(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
+    setReadOnly(binary);
     changePending = false;
     loading = false;
     return result;
@@ -637,24 +637,38 @@ bool PlainBackend::writePlain(QIODevice& out) {
         editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
     const long size = send(QsciScintillaBase::SCI_GETLENGTH);
     Encoding enc = format.encoding;
-    QByteArray converted;
-    if (enc != Encoding::Utf8 && enc != Encoding::Utf8Bom) {
-        const QString t = QString::fromUtf8(data, size);
-        // Text that Windows-1252 cannot hold is saved as UTF-8 rather than lost.
-        if (enc == Encoding::Windows1252 && !textcodec::fitsWindows1252(t))
-            enc = Encoding::Utf8;
-        else
-            converted = textcodec::encode(t, enc);
-    }
+    if (enc == Encoding::Windows1252 && nextAsUtf8) enc = Encoding::Utf8;
     savedEncoding = enc;
     const QByteArray mark = textcodec::byteOrderMark(enc);
     if (!mark.isEmpty() && out.write(mark) != mark.size()) return false;
-    if (enc == Encoding::Utf8 || enc == Encoding::Utf8Bom) return out.write(data, size) == size;
-    return out.write(converted) == converted.size();
+    if (enc == Encoding::Utf8 || enc == Encoding::Utf8Bom) {
+        if (out.write(data, size) != size) return false;
+    } else {
+        const QByteArray converted = textcodec::encode(QString::fromUtf8(data, size), enc);
+        if (out.write(converted) != converted.size()) return false;
+    }
+    return oddTail.isEmpty() || out.write(oddTail) == oddTail.size();
+}
+
+bool PlainBackend::encodingHoldsText() const {
+    if (format.encoding != Encoding::Windows1252) return true;
+    const auto* data = static_cast<const char*>(
+        editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const long size = send(QsciScintillaBase::SCI_GETLENGTH);
+    return textcodec::fitsWindows1252(QString::fromUtf8(data, size));
+}
+
+bool PlainBackend::readOnly() const {
+    return send(QsciScintillaBase::SCI_GETREADONLY) != 0;
+}
+
+void PlainBackend::setReadOnly(bool on) {
+    send(QsciScintillaBase::SCI_SETREADONLY, on ? 1 : 0);
 }
 
 void PlainBackend::markSaved() {
     format.encoding = savedEncoding;
+    nextAsUtf8 = false;
     send(QsciScintillaBase::SCI_SETSAVEPOINT);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/TextCodec.h"
 #include "platform/richtext/Backend.h"
+#include "platform/richtext/PositionIndex.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -26,6 +27,25 @@ protected:
 
 private:
     PlainBackend* backend;
+};
+
+// The lines and bytes of a QScintilla document, read in place.
+class ScintillaLines : public LineSource {
+public:
+    explicit ScintillaLines(QsciScintilla* editor) : editor(editor) {}
+    long lineCount() const override;
+    long lineStart(long line) const override;
+    long lineEnd(long line) const override;
+    long lineOf(long byte) const override;
+    qint64 units(long from, long to) const override;
+    const char* bytes(long from, long to) const override;
+    long breakBytes(long first, long last) const override;
+    // Every break of the document takes this many bytes; 0 when they differ.
+    void setBreakWidth(int width) { breakWidth = width; }
+
+private:
+    QsciScintilla* editor;
+    int breakWidth = 1;
 };
 
 class PlainBackend : public Backend {
@@ -52,6 +72,7 @@ public:
     void replaceSelection(const QString& text) override;
 
     QByteArray textRTF() const override;
+    void recoverySnapshot(QByteArray& into) const override;
     void setTextRTF(const QByteArray& rtf) override;
     QByteArray selRTF() const override;
     void setSelRTF(const QByteArray& rtfOrText) override;
@@ -66,6 +87,11 @@ public:
     FileResult loadPlain(QFile& file, const QString& path) override;
     bool writePlain(QIODevice& out) override;
     void markSaved() override;
+    bool encodingHoldsText() const override;
+    void saveNextAsUtf8() override { nextAsUtf8 = true; }
+    bool isBinary() const override { return binary; }
+    bool readOnly() const override;
+    void setReadOnly(bool on) override;
 
     void print(QPrinter* printer) override;
     int find(const QString& text, int start, int end, int options) override;
@@ -94,14 +120,8 @@ public:
 
 private:
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
-    static constexpr long CheckpointLines = 64;
+    bool keepCheckpoints = false;           // the edit under way adjusts the position index itself
     qint64 units(long from, long to) const; // UTF-16 units of the bytes [from, to)
-    qint64 checkpoint(qsizetype k) const;   // units before line k * CheckpointLines
-    void forgetCheckpointsAfter(long bytePos);
-    // An edit inside one line moves the later checkpoints by its change in length.
-    void shiftCheckpointsAfter(long line, qint64 delta);
-    bool keepCheckpoints = false;           // the edit under way adjusts them itself
-    qint64 lineStartIndex(long line) const; // control position of a line's start
     int toPosition(long bytePos) const;
     long toByte(int position) const;
     QByteArray toDocumentBytes(const QString& text) const; // UTF-8, the file's line breaks
@@ -127,16 +147,13 @@ private:
     QList<int> tabStops;
     int marginDigits = 0;
     bool loading = false;
+    bool binary = false;
+    bool nextAsUtf8 = false;
+    QByteArray oddTail; // the odd last byte of a UTF-16 file, written back as it was
     bool changePending = false;
     QList<QPair<long, long>> skipped; // stretches a jump left unstyled
-    mutable QList<qint64> checkpoints;
-    // Checkpoints from shiftFrom on are behind by shiftDelta: a run of replacements moving
-    // forward shifts each checkpoint once, not once per replacement.
-    qsizetype shiftFrom = 0;
-    qint64 shiftDelta = 0;
-    qint64 checkpointValue(qsizetype k) const {
-        return checkpoints.at(k) + (shiftDelta != 0 && k >= shiftFrom ? shiftDelta : 0);
-    }
+    ScintillaLines lines;
+    PositionIndex positions;
     bool grouping = false; // in an undo group: the selection is kept here until its end
     long groupAnchor = 0, groupCaret = 0;
 };

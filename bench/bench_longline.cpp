@@ -1,0 +1,128 @@
+// A minified page on one line: time to open it until the window is painted and idle, then
+// typing on that line, Home, End and moving by word, and saving. Each run is a fresh child.
+//
+//   bench_longline [MB]            generates the file (default 10 MB), one run, prints
+//   bench_longline --one FILE      one run, prints "open type end type_end home word save kb"
+
+#include "platform/RichTextBox.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+void generate(const QString& path, qint64 bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    QByteArray out = "<!DOCTYPE html><html><head><style>td{color:red}</style></head><body>";
+    for (qint64 i = 0; out.size() < bytes - 20; ++i)
+        out += "<div class=\"c" + QByteArray::number(i % 13) + "\"><a href=\"/p/" +
+               QByteArray::number(i) + "\">Item " + QByteArray::number(i * 7 % 1000) +
+               "</a> lorem ipsum dolor</div>";
+    out += "</body></html>";
+    f.write(out);
+}
+
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+void waitPaintedAndIdle(PaintWatch& watch) {
+    QEventLoop loop;
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    auto c = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+        if (watch.painted) loop.quit();
+    });
+    QTimer::singleShot(0, &loop, [] {});
+    loop.exec();
+    QObject::disconnect(c);
+}
+
+int runOne(const QString& path) {
+    QElapsedTimer clock;
+    clock.start();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* box = new richtext::RichTextBox(&window);
+    layout->addWidget(box);
+    if (!box->loadFile(path, richtext::Kind::Plain).ok) qFatal("load failed");
+    PaintWatch watch;
+    QWidget* editor = box->editorWidget();
+    editor->installEventFilter(&watch);
+    for (QWidget* w : editor->findChildren<QWidget*>())
+        w->installEventFilter(&watch);
+    window.resize(1000, 700);
+    window.show();
+    editor->setFocus();
+    waitPaintedAndIdle(watch);
+    const double openMs = clock.nsecsElapsed() / 1e6;
+
+    auto timed = [&](int key, Qt::KeyboardModifiers mods, const QString& text) {
+        watch.painted = false;
+        clock.restart();
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        QCoreApplication::sendEvent(editor, &press);
+        QCoreApplication::sendEvent(editor, &release);
+        waitPaintedAndIdle(watch);
+        return clock.nsecsElapsed() / 1e6;
+    };
+    const double typeMs = timed(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    const double endMs = timed(Qt::Key_End, Qt::NoModifier, QString());
+    const double typeEndMs = timed(Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+    const double homeMs = timed(Qt::Key_Home, Qt::NoModifier, QString());
+    const double wordMs = timed(Qt::Key_Right, Qt::ControlModifier, QString());
+    clock.restart();
+    if (!box->saveFile(path + QStringLiteral(".out"), richtext::Kind::Plain).ok)
+        qFatal("save failed");
+    const double saveMs = clock.nsecsElapsed() / 1e6;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %ld\n", openMs, typeMs, endMs, typeEndMs,
+                homeMs, wordMs, saveMs, usage.ru_maxrss);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args[1] == QLatin1String("--one")) return runOne(args[2]);
+    const qint64 mb = args.size() >= 2 ? args[1].toLongLong() : 10;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("one-line.html"));
+    generate(path, mb << 20);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"--one", path});
+    child.waitForFinished(-1);
+    const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+    if (child.exitCode() != 0 || f.size() != 8) {
+        std::printf("run failed\n");
+        return 1;
+    }
+    std::printf("%lld MB on one line (%s): open %s ms, type %s ms, End %s ms, type at the end "
+                "%s ms, Home %s ms, Ctrl+Right %s ms, save %s ms, peak memory %.0f MB\n",
+                mb, qPrintable(QGuiApplication::platformName()), f[0].constData(), f[1].constData(),
+                f[2].constData(), f[3].constData(), f[4].constData(), f[5].constData(),
+                f[6].constData(), f[7].toDouble() / 1024);
+    return 0;
+}

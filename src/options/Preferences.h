@@ -1,0 +1,30 @@
+#pragma once
+// The preferences the Defaults dialog edits, as the main window holds them in memory.
+
+#include <QString>
+
+struct Preferences {
+    // Project tab.
+    bool autoLoadProject = false;
+    bool saveWindowState = false;
+    QString extensions;
+    QString tabs;
+    QString fontName = QStringLiteral("Courier New");
+    double fontSize = 10;
+    int backColor = -2147483643; // the system window colour (the palette's Base)
+    // Tree view tab.
+    bool treeSync = false;
+    bool treeDelMethod = false; // true: delete from disk permanently
+    // Quotes, text blocks, auto-complete and notes tabs.
+    bool autoCopy = false;
+    QString quoteFile;
+    QString textBlocksFile;
+    bool autoCompleteAtStartup = true;
+    QString autoTagFile;
+    QString notesFile;
+    // Internet tab.
+    QString emailApp = QStringLiteral("mailto:");
+    QString newsApp = QStringLiteral("news://");
+    QString snewsApp = QStringLiteral("snews://");
+    QString ftpApp = QStringLiteral("FTP://");
+};

@@ -1,0 +1,202 @@
+// Saving plain-text files gives back every byte that was not edited: line endings per line,
+// files that are not text, UTF-16 without a byte order mark, and encodings that cannot hold
+// what was typed (the user is asked). The file's owner, group and mode survive the save.
+
+#include "platform/BinaryFileNotice.h"
+#include "platform/RichTextBox.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/TextCodec.h"
+
+#include <QClipboard>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using richtext::Kind;
+using richtext::RichTextBox;
+using textcodec::Encoding;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray utf16(const QString& text, Encoding encoding) {
+    return textcodec::encode(text, encoding);
+}
+
+// Types as a user does; "\n" is the Enter key.
+void type(QWidget* editor, const QString& text) {
+    for (QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(editor, Qt::Key_Return);
+        else if (c.unicode() < 0x80)
+            QTest::keyClicks(editor, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+class TestPlainFiles : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+private slots:
+    void savedBytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("binary"); // opens read-only; editing is allowed first
+        QTest::addColumn<int>("at");      // where the caret goes: -1 the end
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer"); // to the encoding question; 0 = none asked
+        QTest::addColumn<QByteArray>("expected");
+
+        const QByteArray mixed("one\r\ntwo\nthree\rfour\r\n");
+        QTest::newRow("mixed endings") << mixed << false << 0 << "X" << 0 << "X" + mixed;
+        QTest::newRow("mixed: Enter takes the most frequent")
+            << QByteArray("a\nb\r\nc\r\n") << false << 0 << "x\n"
+            << 0 << QByteArray("x\r\na\nb\r\nc\r\n");
+        QTest::newRow("CR only") << QByteArray("a\rb\r") << false << -1 << "c\nd" << 0
+                                 << QByteArray("a\rb\rc\rd");
+        const QByteArray elf("\x7f"
+                             "ELF\x02\x01\x01\0\0\0\r\n\n\r\xff\xfe\x80\x81\x8d abc\0",
+                             25);
+        QTest::newRow("binary, edited") << elf << true << 0 << "X" << 0 << "X" + elf;
+        const QByteArray ls = readAll(QStringLiteral("/usr/bin/ls"));
+        QVERIFY(ls.size() > 1000);
+        QTest::newRow("binary, unedited (ls)") << ls << true << 0 << "" << 0 << ls;
+        QTest::newRow("UTF-16 LE without BOM")
+            << utf16("hi\r\nthere\n", Encoding::Utf16LE) << false << 0 << "X\u00e9\n"
+            << 0 << utf16("X\u00e9\r\nhi\r\nthere\n", Encoding::Utf16LE);
+        QTest::newRow("UTF-16 BE without BOM")
+            << utf16("hi\nthere", Encoding::Utf16BE) << false << -1 << "\u0142" << 0
+            << utf16("hi\nthere\u0142", Encoding::Utf16BE);
+        QTest::newRow("UTF-16, odd last byte")
+            << utf16("ab\ncd", Encoding::Utf16LE) + "A" << false << -1 << "Z" << 0
+            << utf16("ab\ncdZ", Encoding::Utf16LE) + "A";
+        // Every other byte NUL, but a lone surrogate (U+D841) among them: not text.
+        const QByteArray pairs("a\0b\0\x41\xD8"
+                               "c\0d\0\r\0\n\0",
+                               14);
+        QTest::newRow("NUL pattern with a lone surrogate")
+            << pairs << true << 0 << "X" << 0 << "X" + pairs;
+        const QByteArray cp1252("caf\xE9\n");
+        QTest::newRow("Windows-1252 keeps what it can hold")
+            << cp1252 << false << -1 << "\u20ac" << 0 << cp1252 + "\x80";
+        QTest::newRow("Windows-1252 gains \u0142: save as UTF-8")
+            << cp1252 << false << -1 << "\u0142" << int(Dialogs::Yes)
+            << QByteArray("caf\xC3\xA9\n\xC5\x82");
+        QTest::newRow("Windows-1252 gains \u0142: go back")
+            << cp1252 << false << -1 << "\u0142" << int(Dialogs::Cancel) << cp1252;
+    }
+    void savedBytes() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, binary);
+        QFETCH(int, at);
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(QByteArray, expected);
+        const QString path = dir.filePath(QStringLiteral("file.txt"));
+        writeFile(path, bytes);
+        ScriptedDialogs dialogs;
+        RichTextBox box;
+        box.resize(500, 300);
+        box.show();
+        QVERIFY(box.loadFile(path, Kind::Plain).ok);
+        auto* notice = box.findChild<BinaryFileNotice*>();
+        QCOMPARE(notice != nullptr, binary);
+        QCOMPARE(box.isReadOnly(), binary);
+        if (binary) {
+            const QString before = box.text();
+            type(box.editorWidget(), QStringLiteral("typed while read-only"));
+            QCOMPARE(box.text(), before);
+            QTest::mouseClick(notice->allowButton(), Qt::LeftButton);
+            QVERIFY(!box.isReadOnly());
+        }
+        box.setSelStart(at < 0 ? box.textLength() : at);
+        type(box.editorWidget(), typed);
+        if (answer) dialogs.answerMessage(answer);
+        const richtext::FileResult saved = box.saveFile(path, Kind::Plain);
+        QCOMPARE(saved.cancelled, answer == Dialogs::Cancel);
+        QCOMPARE(saved.ok, answer != Dialogs::Cancel);
+        QCOMPARE(readAll(path), expected);
+        QCOMPARE(dialogs.asks.size(), answer ? 1 : 0);
+        QCOMPARE(dialogs.pending(), 0);
+        if (answer == Dialogs::Yes) {
+            // The file is UTF-8 now: saving again asks nothing.
+            QVERIFY(box.saveFile(path, Kind::Plain).ok);
+            QCOMPARE(dialogs.asks.size(), 1);
+        }
+    }
+
+    // A minified page on one line: edits at its start, middle and end save exactly; find
+    // reaches its end; a selection inside it is copied as it is.
+    void longLine() {
+        QByteArray line;
+        for (int i = 0; line.size() < 300 * 1024; ++i)
+            line += "<div class=\"c" + QByteArray::number(i % 13) + "\">Item " +
+                    QByteArray::number(i) + " caf\xC3\xA9</div>";
+        line += "<p>needle</p>";
+        const QString path = dir.filePath(QStringLiteral("long.html"));
+        writeFile(path, line);
+        RichTextBox box;
+        box.resize(600, 300);
+        box.show();
+        QVERIFY(box.loadFile(path, Kind::Plain).ok);
+        const QString text = QString::fromUtf8(line);
+        const int middle = int(text.size() / 2);
+        box.setSelStart(middle);
+        box.setSelLength(100);
+        box.copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), text.mid(middle, 100));
+        QCOMPARE(box.find(QStringLiteral("needle"), 0, 0), int(text.indexOf("needle")));
+        box.setSelStart(box.textLength());
+        type(box.editorWidget(), QStringLiteral("E"));
+        box.setSelStart(middle);
+        type(box.editorWidget(), QStringLiteral("M\u00e9"));
+        box.setSelStart(0);
+        type(box.editorWidget(), QStringLiteral("S"));
+        QVERIFY(box.saveFile(path, Kind::Plain).ok);
+        QByteArray expected = line + "E";
+        expected.insert(text.left(middle).toUtf8().size(), "M\xC3\xA9");
+        QCOMPARE(readAll(path), "S" + expected);
+    }
+
+    // The new file takes the old one's owner, group and mode before it replaces it.
+    void ownerGroupAndModeKept() {
+        const QString path = dir.filePath(QStringLiteral("owned.txt"));
+        writeFile(path, "text\n");
+        const QByteArray name = QFile::encodeName(path);
+        // As root the file is given away first; others keep their own.
+        const uid_t owner = geteuid() == 0 ? 65534 : geteuid();
+        const gid_t group = geteuid() == 0 ? 65534 : getegid();
+        QCOMPARE(::chown(name.constData(), owner, group), 0);
+        QCOMPARE(::chmod(name.constData(), 0640), 0);
+        ScriptedDialogs dialogs;
+        RichTextBox box;
+        QVERIFY(box.loadFile(path, Kind::Plain).ok);
+        box.setSelText(QStringLiteral("more "));
+        QVERIFY(box.saveFile(path, Kind::Plain).ok);
+        QCOMPARE(readAll(path), QByteArray("more text\n"));
+        struct stat st {};
+        QCOMPARE(::stat(name.constData(), &st), 0);
+        QCOMPARE(st.st_uid, owner);
+        QCOMPARE(st.st_gid, group);
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        QCOMPARE(dialogs.asks.size(), 0); // nothing to report
+    }
+};
+
+QTEST_MAIN(TestPlainFiles)
+#include "tst_plainfiles.moc"

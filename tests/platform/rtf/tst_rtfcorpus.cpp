@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
 
 namespace {
@@ -97,6 +98,17 @@ Reading ours(const QTextDocument& doc) {
     }
     r.paragraphs << r.text.mid(r.starts.last());
     return r;
+}
+
+// The groups kept for saving: the document's header groups, then the anchors in order.
+QList<QByteArray> keptGroups(const QTextDocument& doc) {
+    QList<QByteArray> out{
+        doc.rootFrame()->frameFormat().property(rtf::KeptHeaderProperty).toByteArray()};
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().objectType() == rtf::KeptObjectType)
+                out << rtf::keptRtf(it.fragment().charFormat());
+    return out;
 }
 
 // Normalises what LibreOffice's export adds: U+2006 before spaces of a space run.
@@ -251,13 +263,14 @@ void TestRtfCorpus::reading_data() {
     QTest::addColumn<QString>("name");
     const QStringList files =
         QDir(corpusDir()).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
-    if (files.isEmpty()) QSKIP("no RTF corpus beside the sources");
+    if (files.isEmpty()) QTest::newRow("no RTF corpus beside the sources") << QString();
     for (const QString& f : files)
         QTest::newRow(qPrintable(f)) << f.chopped(4);
 }
 
 void TestRtfCorpus::reading() {
     QFETCH(QString, name);
+    QVERIFY2(!name.isEmpty(), "no RTF corpus beside the sources");
     const QString base = corpusDir() + QLatin1Char('/') + name;
     QFile f(base + QStringLiteral(".rtf"));
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -339,6 +352,7 @@ void TestRtfCorpus::reading() {
 
 void TestRtfCorpus::roundTrip() {
     QFETCH(QString, name);
+    QVERIFY2(!name.isEmpty(), "no RTF corpus beside the sources");
     QFile f(corpusDir() + QLatin1Char('/') + name + QStringLiteral(".rtf"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QTextDocument first;
@@ -348,6 +362,8 @@ void TestRtfCorpus::roundTrip() {
     rtf::read(written, second);
     const Reading a = ours(first), b = ours(second);
     QCOMPARE(b.text, a.text);
+    // What we keep without showing comes back byte for byte.
+    QCOMPARE(keptGroups(second), keptGroups(first));
     QCOMPARE(b.images, a.images);
     for (size_t i = 0; i < a.attrs.size(); ++i) {
         const Attr &x = a.attrs[i], &y = b.attrs[i];
@@ -374,7 +390,7 @@ void TestRtfCorpus::roundTrip() {
 }
 
 void TestRtfCorpus::agreement() {
-    if (total.runs == 0) QSKIP("no corpus runs compared");
+    QVERIFY2(total.runs > 0, "no corpus runs compared");
     const double pct = 100.0 * total.agree / total.runs;
     qInfo().noquote() << QStringLiteral("RTF corpus: %1 of %2 formatting runs agree (%3%); %4 runs "
                                         "left out as known limits of the reference")

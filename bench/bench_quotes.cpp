@@ -36,7 +36,7 @@ public:
     bool autoCopy() override { return false; }
     QString textBlocksFile() override { return {}; }
     QString notesFile() override { return {}; }
-    void rememberWindowState(const QString&, int) override {}
+    void rememberWindowState(SideWindow, int) override {}
     void padSize(int& height, int& width) override {
         height = 6780;
         width = 4230;

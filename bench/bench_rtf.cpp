@@ -35,6 +35,27 @@ QByteArray makeRtf(qint64 bytes) {
     return out;
 }
 
+// A word processor's tables and notes: rows of four cells, a footnote and a bookmark per row
+// (groups the reader keeps as they are).
+QByteArray makeTablesRtf(qint64 bytes) {
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                     "\\paperw11906\\paperh16838\\margl1134\\margr1134\r\n";
+    out.reserve(bytes + 4096);
+    for (int n = 0; out.size() < bytes; ++n) {
+        out += "\\trowd\\trgaph108";
+        for (int c = 1; c <= 4; ++c)
+            out += "\\clbrdrt\\brdrs\\brdrw10\\cellx" + QByteArray::number(c * 2000);
+        out += "\\pard\\intbl Row " + QByteArray::number(n) + "\\cell {\\b bold}\\cell ";
+        out += "{\\*\\bkmkstart r" + QByteArray::number(n) + "}text{\\*\\bkmkend r" +
+               QByteArray::number(n) +
+               "}\\cell a note{\\super\\chftn}{\\footnote\\pard "
+               "{\\super\\chftn} The note.}\\cell\\row\r\n";
+        if (n % 50 == 49) out += "\\pard Between the tables.\\par\r\n";
+    }
+    out += "}";
+    return out;
+}
+
 long peakRssMb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -81,6 +102,7 @@ int main(int argc, char** argv) {
         const QByteArray rtf = makeRtf(qint64(mb) * 1000 * 1000);
         measure(qPrintable(QStringLiteral("generated %1 MB").arg(mb)), rtf);
     }
+    measure("generated tables 5 MB", makeTablesRtf(5 * 1000 * 1000));
     for (const char* name : {"large.libreoffice.rtf", "large.abiword.rtf", "large.pandoc.rtf"}) {
         QFile f(QStringLiteral(SCRIVLET_SOURCE_DATA_DIR "/../../shared/rtf-corpus/") +
                 QLatin1String(name));

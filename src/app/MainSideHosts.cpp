@@ -37,14 +37,19 @@ QString MainCollectionsHost::notesFile() {
     return main.state().notesFile;
 }
 
-void MainCollectionsHost::rememberWindowState(const QString& key, int state) {
+void MainCollectionsHost::rememberWindowState(SideWindow window, int state) {
     AppState& s = main.state();
-    if (key == QLatin1String("QuotesState"))
+    switch (window) {
+    case SideWindow::Quotes:
         s.QuotesState = qint16(state);
-    else if (key == QLatin1String("TextBlocksState"))
+        break;
+    case SideWindow::TextBlocks:
         s.TextBlocksState = qint16(state);
-    else if (key == QLatin1String("MyPadState"))
+        break;
+    case SideWindow::MyPad:
         s.MyPadState = qint16(state);
+        break;
+    }
 }
 
 void MainCollectionsHost::padSize(int& height, int& width) {

@@ -17,7 +17,7 @@ public:
     bool autoCopy() override;
     QString textBlocksFile() override;
     QString notesFile() override;
-    void rememberWindowState(const QString& key, int state) override;
+    void rememberWindowState(SideWindow window, int state) override;
     void padSize(int& height, int& width) override;
     void setPadSize(int height, int width) override;
     void quoteCommandsEnabled(bool enabled) override;

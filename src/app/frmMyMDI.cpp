@@ -12,10 +12,13 @@
 #include "app/ToolbarRouting.h"
 #include "app/WindowArranger.h"
 #include "collections/TextCollections.h"
+#include "collections/frmMyPad.h"
 #include "disktree/DiskTree.h"
 #include "editor/AutoCompletePopup.h"
 #include "editor/EditCommands.h"
 #include "editor/Formatting.h"
+#include "editor/OutsideChanges.h"
+#include "editor/Recovery.h"
 #include "editor/SelectionTracking.h"
 #include "editor/frmText.h"
 #include "find/FindSession.h"
@@ -26,7 +29,9 @@
 #include "options/DefaultsCommand.h"
 #include "options/TabStops.h"
 #include "platform/Dialogs.h"
+#include "platform/ProcessTestHooks.h"
 #include "platform/RichTextBox.h"
+#include "platform/TextCodec.h"
 #include "project/FontSizePicture.h"
 #include "project/ProjectDrops.h"
 #include "project/ProjectList.h"
@@ -46,11 +51,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +132,12 @@ frmMyMDI::frmMyMDI(const Options& options) : startup(std::make_unique<StartupSeq
         instanceLock->setStaleLockTime(0);
         appState.anotherInstance = !instanceLock->tryLock(0);
     }
+    watch = new outside::DiskWatch(this);
+    recorder = new recovery::Recorder(recovery::folder(), this);
+    recorder->idleMs = ProcessTestHooks::recoveryIdleMs(recorder->idleMs);
+    // Queued: a focus change may come from inside a control that is being rebuilt.
+    connect(qApp, &QApplication::focusChanged, recorder, &recovery::Recorder::recordChanged,
+            Qt::QueuedConnection);
     buildWindow();
     loadOrder.append(this);
     startup->load();
@@ -180,8 +195,10 @@ void frmMyMDI::buildWindow() {
     treeHost = std::make_unique<MainTreeHost>(*this);
     tree =
         std::make_unique<DiskTree>(*treeHost, pane->drive1(), pane->treeView1(), pane->toolbar3());
+    tree->setYieldGuard([this](bool yielding) { suspendCommands(yielding); });
     collectionsHost = std::make_unique<MainCollectionsHost>(*this);
     collections = std::make_unique<TextCollections>(*collectionsHost);
+    recordNotes();
     optionsHost = std::make_unique<MainOptionsHost>(*this);
     defaults = std::make_unique<DefaultsCommand>(*optionsHost);
     projectHost = std::make_unique<MainProjectHost>(*this);
@@ -672,6 +689,7 @@ void frmMyMDI::OpenPath(QString& path) {
     }
     window->MyShow();
     window->setModified(changed);
+    window->fileLoaded();
 }
 
 void frmMyMDI::mnuOpenFile_Click() {
@@ -1016,10 +1034,102 @@ void frmMyMDI::SetFocusFromFindAll(int& slot) {
 // ---- start-up and shut-down -----------------------------------------------------------------
 
 void frmMyMDI::Form_Activate() {
+    const bool first = !appState.FirstActivationDone;
     startup->firstActivation();
+    // The instance that holds the lock looks after what a crashed run left behind.
+    if (first && instanceLock && !appState.anotherInstance)
+        QTimer::singleShot(0, this, &frmMyMDI::offerRecovery);
+}
+
+void frmMyMDI::showStatusMessage(const QString& text) {
+    status->showDescription(text);
+}
+
+void frmMyMDI::offerRecovery() {
+    recovery::offerRestore(
+        this, recovery::leftBehind(recovery::folder()),
+        [this](const recovery::Entry& entry) { return restoreRecovered(entry); },
+        [this] { recorder->recordChangedNow(); });
+}
+
+bool frmMyMDI::restoreRecovered(const recovery::Entry& entry) {
+    if (entry.kind == QLatin1String("notes")) {
+        const QString prefix = QStringLiteral("Notes: ");
+        const QString path =
+            entry.caption.startsWith(prefix) ? entry.caption.mid(prefix.size()) : entry.caption;
+        frmMyPad& pad = collections->MyPad();
+        if (!pad.isShown() || pad.path() != path) pad.MyShow(path);
+        pad.Text1()->setPlainText(QString::fromUtf8(entry.content)); // marks it changed
+        return pad.isChanged();
+    }
+    const bool rich = entry.kind == QLatin1String("rich");
+    frmText* doc = nullptr;
+    if (!entry.caption.startsWith(QLatin1String("Untitled")) && QFileInfo::exists(entry.caption)) {
+        // The file gives the document its encoding and line endings; the text is the copy's.
+        QString path = entry.caption;
+        OpenPath(path);
+        doc = activeDocument();
+        if (doc && doc->caption() != entry.caption) doc = nullptr;
+    } else {
+        NewDocument();
+        doc = activeDocument();
+        if (doc) doc->setCaption(entry.caption);
+    }
+    if (!doc) return false;
+    if (rich) {
+        doc->RichTextBox1->setKind(richtext::Kind::Rich);
+        doc->RichTextBox1->setTextRTF(entry.content);
+    } else {
+        doc->RichTextBox1->setText(textcodec::convertLineBreaks(QString::fromUtf8(entry.content),
+                                                                textcodec::LineEnding::CRLF));
+    }
+    doc->setModified(true);
+    return true;
+}
+
+// The notes pad's unsaved text is kept like a document's: as plain text under its caption.
+void frmMyMDI::recordNotes() {
+    auto* notes = new QObject(this);
+    const auto pad = [this]() -> frmMyPad* {
+        frmMyPad* shown = collections ? collections->notesWindow() : nullptr;
+        return shown && shown->isShown() ? shown : nullptr;
+    };
+    recovery::Source source;
+    source.isModified = [pad] { return pad() && pad()->isChanged(); };
+    source.caption = [pad] { return pad() ? pad()->caption() : QString(); };
+    source.kind = [] { return QStringLiteral("notes"); };
+    source.encoding = [] { return QString(); };
+    source.snapshot = [pad](QByteArray& into) {
+        if (frmMyPad* shown = pad()) into = shown->Text1()->toPlainText().toUtf8();
+    };
+    recorder->add(notes, std::move(source));
+    // The pad is made on first use; its edits are noticed by their revision at focus changes.
+    auto revision = std::make_shared<int>(-1);
+    connect(qApp, &QApplication::focusChanged, notes, [this, notes, pad, revision] {
+        frmMyPad* shown = pad();
+        if (!shown || !shown->isChanged()) return;
+        const int now = shown->Text1()->document()->revision();
+        if (now == *revision) return;
+        *revision = now;
+        recorder->edited(notes);
+    });
+}
+
+void frmMyMDI::commitSession() {
+    recorder->recordChangedNow();
+    sessionEnding = true;
+}
+
+void frmMyMDI::endForTermination(int signalNumber) {
+    // Nobody is there to answer a question: the unsaved text goes to the recovery folder.
+    recorder->recordChangedNow();
+    std::fflush(nullptr);
+    ::_exit(128 + signalNumber);
 }
 
 bool frmMyMDI::event(QEvent* e) {
+    // Back from another program: its changes to open files are looked at now.
+    if (e->type() == QEvent::WindowActivate && appState.FirstActivationDone) watch->checkAll();
     if (e->type() == QEvent::WindowActivate && !appState.FirstActivationDone) {
         const bool result = QMainWindow::event(e);
         // Run after the activation has been handled, like a deferred activation event.
@@ -1049,6 +1159,13 @@ bool frmMyMDI::confirmProject() {
 
 void frmMyMDI::closeEvent(QCloseEvent* e) {
     if (unloaded) {
+        e->accept();
+        return;
+    }
+    if (sessionEnding) {
+        // Nobody is there to answer; the unsaved text waits in the recovery folder.
+        startup->writeRememberedState();
+        unloaded = true;
         e->accept();
         return;
     }

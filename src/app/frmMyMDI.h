@@ -43,6 +43,9 @@ class DefaultsCommand;
 class MainCollectionsHost;
 class MainOptionsHost;
 class frmText;
+namespace recovery {
+struct Entry;
+}
 
 class frmMyMDI : public QMainWindow, public DocumentHost {
     Q_OBJECT
@@ -109,6 +112,17 @@ public:
     void closeProgram() override { close(); }
     void pointerOverText() override;
     void noDocumentMessage() override { NoDocumentMessage(); }
+    outside::DiskWatch* diskWatch() override { return watch; }
+    recovery::Recorder* recoveryRecorder() override { return recorder; }
+    void showStatusMessage(const QString& text) override;
+
+    // Crash recovery: after a crash, the documents left in the recovery folder are offered
+    // (once the window is up); SIGTERM and SIGHUP write the copies and end without a question.
+    void offerRecovery();
+    bool restoreRecovered(const recovery::Entry& entry);
+    void endForTermination(int signalNumber);
+    // The desktop session ends: the copies are written and closing asks nothing.
+    void commitSession();
 
     // Shows the commands' checked and enabled states for the active document; the one place
     // that sets them.
@@ -221,6 +235,7 @@ protected:
 
 private:
     friend class StartupSequence;
+    void recordNotes();
     void buildWindow();
     void buildMenus();
     void bindCommands();
@@ -271,4 +286,7 @@ private:
     std::unique_ptr<TextCollections> collections;
     std::unique_ptr<MainOptionsHost> optionsHost;
     std::unique_ptr<DefaultsCommand> defaults;
+    outside::DiskWatch* watch = nullptr;
+    recovery::Recorder* recorder = nullptr;
+    bool sessionEnding = false;
 };

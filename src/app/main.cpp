@@ -2,11 +2,14 @@
 #include "app/InstanceChannel.h"
 #include "app/OpenRequests.h"
 #include "app/frmMyMDI.h"
+#include "editor/Recovery.h"
+#include "platform/ProcessTestHooks.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
 
@@ -64,15 +67,23 @@ int main(int argc, char** argv) {
     const bool hasWork = !request.files.isEmpty() || request.readStandardInput;
     if (hasWork && !request.newWindow && instance::handOver(request, input)) return 0;
 
+    ProcessTestHooks::installAnswers();
     frmMyMDI::Options options;
     options.request = request;
     options.standardInput = input;
     frmMyMDI window(options);
+    // The session or the system ends the program: the unsaved text is kept, nothing is asked.
+    recovery::TerminationSignals termination;
+    QObject::connect(&termination, &recovery::TerminationSignals::received, &window,
+                     &frmMyMDI::endForTermination);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.commitSession(); });
     instance::Listener listener([&window](const commandline::Request& r, const QByteArray& in) {
         openRequested(window, r, in);
     });
     if (!window.state().anotherInstance) listener.listen();
     window.show();
+    ProcessTestHooks::typeWhenIdle();
     if (qEnvironmentVariableIsSet("SCRIVLET_EXIT_WHEN_IDLE")) quitWhenIdle(window);
     return QApplication::exec();
 }

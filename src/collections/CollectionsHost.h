@@ -8,6 +8,8 @@
 class QMdiArea;
 class QWidget;
 
+enum class SideWindow { Quotes, TextBlocks, MyPad };
+
 class CollectionsHost {
 public:
     virtual ~CollectionsHost() = default;
@@ -26,9 +28,9 @@ public:
     virtual QString textBlocksFile() = 0;
     virtual QString notesFile() = 0;
 
-    // A side window closed in this state (0 normal, 1 minimised, 2 maximised); key is
-    // "QuotesState", "TextBlocksState" or "MyPadState". The main window writes it at shut-down.
-    virtual void rememberWindowState(const QString& key, int state) = 0;
+    // A side window closed in this state (0 normal, 1 minimised, 2 maximised). The main window
+    // writes it at shut-down ("QuotesState", "TextBlocksState", "MyPadState").
+    virtual void rememberWindowState(SideWindow window, int state) = 0;
     // The notes pad's size in twips ("MyPadSize"), read at start-up and written at shut-down.
     virtual void padSize(int& height, int& width) = 0;
     virtual void setPadSize(int height, int width) = 0;

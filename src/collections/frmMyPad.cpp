@@ -153,7 +153,7 @@ void frmMyPad::closeEvent(QCloseEvent* event) {
     }
     host.notesSaveEnabled(false);
     const int state = windowStateCode();
-    host.rememberWindowState(QStringLiteral("MyPadState"), state);
+    host.rememberWindowState(SideWindow::MyPad, state);
     if (state == 0) {
         const int twips = collections::twipsPerPixel(this);
         host.setPadSize(sub->height() * twips, sub->width() * twips);

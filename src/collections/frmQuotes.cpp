@@ -249,6 +249,6 @@ bool frmQuotes::eventFilter(QObject* watched, QEvent* event) {
 
 void frmQuotes::closeEvent(QCloseEvent* event) {
     ToggleQuotesOptions(false);
-    host.rememberWindowState(QStringLiteral("QuotesState"), windowStateCode());
+    host.rememberWindowState(SideWindow::Quotes, windowStateCode());
     event->accept();
 }

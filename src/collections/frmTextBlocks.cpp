@@ -101,6 +101,6 @@ bool frmTextBlocks::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmTextBlocks::closeEvent(QCloseEvent* event) {
-    host.rememberWindowState(QStringLiteral("TextBlocksState"), windowStateCode());
+    host.rememberWindowState(SideWindow::TextBlocks, windowStateCode());
     event->accept();
 }

@@ -83,6 +83,7 @@ DiskTree::DiskTree(TreeHost& host, QComboBox* drive1, QTreeWidget* treeView1, QT
     Drive1->setCurrentIndex(
         Drive1->findText(TreePaths::driveOf(QDir::currentPath(), TreePaths::drives())));
     connect(Drive1, &QComboBox::activated, this, [this] { Drive1_Change(); });
+    Drive1->installEventFilter(this);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
@@ -245,7 +246,34 @@ bool DiskTree::TreeView1_KeyUp(int key, Qt::KeyboardModifiers modifiers) {
     return false;
 }
 
+// While a long loop yields, what the user does to the tree and the drive selector waits for
+// it: a click, key or drop would change the nodes the loop works on.
+static bool waitsForTheLoop(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        event->ignore();
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool DiskTree::eventFilter(QObject* watched, QEvent* event) {
+    if (yielding() &&
+        (watched == TreeView1 || watched == TreeView1->viewport() || watched == Drive1) &&
+        waitsForTheLoop(event))
+        return true;
+    if (watched == Drive1) return false;
     if (watched == TreeView1) {
         switch (event->type()) {
         case QEvent::ShortcutOverride: {

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "disktree/FolderListing.h"
+#include "platform/EventYield.h"
 
 class QAction;
 class QComboBox;
@@ -75,6 +76,15 @@ public:
     bool ShellDeletePaths(const QStringList& paths, bool useRecycleBin);
     // Selects a drive in Drive1 and loads it.
     void setDrive(const QString& drive);
+
+    // While a long loop (loading a folder of many entries, opening, adding or pruning many
+    // checked items) yields, the tree's toolbar, popup, drive selector, keys, clicks and drops
+    // wait, and the guard is told before and after each yield so that the main window's
+    // commands can wait too.
+    void setYieldGuard(EventYield::Guard guard) { yieldGuard = std::move(guard); }
+    bool yielding() const { return yieldDepth > 0; }
+    // How long a long loop runs between yields, in milliseconds (0 yields at every step).
+    void setYieldSlice(int ms) { yieldSlice = ms; }
 
     // Events of the controls, callable directly.
     void TreeView1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
@@ -147,7 +157,8 @@ private:
     void buildPopup();
     void buildToolbar();
     void focusTree();
-    void yield();
+    EventYield longLoopYield();
+    void holdCommands(bool yielding);
     QWidget* owner() const;
     void warnLimit();
 
@@ -170,4 +181,7 @@ private:
     QTreeWidgetItem* pressItem = nullptr;
     bool settingExpansion = false;
     QIcon icons[4];
+    EventYield::Guard yieldGuard;
+    int yieldSlice = 20;
+    int yieldDepth = 0; // yields of long loops under way
 };

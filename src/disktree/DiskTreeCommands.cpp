@@ -30,9 +30,7 @@ void DiskTree::mnuRCTreeOpen_Click() {
                 Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Information);
             if (answer == Dialogs::Cancel) return;
             if (answer == Dialogs::Yes) {
-                const QString path = keyOf(item);
-                yield();
-                host.openProject(path);
+                host.openProject(keyOf(item));
                 return;
             }
         }
@@ -50,6 +48,7 @@ void DiskTree::mnuRCTreeOpen_Click() {
 
 void DiskTree::mnuTreeOpen_Click() {
     BusyPointer busy;
+    EventYield yield = longLoopYield();
     bool opened = false;
     QStringList files;
     for (QTreeWidgetItem* item : checkedNodes())
@@ -83,7 +82,6 @@ void DiskTree::mnuTreeOpen_Click() {
         } else {
             Dialogs::message(owner(), QStringLiteral("Please checkmark the items you want to open"),
                              Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
-            yield();
             focusTree();
         }
     }
@@ -102,11 +100,9 @@ void DiskTree::mnuTreeOpenExt_Click() {
         const int answer = host.fncYesNoAll(
             QStringLiteral("Item: ") + keyOf(item) + CrLf + CrLf +
             QStringLiteral("Should I open this item in its external application?"));
-        yield();
         if (answer == Dialogs::Yes) {
             selectNode(item);
             mnuRCTreeOpenExt_Click();
-            yield();
         }
         return answer;
     };
@@ -133,6 +129,7 @@ void DiskTree::mnuRCTreeAdd2List_Click() {
 
 void DiskTree::mnuTreeAdd2List_Click() {
     BusyPointer busy;
+    EventYield yield = longLoopYield();
     QStringList keys;
     for (QTreeWidgetItem* item : checkedNodes())
         keys << keyOf(item);
@@ -181,12 +178,8 @@ void DiskTree::mnuTreeCopyPath_Click() {
 
 void DiskTree::mnuTreeSync_Click() {
     TreeSyncWithCurDir();
-    yield();
     QTreeWidgetItem* here = findNode(QDir::currentPath());
-    if (!here || (imageIndex(here) != Open && imageIndex(here) != Root)) {
-        TreeSyncWithCurDir();
-        yield();
-    }
+    if (!here || (imageIndex(here) != Open && imageIndex(here) != Root)) TreeSyncWithCurDir();
     focusTree();
 }
 
@@ -215,7 +208,6 @@ void DiskTree::mnuTreeCollapseAll_Click() {
         setDrive(TreePaths::driveOf(current, driveList));
     } else {
         ToggleTreeNode(rootNode());
-        yield();
         if (QTreeWidgetItem* here = node(current)) makeVisible(here);
     }
     ChangeToDir(current);
@@ -274,7 +266,6 @@ void DiskTree::mnuTreeCreateFolder_Click() {
     selectNode(created);
     TreeView1->scrollToItem(created);
     Timer1_Timer();
-    yield();
     if (nodeCount() > 32767) warnLimit();
 }
 
@@ -305,9 +296,7 @@ void DiskTree::DeleteTreeItems(bool useRecycleBin) {
     }
     if (paths.isEmpty()) return;
     ShellDeletePaths(paths, useRecycleBin);
-    yield();
     PruneDeletedNodes();
-    yield();
 }
 
 void DiskTree::mnuRCTreeDelete_Click() {
@@ -316,7 +305,6 @@ void DiskTree::mnuRCTreeDelete_Click() {
     if (refuseUndecodable(owner(), item)) return;
     const QString key = keyOf(item);
     ShellDeletePaths({key}, true);
-    yield();
     if (!FileOperations::exists(key)) {
         if ((item = node(key))) {
             forget(item);
@@ -328,9 +316,7 @@ void DiskTree::mnuRCTreeDelete_Click() {
 
 bool DiskTree::ShellDeletePaths(const QStringList& paths, bool useRecycleBin) {
     const bool toTrash = useRecycleBin && !host.deletePermanently();
-    const FileOperations::Result result = FileOperations::deletePaths(owner(), paths, toTrash);
-    yield();
-    return result == FileOperations::Result::Done;
+    return FileOperations::deletePaths(owner(), paths, toTrash) == FileOperations::Result::Done;
 }
 
 void DiskTree::PruneDeletedNodes() {
@@ -339,7 +325,9 @@ void DiskTree::PruneDeletedNodes() {
         QStringList keys;
         for (QTreeWidgetItem* item : checkedNodes())
             if (imageIndex(item) != Root) keys << keyOf(item);
+        EventYield yield = longLoopYield();
         for (const QString& key : keys) {
+            yield();
             QTreeWidgetItem* item = node(key);
             if (!item || FileOperations::exists(key)) continue;
             forget(item);

@@ -168,7 +168,6 @@ Qt::DropAction DiskTree::drop(const QMimeData* data, Qt::DropActions offered,
                     if (!QFileInfo::exists(source) && QFileInfo::exists(moved))
                         host.pathMoved(source, moved);
                 }
-            yield();
             if (result == FileOperations::Result::Done)
                 effect = move ? Qt::MoveAction : Qt::CopyAction;
         }
@@ -192,7 +191,6 @@ Qt::DropAction DiskTree::drop(const QMimeData* data, Qt::DropActions offered,
             ToggleTreeNode(item);
             break;
         }
-        yield();
     }
     highlight = nullptr;
     TreeView1->viewport()->update();

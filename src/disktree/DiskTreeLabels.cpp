@@ -91,7 +91,6 @@ void DiskTree::mnuTreeRename_Click() {
         return;
     }
     Timer1_Timer();
-    yield();
 }
 
 void DiskTree::Timer1_Timer() {
@@ -148,7 +147,6 @@ void DiskTree::TreeView1_AfterLabelEdit(bool cancelled, const QString& newText) 
     if (!reason.isEmpty()) {
         Dialogs::message(owner(), QStringLiteral("Error: ") + newText + CrLf + reason,
                          Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
-        yield();
         if (error == EEXIST || error == 0) {
             // The name from before the edit stays saved; Escape brings it back.
             if ((item = node(oldPath))) {

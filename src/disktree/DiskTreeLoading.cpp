@@ -38,7 +38,8 @@ void DiskTree::ListFolder(const QString& path) {
     ClearFolderListing();
     bool current = true;
     if (!path.isEmpty()) current = ChangeToDir(path);
-    folderListing.list(path.isEmpty() ? root : path);
+    EventYield yield = longLoopYield();
+    folderListing.list(path.isEmpty() ? root : path, [&yield] { yield(); });
     // A folder that could be entered but not read says so; one that could not be entered
     // has been reported already.
     if (folderListing.error && current)
@@ -53,7 +54,9 @@ void DiskTree::AddTreeNodes(const QString& parentKey) {
         TreeView1->addTopLevelItem(item);
         return;
     }
-    const int n = folderListing.size();
+    // A copy (shared, not duplicated) that stays as it is whatever runs while the loop yields.
+    const FolderListing listing = folderListing;
+    const int n = listing.size();
     if (n == 0) return;
     QTreeWidgetItem* parent = node(parentKey);
     if (!parent) return;
@@ -68,11 +71,13 @@ void DiskTree::AddTreeNodes(const QString& parentKey) {
     std::vector<Child> children;
     children.reserve(size_t(n));
     QTreeWidgetItem* last = nullptr;
+    EventYield yield = longLoopYield();
     for (int i = 0; i < n; ++i) {
-        const QString& name = folderListing.names.at(i);
+        yield();
+        const QString& name = listing.names.at(i);
         const QString key = TreePaths::childKey(parentKey, name);
         if (byKey.contains(key)) continue; // two undecodable names that read alike
-        const int attributes = folderListing.attributes.at(i);
+        const int attributes = listing.attributes.at(i);
         const bool folder = attributes & FolderListing::Directory;
         QTreeWidgetItem* item =
             newNode(key, name, folder ? QStringLiteral("closed") : QStringLiteral("leaf"));
@@ -80,6 +85,15 @@ void DiskTree::AddTreeNodes(const QString& parentKey) {
         if (attributes & FolderListing::Undecodable) item->setData(0, UndecodableRole, true);
         children.push_back({name.toCaseFolded(), &name, item});
         last = item;
+    }
+    if (node(parentKey) != parent) {
+        // The folder went while the loop yielded: its new children go with it.
+        for (const Child& c : children) {
+            const QString key = keyOf(c.item);
+            if (byKey.value(key) == c.item) byKey.remove(key);
+            delete c.item;
+        }
+        return;
     }
     if (parent->childCount() == 0) {
         std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) {
@@ -111,7 +125,6 @@ void DiskTree::ReloadTreeNode(QTreeWidgetItem*& item) {
         item = rootNode();
         selectNode(item);
     }
-    yield();
     if (!item) return;
     const QString key = keyOf(item);
     const bool open = imageIndex(item) == Open;
@@ -119,12 +132,10 @@ void DiskTree::ReloadTreeNode(QTreeWidgetItem*& item) {
         ListFolder(key);
     else if (isRoot)
         ListFolder(QString());
-    item = node(key); // the yields may have taken it away
+    item = node(key);
     if (!item) return;
     if ((open || isRoot) && !folderListing.names.isEmpty()) {
-        yield();
         AddTreeNodes(key);
-        yield();
     } else {
         makeVisible(item);
     }
@@ -156,7 +167,6 @@ void DiskTree::ToggleTreeNode(QTreeWidgetItem* item) {
     default:
         break;
     }
-    yield();
 }
 
 void DiskTree::setDrive(const QString& drive) {
@@ -170,6 +180,8 @@ void DiskTree::setDrive(const QString& drive) {
 }
 
 void DiskTree::Drive1_Change() {
+    // A new drive would take away the nodes a yielding loop works on.
+    if (yielding()) return;
     const QString drive = Drive1->currentText();
     if (drive.isEmpty()) return;
     QString remembered = QDir::currentPath();
@@ -184,22 +196,19 @@ void DiskTree::Drive1_Change() {
     {
         BusyPointer busy;
         clearTree();
-        yield();
         ClearFolderListing();
         AddTreeNodes(root);
         ToggleTreeNode(rootNode());
-        yield();
         ChangeToDir(remembered);
         if (QTreeWidgetItem* here = node(QDir::currentPath())) makeVisible(here);
-        if (host.treeSync()) {
-            TreeSyncWithCurDir();
-            yield();
-        }
+        if (host.treeSync()) TreeSyncWithCurDir();
         ChangeToDir(remembered);
     }
 }
 
 void DiskTree::TreeSyncWithCurDir() {
+    // Asked for from outside while a loop of the tree yields: the tree follows next time.
+    if (yielding()) return;
     const QString current = QDir::currentPath();
     QStringList driveList;
     for (int i = 0; i < Drive1->count(); ++i)
@@ -216,7 +225,6 @@ void DiskTree::TreeSyncWithCurDir() {
         setDrive(TreePaths::driveOf(current, driveList));
         return;
     }
-    yield();
     BusyPointer busy;
     const QStringList chain = TreePaths::keyChain(root, current);
     QTreeWidgetItem* here = findNode(current);
@@ -241,14 +249,12 @@ void DiskTree::TreeSyncWithCurDir() {
                 ReloadTreeNode(step);
             else
                 ToggleTreeNode(step);
-            yield();
         }
         if (QTreeWidgetItem* deepest = node(key)) {
             selectNode(deepest);
             TreeView1->scrollToItem(deepest);
         }
     }
-    yield();
     ChangeToDir(current);
 }
 

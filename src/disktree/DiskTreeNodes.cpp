@@ -3,6 +3,8 @@
 #include "disktree/DiskTreeDetail.h"
 #include "disktree/TreeHost.h"
 
+#include <QMenu>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -143,8 +145,16 @@ void DiskTree::focusTree() {
     TreeView1->setFocus();
 }
 
-void DiskTree::yield() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+EventYield DiskTree::longLoopYield() {
+    return EventYield(yieldSlice, [this](bool yielding) { holdCommands(yielding); });
+}
+
+void DiskTree::holdCommands(bool yielding) {
+    yieldDepth += yielding ? 1 : -1;
+    const bool enabled = yieldDepth == 0;
+    if (Toolbar3) Toolbar3->setEnabled(enabled);
+    mnuRCTree->setEnabled(enabled);
+    if (yieldGuard) yieldGuard(yielding);
 }
 
 QWidget* DiskTree::owner() const {

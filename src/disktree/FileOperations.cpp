@@ -1,6 +1,5 @@
 #include "disktree/FileOperations.h"
 
-#include "disktree/TreePaths.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 
@@ -15,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -30,7 +30,49 @@ namespace FileOperations {
 
 qint64 progressThreshold = qint64(64) << 20;
 
+bool systemIdentity(const QByteArray& path, bool followLinks, Identity& out) {
+    struct stat st;
+    if ((followLinks ? ::stat(path.constData(), &st) : ::lstat(path.constData(), &st)) != 0)
+        return false;
+    out.device = quint64(st.st_dev);
+    out.inode = quint64(st.st_ino);
+    return true;
+}
+
+std::function<bool(const QByteArray&, bool, Identity&)> readIdentity = systemIdentity;
+
 namespace {
+
+bool sameEntry(const QByteArray& a, const QByteArray& b, bool followLinks) {
+    Identity first, second;
+    return readIdentity(a, followLinks, first) && readIdentity(b, followLinks, second) &&
+           first == second;
+}
+
+// True when `folder` is `path` or lies inside it, reached through whatever mount.
+bool folderWithin(const QByteArray& folder, const QByteArray& path) {
+    Identity target;
+    if (!readIdentity(path, true, target)) return false;
+    QByteArray at = QFile::encodeName(QFileInfo(QFile::decodeName(folder)).canonicalFilePath());
+    while (!at.isEmpty()) {
+        Identity here;
+        if (readIdentity(at, true, here) && here == target) return true;
+        if (at == "/") break;
+        const int slash = at.lastIndexOf('/');
+        at = slash <= 0 ? QByteArray("/") : at.left(slash);
+    }
+    return false;
+}
+
+// Makes a folder's new entries durable; 0 or the errno.
+int syncFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder; their entries are as safe as they get.
+    return error == EINVAL || error == EROFS ? 0 : error;
+}
 
 const QString CrLf = QStringLiteral("\r\n");
 
@@ -113,7 +155,6 @@ public:
     Transferrer(QWidget* owner, Transfer kind) : owner(owner), kind(kind) {}
 
     Result run(const QStringList& sources, const QString& folder);
-    Result one(const QByteArray& source, const QByteArray& folder);
 
     TransferDialog* dialog = nullptr;
 
@@ -124,11 +165,20 @@ private:
     Step copyFile(const QByteArray& source, const struct stat& st, const QByteArray& target,
                   bool replace);
     Step fail(const QByteArray& path, int error) {
-        Dialogs::fileError(owner, QStringLiteral("Error: "), decoded(path),
-                           AppPaths::systemErrorText(error));
+        return refuse(QStringLiteral("Error: ") + decoded(path) + CrLf +
+                      AppPaths::systemErrorText(error));
+    }
+    Step refuse(const QString& text) {
+        // A move keeps the reason for its one closing message, which says what was moved.
+        if (kind == Transfer::Copy)
+            Dialogs::message(owner, text, Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        stopReason = text;
         result = Result::Failed;
         return Stop;
     }
+    void reportStoppedMove(const QStringList& moved, const QString& partly,
+                           const QStringList& notMoved, const QString& folder);
+    Step flushed(const QByteArray& file, int fd, const QByteArray& target);
     Step cancelled() {
         result = Result::Cancelled;
         return Stop;
@@ -142,7 +192,33 @@ private:
     QWidget* owner;
     Transfer kind;
     Result result = Result::Done;
+    QString stopReason;
+    bool movedSome = false; // something of the current source has reached the target
 };
+
+// A move that stops after part of it arrived says in one message where everything is.
+void Transferrer::reportStoppedMove(const QStringList& moved, const QString& partly,
+                                    const QStringList& notMoved, const QString& folder) {
+    QString text = result == Result::Cancelled
+                       ? QStringLiteral("The move was cancelled part way.")
+                       : QStringLiteral("The move stopped part way.") + CrLf + stopReason;
+    if (!moved.isEmpty())
+        text += CrLf + QStringLiteral("Moved to \"%1\": %2").arg(folder, moved.join(", "));
+    if (!partly.isEmpty())
+        text += CrLf +
+                QStringLiteral("Partly moved (what was not moved is still there): %1").arg(partly);
+    if (!notMoved.isEmpty())
+        text += CrLf + QStringLiteral("Not moved: %1").arg(notMoved.join(", "));
+    Dialogs::message(owner, text, Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+}
+
+// Before a move removes its source, the copy and its name in the folder must be on disk.
+Transferrer::Step Transferrer::flushed(const QByteArray& file, int fd, const QByteArray& target) {
+    if (kind != Transfer::Move) return Ok;
+    if (fd >= 0 && ::fsync(fd) != 0) return fail(file, errno);
+    if (const int error = syncFolder(folderOf(target))) return fail(target, error);
+    return Ok;
+}
 
 Transferrer::Step Transferrer::askReplace(const QByteArray& target, bool folders) {
     const QString where = decoded(folderOf(target));
@@ -181,7 +257,7 @@ Transferrer::Step Transferrer::copyFile(const QByteArray& source, const struct s
             ::unlink(temp.constData());
             return fail(target, error);
         }
-        return Ok;
+        return flushed(target, -1, target);
     }
     if (!S_ISREG(st.st_mode)) return fail(source, ENOTSUP);
 
@@ -227,6 +303,12 @@ Transferrer::Step Transferrer::copyFile(const QByteArray& source, const struct s
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out, times);
     ::close(in);
+    if (kind == Transfer::Move && ::fsync(out) != 0) {
+        const int error = errno;
+        ::close(out);
+        ::unlink(temp.constData());
+        return fail(target, error);
+    }
     if (::close(out) != 0) {
         const int error = errno;
         ::unlink(temp.constData());
@@ -238,7 +320,7 @@ Transferrer::Step Transferrer::copyFile(const QByteArray& source, const struct s
         ::unlink(temp.constData());
         return fail(target, error);
     }
-    return Ok;
+    return flushed(target, -1, target);
 }
 
 Transferrer::Step Transferrer::entry(const QByteArray& source, const QByteArray& target) {
@@ -250,6 +332,11 @@ Transferrer::Step Transferrer::entry(const QByteArray& source, const QByteArray&
     const bool occupied = ::lstat(target.constData(), &existing) == 0;
     bool replace = false;
     if (occupied) {
+        // The same entry reached through a second mount: replacing it would remove the source.
+        if (sameEntry(source, target, false))
+            return refuse(QStringLiteral("\"%1\" and \"%2\" are the same %3.")
+                              .arg(decoded(source), decoded(target),
+                                   folder ? QStringLiteral("folder") : QStringLiteral("file")));
         const bool existingFolder = S_ISDIR(existing.st_mode);
         if (folder != existingFolder) return fail(target, folder ? ENOTDIR : EISDIR);
         const Step answer = askReplace(target, folder);
@@ -260,10 +347,10 @@ Transferrer::Step Transferrer::entry(const QByteArray& source, const QByteArray&
     if (kind == Transfer::Move) {
         if (!occupied) {
             const int error = renameNoReplace(source, target);
-            if (error == 0) return Ok;
+            if (error == 0) return movedSome = true, Ok;
             if (error != EXDEV) return fail(source, error);
         } else if (!folder) {
-            if (::rename(source.constData(), target.constData()) == 0) return Ok;
+            if (::rename(source.constData(), target.constData()) == 0) return movedSome = true, Ok;
             if (errno != EXDEV) return fail(source, errno);
         }
     }
@@ -272,65 +359,72 @@ Transferrer::Step Transferrer::entry(const QByteArray& source, const QByteArray&
         if (!occupied && ::mkdir(target.constData(), 0700) != 0) return fail(target, errno);
         std::vector<QByteArray> names;
         if (!namesIn(source, names)) return fail(source, errno);
+        std::sort(names.begin(), names.end()); // in the order the user sees them
         bool complete = true;
+        Step step = Ok;
         for (const QByteArray& name : names) {
-            const Step step = entry(joinNative(source, name), joinNative(target, name));
-            if (step == Stop) return Stop;
+            step = entry(joinNative(source, name), joinNative(target, name));
+            if (step == Stop) break;
             if (step == Skipped) complete = false;
         }
+        // The new folder takes the source's permissions, also when the run stopped inside it.
         if (!occupied) ::chmod(target.constData(), st.st_mode & 07777);
+        if (step == Stop) return Stop;
         // A moved folder goes once all of it has arrived; skipped entries keep it.
-        if (kind == Transfer::Move && complete && ::rmdir(source.constData()) != 0)
-            return fail(source, errno);
+        if (kind == Transfer::Move && complete) {
+            if (flushed(target, -1, target) != Ok) return Stop;
+            if (::rmdir(source.constData()) != 0) return fail(source, errno);
+        }
         return Ok;
     }
 
     const Step step = copyFile(source, st, target, replace);
     if (step != Ok) return step;
-    if (kind == Transfer::Move && ::unlink(source.constData()) != 0) return fail(source, errno);
+    if (kind == Transfer::Move) {
+        if (::unlink(source.constData()) != 0) return fail(source, errno);
+        movedSome = true;
+    }
     return Ok;
-}
-
-Result Transferrer::one(const QByteArray& source, const QByteArray& folder) {
-    const Step step = entry(source, joinNative(folder, baseName(source)));
-    return step == Stop ? result : Result::Done;
 }
 
 Result Transferrer::run(const QStringList& sources, const QString& folder) {
     const QByteArray destination = native(folder);
-    const QString realDestination = QFileInfo(folder).canonicalFilePath();
-    for (const QString& path : sources) {
-        QString source = path;
+    QStringList moved;
+    for (int i = 0; i < sources.size(); ++i) {
+        QString source = sources[i];
         while (source.size() > 1 && source.endsWith(QLatin1Char('/')))
             source.chop(1);
+        const QByteArray nativeSource = native(source);
+        movedSome = false;
+        Step step = Ok;
         if (!exists(source)) {
-            fail(native(source), ENOENT);
-            return result;
-        }
-        const QString realParent = QFileInfo(QFileInfo(source).absolutePath()).canonicalFilePath();
-        const QString realSource =
-            isFolder(source) ? QFileInfo(source).canonicalFilePath() : QString();
-        if (!realSource.isEmpty() && !QFileInfo(source).isSymLink() &&
-            TreePaths::isWithin(realDestination, realSource)) {
-            Dialogs::message(owner,
-                             (kind == Transfer::Move
-                                  ? QStringLiteral("Cannot move the folder \"%1\" into itself or "
-                                                   "into one of its own folders.")
-                                  : QStringLiteral("Cannot copy the folder \"%1\" into itself or "
-                                                   "into one of its own folders."))
-                                 .arg(source),
-                             Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
-            return Result::Failed;
-        }
-        if (realParent == realDestination) {
+            step = fail(nativeSource, ENOENT);
+        } else if (isFolder(source) && !QFileInfo(source).isSymLink() &&
+                   folderWithin(destination, nativeSource)) {
+            step = refuse((kind == Transfer::Move
+                               ? QStringLiteral("Cannot move the folder \"%1\" into itself or "
+                                                "into one of its own folders.")
+                               : QStringLiteral("Cannot copy the folder \"%1\" into itself or "
+                                                "into one of its own folders."))
+                              .arg(source));
+        } else if (sameEntry(folderOf(nativeSource), destination, true)) {
             // Moving into the folder it is in changes nothing; a copy would copy it onto itself.
             if (kind == Transfer::Move) continue;
-            Dialogs::message(owner, QStringLiteral("\"%1\" is already in this folder.").arg(source),
-                             Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
-            return Result::Failed;
+            step = refuse(QStringLiteral("\"%1\" is already in this folder.").arg(source));
+        } else {
+            step = entry(nativeSource, joinNative(destination, baseName(nativeSource)));
         }
-        const Result r = one(native(source), destination);
-        if (r != Result::Done) return r;
+        if (step != Stop) {
+            if (kind == Transfer::Move) moved << source;
+            continue;
+        }
+        if (kind == Transfer::Copy) return result;
+        if (!moved.isEmpty() || movedSome)
+            reportStoppedMove(moved, movedSome ? source : QString(),
+                              sources.mid(movedSome ? i + 1 : i), folder);
+        else if (!stopReason.isEmpty())
+            Dialogs::message(owner, stopReason, Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        return result;
     }
     return Result::Done;
 }

@@ -2,8 +2,10 @@
 // The disk tree's changes to the file system: delete to the trash or permanently, copy and
 // move into a folder, rename and create folders. Copies are written to a temporary name and
 // put in place only when complete, so a failed or cancelled copy leaves no half-written file,
-// and a move removes its source only after the copy is complete. Every replacement is asked
-// about first, every failure names the path and the system's reason.
+// and a move removes its source only after the copy is complete and flushed to disk. Sources
+// and targets are told apart by device and inode, so a second mount of the same folder is seen
+// as the same folder. Every replacement is asked about first, every failure names the path and
+// the system's reason; a move that stops part way says what was moved and what was not.
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -45,6 +47,19 @@ Result transfer(QWidget* owner, Transfer kind, const QStringList& sources, const
 
 // Bytes to copy from which the progress dialog is shown.
 extern qint64 progressThreshold;
+
+// What makes two paths the same entry on disk, whichever mount they are reached through.
+struct Identity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const Identity& other) const {
+        return device == other.device && inode == other.inode;
+    }
+};
+// Reads a path's identity (links followed or not); false when nothing is there. Tests put in
+// their own to stand in for a second mount where mounting is not allowed.
+extern std::function<bool(const QByteArray& path, bool followLinks, Identity& out)> readIdentity;
+bool systemIdentity(const QByteArray& path, bool followLinks, Identity& out);
 
 // The progress of a long copy or move. exec() runs the work; tests call run() themselves.
 class TransferDialog : public QDialog {

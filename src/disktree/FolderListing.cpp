@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-void FolderListing::list(const QString& folder) {
+void FolderListing::list(const QString& folder, const std::function<void()>& step) {
     clear();
     const QByteArray native = QFile::encodeName(folder);
     DIR* dir = ::opendir(native.constData());
@@ -16,6 +16,7 @@ void FolderListing::list(const QString& folder) {
     }
     const int fd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
+        if (step) step();
         const char* name = entry->d_name;
         if (name[0] == '.') continue; // hidden, and "." and ".."
         int kind = entry->d_type;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct FolderListing {
     // Attribute bits, as the tree reads them.
@@ -24,5 +25,6 @@ struct FolderListing {
 
     // Fills the listing with the entries of `folder`. A dangling symbolic link is listed as a
     // file, so that it can still be deleted; a symbolic link to a folder counts as a folder.
-    void list(const QString& folder);
+    // step, when given, is called once for every entry read.
+    void list(const QString& folder, const std::function<void()>& step = {});
 };

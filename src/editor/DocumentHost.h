@@ -7,6 +7,12 @@ class QString;
 class QWidget;
 class DocumentTypes;
 class frmText;
+namespace outside {
+class DiskWatch;
+}
+namespace recovery {
+class Recorder;
+}
 
 class DocumentHost {
 public:
@@ -43,4 +49,10 @@ public:
     virtual void closeProgram() = 0;
     virtual void pointerOverText() = 0;
     virtual void noDocumentMessage() = 0;
+
+    // Shared by every document window: the watch on their files and the recovery copies
+    // (null where the host keeps none), and a line in the status bar.
+    virtual outside::DiskWatch* diskWatch() { return nullptr; }
+    virtual recovery::Recorder* recoveryRecorder() { return nullptr; }
+    virtual void showStatusMessage(const QString&) {}
 };

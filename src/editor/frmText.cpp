@@ -2,6 +2,7 @@
 
 #include "editor/AutoCompletePopup.h"
 #include "editor/DocumentDragDrop.h"
+#include "editor/DocumentGuard.h"
 #include "editor/DocumentHost.h"
 #include "editor/DocumentTypes.h"
 #include "editor/EditCommands.h"
@@ -12,6 +13,7 @@
 #include "launch/DocumentLaunch.h"
 #include "platform/Dialogs.h"
 #include "platform/FileAttributes.h"
+#include "platform/FileChangedBar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,6 +32,22 @@ frmText::frmText(DocumentHost& host) : host(host) {
     RichTextBox1 = new richtext::RichTextBox(this);
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
     layout->addWidget(RichTextBox1);
+    if (outside::DiskWatch* watch = host.diskWatch()) {
+        changeBar = new FileChangedBar(this);
+        layout->insertWidget(0, changeBar);
+        DocumentGuard::Hooks hooks;
+        hooks.caption = [this] { return caption(); };
+        // A new document nobody has typed in yet has nothing to recover.
+        hooks.isModified = [this] {
+            return loaded && isModified() &&
+                   (RichTextBox1->textLength() > 0 ||
+                    !caption().startsWith(QLatin1String("Untitled")));
+        };
+        hooks.setModified = [this](bool on) { setModified(on); };
+        hooks.status = [this](const QString& text) { this->host.showStatusMessage(text); };
+        safety = new DocumentGuard(RichTextBox1, changeBar, *watch, host.recoveryRecorder(),
+                                   std::move(hooks), this);
+    }
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->hide();
@@ -101,6 +119,10 @@ void frmText::setModified(bool modified) {
     sub->setWindowModified(modified);
 }
 
+void frmText::fileLoaded() {
+    if (safety) safety->loaded(caption());
+}
+
 // Undoing back to the saved text leaves the document unchanged.
 void frmText::noteEdit() {
     changed = changedBeyondEditor || RichTextBox1->isModified();
@@ -167,6 +189,8 @@ void frmText::mnuSaveFile_Click() {
             return;
         }
     }
+    // Another program changed the file since: it is replaced only when the user says so.
+    if (safety && !safety->confirmSave(path)) return;
     const richtext::FileResult result = RichTextBox1->saveFile(path, kind);
     if (result.cancelled) return; // the user went back to the document
     if (!result.ok) {
@@ -178,6 +202,7 @@ void frmText::mnuSaveFile_Click() {
     }
     if (kind != RichTextBox1->kind()) reopenAs(path, kind);
     setModified(false);
+    if (safety) safety->saved(path);
 }
 
 // A never-saved document is called "Untitled" + the first type's extension while it is saved.
@@ -244,6 +269,7 @@ bool frmText::queryUnload() {
 void frmText::unload() {
     if (!loaded) return;
     loaded = false;
+    if (safety) safety->closed();
     RichTextBox1->setText(QString());
     host.documentUnloaded(this);
 }

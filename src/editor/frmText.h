@@ -12,9 +12,11 @@
 class QComboBox;
 class QMdiSubWindow;
 class AutoCompletePopup;
+class DocumentGuard;
 class DocumentDragDrop;
 class DocumentPrinting;
 class DocumentHost;
+class FileChangedBar;
 class QLineEdit;
 class QScrollBar;
 namespace formatting {
@@ -58,6 +60,12 @@ public:
     // True marks a change the editor does not know of (a new document, a file still to be
     // created); false also makes the text as it is the editor's save point.
     void setModified(bool changed);
+
+    // The document now holds the file at its caption: watched from here on.
+    void fileLoaded();
+    // Outside changes of the file and the recovery copy; null without a host that keeps them.
+    DocumentGuard* guard() const { return safety; }
+    FileChangedBar* changedBar() const { return changeBar; }
 
     // Window fields kept for the document's commands.
     QPointer<QWidget> LastFocusControl;
@@ -150,6 +158,8 @@ private:
     bool loaded = false;
     bool unloading = false;
     AutoCompletePopup* autoComplete = nullptr;
+    FileChangedBar* changeBar = nullptr;
+    DocumentGuard* safety = nullptr;
     DocumentDragDrop* dragAndDrop = nullptr;
     DocumentPrinting* printing = nullptr;
 };

@@ -168,6 +168,30 @@ void RichTextBox::setText(const QString& text) {
 QByteArray RichTextBox::textRTF() const {
     return backend->textRTF();
 }
+void RichTextBox::recoverySnapshot(QByteArray& into) const {
+    backend->recoverySnapshot(into);
+}
+QString RichTextBox::encodingName() const {
+    const auto* plain = dynamic_cast<const PlainBackend*>(backend.get());
+    if (!plain) return {};
+    switch (plain->fileFormat().encoding) {
+    case textcodec::Encoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case textcodec::Encoding::Utf8Bom:
+        return QStringLiteral("UTF-8 with BOM");
+    case textcodec::Encoding::Utf16LE:
+        return QStringLiteral("UTF-16LE");
+    case textcodec::Encoding::Utf16BE:
+        return QStringLiteral("UTF-16BE");
+    case textcodec::Encoding::Utf16LENoBom:
+        return QStringLiteral("UTF-16LE without BOM");
+    case textcodec::Encoding::Utf16BENoBom:
+        return QStringLiteral("UTF-16BE without BOM");
+    case textcodec::Encoding::Windows1252:
+        return QStringLiteral("Windows-1252");
+    }
+    return {};
+}
 void RichTextBox::setTextRTF(const QByteArray& rtf) {
     backend->setTextRTF(rtf);
 }

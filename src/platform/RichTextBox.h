@@ -57,6 +57,11 @@ public:
     int textLength() const; // of text(), without building it
     void setText(const QString& text);
     QByteArray textRTF() const; // plain documents give their text as one RTF paragraph run
+    // A quick copy for the recovery folder: RTF, or a plain document's text as UTF-8 (into
+    // the memory `into` has when it is large enough).
+    void recoverySnapshot(QByteArray& into) const;
+    // The encoding a plain document is saved in ("UTF-8", "Windows-1252", ...); "" for RTF.
+    QString encodingName() const;
     void setTextRTF(const QByteArray& rtf);
 
     // Selection.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -112,6 +113,7 @@ void SettingsStore::set(const QString& section, const QString& key, const QStrin
 void SettingsStore::SaveSetting(const QString& application, const QString& section,
                                 const QString& key, const QString& value) {
     set(sectionName(application, section), key, value);
+    changed.append({sectionName(application, section), key});
     write();
 }
 
@@ -136,11 +138,13 @@ QString SettingsStore::toolbarLayout(const QString& application) const {
 
 void SettingsStore::setToolbarLayout(const QString& application, const QString& layout) {
     set(QString(), application + QStringLiteral(" Toolbar1"), layout);
+    changed.append({QString(), application + QStringLiteral(" Toolbar1")});
     write();
 }
 
 void SettingsStore::reload() {
     sections.clear();
+    changed.clear();
     load();
 }
 
@@ -175,6 +179,19 @@ void SettingsStore::write() {
     }
     pendingWrite = false;
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // Another running program may have written since: take its file and put our changes in.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    lock.tryLock(3000); // a lock that cannot be had does not stop the write
+    QList<QPair<QPair<QString, QString>, QString>> mine;
+    for (const auto& sectionKey : std::as_const(changed))
+        if (const Entry* e = find(sectionKey.first, sectionKey.second))
+            mine.append({sectionKey, e->value});
+    sections.clear();
+    load();
+    for (const auto& change : std::as_const(mine))
+        set(change.first.first, change.first.second, change.second);
+    changed.clear();
     QString text;
     auto writeEntries = [&text](const Section& s) {
         for (const Entry& e : s.entries)
@@ -190,4 +207,11 @@ void SettingsStore::write() {
     }
     QSaveFile file(path);
     writeOk = file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+    writeError = writeOk ? QString() : file.errorString();
+    static bool failureShown = false;
+    if (!writeOk && !failureShown) {
+        failureShown = true;
+        Dialogs::fileError(nullptr, QStringLiteral("The settings could not be saved: "), path,
+                           writeError);
+    }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Per-user settings: string values addressed by application, section and key, kept in one
 // INI file. Keys keep the order in which they were first created (QSettings would sort them),
-// and nothing is ever deleted. Every write goes to disk at once through QSaveFile.
+// and nothing is ever deleted. Every write goes to disk at once through QSaveFile, under a lock
+// file beside it: the file is read again first and only the keys this store changed since its
+// last read or write are changed in it, so two running programs keep each other's settings.
 
 #include <QList>
 #include <QPair>
@@ -32,8 +34,10 @@ public:
     bool contains(const QString& application, const QString& section, const QString& key) const;
     // Rereads the file (for tests that edit it by hand).
     void reload();
-    // True when the last write reached the disk.
+    // True when the last write reached the disk. The first failure of a run is shown, with the
+    // path and the system's reason.
     bool lastWriteOk() const { return writeOk; }
+    QString lastWriteError() const { return writeError; }
 
     static QString defaultFilePath();
 
@@ -69,7 +73,9 @@ private:
 
     QString path;
     QList<Section> sections;
+    QList<QPair<QString, QString>> changed; // section and key, since the last read or write
     bool writeOk = true;
+    QString writeError;
     int batchDepth = 0;
     bool pendingWrite = false;
 };

@@ -1,8 +1,8 @@
 #include "project/ProjectDrops.h"
 
 #include "platform/Dialogs.h"
+#include "platform/EventYield.h"
 #include "project/BusyCursor.h"
-#include "project/EventYield.h"
 #include "project/ProjectHost.h"
 
 #include <QDropEvent>

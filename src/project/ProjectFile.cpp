@@ -57,7 +57,29 @@ ReadResult read(const QString& path) {
         return r;
     }
     r.truncated = !file.atEnd();
-    r.entries = decode(data, &r.droppedLines);
+    QByteArray shown = data;
+    int beyond = 0;
+    if (r.truncated) {
+        // The line cut by the limit is no entry; it and the lines after it count as left out.
+        const qsizetype end = qMax(data.lastIndexOf('\n'), data.lastIndexOf('\r')) + 1;
+        shown.truncate(end);
+        bool inLine = false;
+        auto count = [&](const QByteArray& bytes) {
+            for (const char c : bytes) {
+                const bool lineEnd = c == '\r' || c == '\n';
+                if (!lineEnd && !inLine) ++beyond;
+                inLine = !lineEnd;
+            }
+        };
+        count(data.mid(end));
+        while (!file.atEnd()) {
+            const QByteArray more = file.read(1 << 20);
+            if (more.isEmpty()) break;
+            count(more);
+        }
+    }
+    r.entries = decode(shown, &r.droppedLines);
+    r.droppedLines += beyond;
     r.ok = true;
     return r;
 }

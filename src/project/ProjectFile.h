@@ -20,7 +20,7 @@ struct ReadResult {
     bool missing = false; // the file does not exist (not an error for a new project)
     QStringList entries;
     QString error;          // the system's description when !ok
-    int droppedLines = 0;   // lines left out by the caps above
+    int droppedLines = 0;   // lines left out by the caps above, those beyond MaxFileBytes too
     bool truncated = false; // the file was larger than MaxFileBytes
 };
 

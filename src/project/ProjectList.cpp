@@ -1,8 +1,8 @@
 #include "project/ProjectList.h"
 
 #include "platform/Dialogs.h"
+#include "platform/EventYield.h"
 #include "project/BusyCursor.h"
-#include "project/EventYield.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectHost.h"
 #include "project/ProjectSort.h"
@@ -114,6 +114,8 @@ void ProjectList::LoadProject() {
             }
         } else {
             project.setEntries(r.entries, ProjectModel::loadedTip());
+            project.leftOutEntries = r.droppedLines;
+            project.leftOutFrom = path;
             if (r.droppedLines > 0 || r.truncated) {
                 capped = QStringLiteral("Project ") + path + CrLf;
                 if (r.droppedLines > 0)
@@ -151,12 +153,29 @@ void ProjectList::mnuSaveProjectAs_Click() {
 ProjectList::SaveOutcome ProjectList::saveProject() {
     const QString path = project.ProjectPath;
     if (path.isEmpty()) return saveProjectAs();
+    if (project.leftOutEntries > 0 && path == project.leftOutFrom) {
+        const int answer = Dialogs::message(
+            host.window(),
+            QStringLiteral("Project ") + path + CrLf +
+                QStringLiteral("This file holds %1 more entries than the list shows (a project "
+                               "holds at most %2 entries of at most %3 characters each). Saving "
+                               "the list here would lose those %1 entries.")
+                    .arg(project.leftOutEntries)
+                    .arg(ProjectFile::MaxEntries)
+                    .arg(ProjectFile::MaxEntryLength) +
+                CrLf +
+                QStringLiteral("Do you want to save only the shown entries? (No saves the "
+                               "project under another name.)"),
+            Dialogs::Buttons::YesNo, Dialogs::Icon::Exclamation);
+        if (answer != Dialogs::Yes) return saveProjectAs();
+    }
     QString error;
     if (!ProjectFile::write(path, project.entries(), &error)) {
         Dialogs::fileError(host.window(), QStringLiteral("Error: "), path, error);
         return SaveOutcome::Failed;
     }
     project.ProjectSaved = true;
+    if (path == project.leftOutFrom) project.leftOutEntries = 0; // the user let them go
     host.setWindowCaption(ProjectModel::caption(path));
     addToRecent(path);
     return SaveOutcome::Saved;

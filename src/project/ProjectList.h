@@ -8,7 +8,7 @@
 // opening, adding and the list's commands); ProjectListView.cpp the view plumbing (the lines,
 // toolbar, popup and picture, mouse, keys, tooltips, drag and drop).
 
-#include "project/EventYield.h"
+#include "platform/EventYield.h"
 #include "project/ProjectModel.h"
 #include "project/RecentProjects.h"
 

@@ -1,7 +1,7 @@
 #include "project/ProjectList.h"
 
+#include "platform/EventYield.h"
 #include "project/BusyCursor.h"
-#include "project/EventYield.h"
 #include "project/ProjectDrops.h"
 #include "project/ProjectHost.h"
 

@@ -37,6 +37,8 @@ QString ProjectModel::caption(const QString& projectPath) {
 }
 
 void ProjectModel::reset(const QString& tip) {
+    leftOutEntries = 0;
+    leftOutFrom.clear();
     items.clear();
     items << tip;
 }

@@ -32,6 +32,10 @@ public:
 
     QString ProjectPath;
     bool ProjectSaved = true;
+    // Entries of the file at leftOutFrom that the caps kept out of the list: saving the list
+    // over that file would lose them.
+    int leftOutEntries = 0;
+    QString leftOutFrom;
 
     // Back to entry 0 alone, holding tip.
     void reset(const QString& tip = QString());

@@ -22,6 +22,12 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QMenu>
+#include <QTreeWidget>
+#include <QDir>
+#include <QFileInfo>
 #include <QTreeWidgetItem>
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
@@ -584,6 +590,67 @@ private slots:
         QCOMPARE(TestEnv::readFile(folder + "/docs/b.htm"), QByteArray("X<p>a</p>"));
         QVERIFY(!QFileInfo::exists(folder + "/pages"));
         QVERIFY(ask.messages().isEmpty());
+        QDir::setCurrent(before);
+    }
+
+    // Deleting many checked items: the tree yields while it forgets their nodes, and meanwhile
+    // the menus, the toolbars and the tree's popup, keys and buttons wait.
+    void treeCommandsWaitWhileALongDeleteYields() {
+        setSetting("TreeSync", "True");
+        const QString folder = env.work() + "/many";
+        const int count = 200;
+        for (int i = 1; i <= count; ++i)
+            TestEnv::writeFile(folder + QString("/f%1.txt").arg(i, 3, 10, QChar('0')), "x");
+        TestEnv::writeFile(folder + "/keep.txt", "k");
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folder);
+        auto main = env.start();
+        DiskTree* tree = main->diskTree();
+        QTreeWidgetItem* node = tree->findNode(folder);
+        QVERIFY(node);
+        node->setExpanded(true);
+        for (int i = 0; i < node->childCount(); ++i)
+            if (node->child(i)->text(0) != "keep.txt")
+                node->child(i)->setCheckState(0, Qt::Checked);
+        // Return would open the selected file, and the button would close the folder.
+        tree->selectNode(tree->findNode(folder + "/keep.txt"));
+        auto* collapse = tree->Toolbar3->findChild<QAction*>("treeCollapse");
+        QVERIFY(collapse);
+        tree->setYieldSlice(0);
+        ask.answerMessage(Dialogs::Yes); // the one question, before the files go
+        bool menus = true, toolbar = true, treeBar = true, popup = true;
+        int yields = 0;
+        // Runs inside the first yield; a second delete would ask again.
+        QTimer::singleShot(0, main.get(), [&] {
+            yields += tree->yielding();
+            menus = main->shownMenuBar()->isEnabled();
+            toolbar = main->Toolbar1()->isEnabled();
+            treeBar = tree->Toolbar3->isEnabled();
+            popup = tree->mnuRCTree->isEnabled();
+            QTest::mouseClick(tree->Toolbar3->widgetForAction(collapse), Qt::LeftButton);
+            QTest::keyClick(tree->TreeView1, Qt::Key_Delete, Qt::ShiftModifier);
+            QTest::keyClick(tree->TreeView1, Qt::Key_Return);
+        });
+        QTest::keyClick(tree->TreeView1, Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(yields, 1);
+        QVERIFY(!menus);
+        QVERIFY(!toolbar);
+        QVERIFY(!treeBar);
+        QVERIFY(!popup);
+        QCOMPARE(ask.messages().size(), 1);
+        QVERIFY(!QFileInfo::exists(folder + "/f001.txt"));
+        QVERIFY(!QFileInfo::exists(folder + QString("/f%1.txt").arg(count)));
+        node = tree->findNode(folder);
+        QVERIFY(node);
+        QCOMPARE(DiskTree::imageOf(node), QString("open"));
+        QCOMPARE(node->childCount(), 1);
+        QCOMPARE(node->child(0)->text(0), QString("keep.txt"));
+        QVERIFY(main->loadedDocuments().isEmpty());
+        QVERIFY(main->shownMenuBar()->isEnabled());
+        QVERIFY(main->Toolbar1()->isEnabled());
+        QVERIFY(tree->Toolbar3->isEnabled());
+        QVERIFY(tree->mnuRCTree->isEnabled());
+        QVERIFY(!tree->yielding());
         QDir::setCurrent(before);
     }
 

@@ -1,6 +1,7 @@
 #include "app/SettingsCatalogue.h"
 #include "app/StartupSequence.h"
 #include "platform/Dialogs.h"
+#include "platform/ScriptedDialogs.h"
 #include "platform/SettingsStore.h"
 
 #include <QTemporaryDir>
@@ -11,6 +12,45 @@ using namespace settings;
 class TestSettings : public QObject {
     Q_OBJECT
 private slots:
+    // Two running programs: each write keeps what the other wrote, and its own changes win
+    // only for the keys it changed.
+    void twoStoresWriteDifferentKeysToOneFile() {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/settings.ini";
+        const QString app = Dialogs::applicationTitle();
+        SettingsStore first(path), second(path);
+        first.SaveSetting(app, General, "Font", "Arial,12");
+        second.SaveSetting(app, General, "Tabs", "4");
+        first.SaveSetting(app, RecentFiles, "RecentFile1", "/a.prj");
+        second.setToolbarLayout(app, "New|Save");
+        second.SaveSetting(app, General, "Font", "Mono,9"); // the later change of a key wins
+        first.SaveSetting(app, General, "AutoCopy", "True");
+        SettingsStore after(path);
+        QCOMPARE(after.GetSetting(app, General, "Font"), QString("Mono,9"));
+        QCOMPARE(after.GetSetting(app, General, "Tabs"), QString("4"));
+        QCOMPARE(after.GetSetting(app, General, "AutoCopy"), QString("True"));
+        QCOMPARE(after.GetSetting(app, RecentFiles, "RecentFile1"), QString("/a.prj"));
+        QCOMPARE(after.toolbarLayout(app), QString("New|Save"));
+        QVERIFY(first.lastWriteOk() && second.lastWriteOk());
+        QVERIFY(!QFile::exists(path + ".lock"));
+    }
+
+    // A write that cannot reach the disk is told once per run, with the path and the reason.
+    void failedWriteIsShownOnce() {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/settings.ini";
+        QVERIFY(QDir().mkpath(path)); // a folder where the file should be
+        ScriptedDialogs dialogs;
+        SettingsStore store(path);
+        store.SaveSetting(Dialogs::applicationTitle(), General, "Font", "Arial,12");
+        store.SaveSetting(Dialogs::applicationTitle(), General, "Tabs", "4");
+        QVERIFY(!store.lastWriteOk());
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY2(dialogs.messages()[0].contains(path + "\r\n" + store.lastWriteError()),
+                 qPrintable(dialogs.messages()[0]));
+        QVERIFY(!store.lastWriteError().isEmpty());
+    }
+
     void storeKeepsCreationOrderAndSurvivesReload() {
         QTemporaryDir dir;
         const QString path = dir.path() + "/s/settings.ini";

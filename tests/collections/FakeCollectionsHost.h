@@ -46,7 +46,7 @@ public:
     bool autoCopy() override { return autoCopyOn; }
     QString textBlocksFile() override { return textBlocks; }
     QString notesFile() override { return notes; }
-    void rememberWindowState(const QString& key, int state) override { states[key] = state; }
+    void rememberWindowState(SideWindow window, int state) override { states[window] = state; }
     void padSize(int& height, int& width) override {
         height = padHeight;
         width = padWidth;
@@ -63,7 +63,7 @@ public:
     QList<QWidget*> loaded;
     bool autoCopyOn = false;
     QString textBlocks, notes;
-    QMap<QString, int> states;
+    QMap<SideWindow, int> states;
     int padHeight = 6780, padWidth = 4230;
     bool quotesOn = false;
     bool notesSaveOn = false;

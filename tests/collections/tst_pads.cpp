@@ -165,7 +165,7 @@ private slots:
         sub->resize(330, 240);
         QCOMPARE(sub->geometry().right(), f.host.area->viewport()->width() - 1);
         QVERIFY(sub->close());
-        QCOMPARE(f.host.states.value("MyPadState"), 0);
+        QCOMPARE(f.host.states.value(SideWindow::MyPad), 0);
         QCOMPARE(f.host.padHeight, 240 * 15);
         QCOMPARE(f.host.padWidth, 330 * 15);
         // Save all leaves a closed pad alone.
@@ -219,7 +219,7 @@ private slots:
         QTest::keyClick(pad.Text1(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), pad.Text1()->toPlainText());
         QVERIFY(pad.subWindow()->close());
-        QCOMPARE(f.host.states.value("TextBlocksState"), 0);
+        QCOMPARE(f.host.states.value(SideWindow::TextBlocks), 0);
         QCOMPARE(f.ask.unanswered, 0);
     }
 

@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(sub->geometry().bottom(), inner->height() - 1);
         sub->showMaximized();
         QVERIFY(sub->close());
-        QCOMPARE(f.host.states.value("QuotesState"), 2);
+        QCOMPARE(f.host.states.value(SideWindow::Quotes), 2);
         QVERIFY(!f.host.quotesOn);
         QVERIFY(!window.isShown());
     }

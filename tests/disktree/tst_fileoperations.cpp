@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 using namespace FileOperations;
 
@@ -35,6 +37,31 @@ QStringList contents(const QString& folder) {
     all.sort();
     return all;
 }
+
+// Makes `mirror` show the folder `of` again: a real bind mount where mounting is allowed,
+// otherwise an identity check that answers for `mirror` with the identity of `of`.
+struct Mirror {
+    QString mirror;
+    bool mounted = false;
+    Mirror(const QString& of, const QString& at, bool mount) : mirror(at) {
+        QDir().mkpath(at);
+        mounted =
+            mount && ::mount(QFile::encodeName(of).constData(), QFile::encodeName(at).constData(),
+                             nullptr, MS_BIND, nullptr) == 0;
+        if (mounted) return;
+        for (const QString& folder : QDir(of).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QDir().mkpath(at + "/" + folder);
+        const QByteArray from = QFile::encodeName(at), to = QFile::encodeName(of);
+        readIdentity = [from, to](const QByteArray& path, bool follow, Identity& out) {
+            const bool inside = path == from || path.startsWith(from + '/');
+            return systemIdentity(inside ? to + path.mid(from.size()) : path, follow, out);
+        };
+    }
+    ~Mirror() {
+        if (mounted) ::umount2(QFile::encodeName(mirror).constData(), MNT_DETACH);
+        readIdentity = systemIdentity;
+    }
+};
 
 } // namespace
 
@@ -243,14 +270,114 @@ private slots:
             return dialog->result() == Result::Done ? int(QDialog::Accepted)
                                                     : int(QDialog::Rejected);
         });
+        if (move) dialogs.expectOk(); // what was moved before the cancel
         const Result r = transfer(nullptr, move ? Transfer::Move : Transfer::Copy,
                                   {src + "/small.txt", src + "/big.bin"}, target);
         QVERIFY(sawDialog);
         QCOMPARE(r, Result::Cancelled);
+        QCOMPARE(dialogs.unanswered, 0);
+        if (move) QVERIFY(dialogs.messages().value(0).contains("Not moved: " + src + "/big.bin"));
         QVERIFY(!contents(target).contains("big.bin"));
         for (const QString& name : contents(target))
             QVERIFY2(name == "small.txt", qPrintable(name));
         QCOMPARE(read(src + "/big.bin").size(), 3 << 20);
+    }
+
+    // A second mount of the same folder is the same folder: nothing is replaced by itself.
+    void secondMountOfTheSameFolder_data() {
+        QTest::addColumn<bool>("move");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("mirrored");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("mount");
+        for (const bool mount : {true, false}) {
+            const char* how = mount ? "mounted" : "stubbed";
+            QTest::addRow("%s: move a file into its own folder", how) << true << "src/d/f.txt"
+                                                                      << "src/d"
+                                                                      << "m"
+                                                                      << "" << mount;
+            QTest::addRow("%s: copy a file into its own folder", how)
+                << false << "src/d/f.txt"
+                << "src/d"
+                << "m"
+                << "already in this folder" << mount;
+            QTest::addRow("%s: move a folder into itself", how)
+                << true << "src/d"
+                << "src/d"
+                << "m/sub"
+                << "Cannot move the folder" << mount;
+            QTest::addRow("%s: copy a folder into itself", how)
+                << false << "src/d"
+                << "src/d"
+                << "m"
+                << "Cannot copy the folder" << mount;
+            QTest::addRow("%s: move a folder onto itself", how) << true << "src/d"
+                                                                << "src/d"
+                                                                << "dst/d"
+                                                                << "are the same folder" << mount;
+            QTest::addRow("%s: copy a folder onto itself", how) << false << "src/d"
+                                                                << "src/d"
+                                                                << "dst/d"
+                                                                << "are the same folder" << mount;
+        }
+    }
+    void secondMountOfTheSameFolder() {
+        QFETCH(bool, move);
+        QFETCH(QString, source);
+        QFETCH(QString, mirrored);
+        QFETCH(QString, folder);
+        QFETCH(QString, message);
+        QFETCH(bool, mount);
+        const QString w = home.path() + "/w/";
+        write(w + "src/d/f.txt", "keep me");
+        write(w + "src/d/sub/g.txt", "and me");
+        // "dst/d" mirrors the folder itself; otherwise the mirror is "m".
+        const QString at = folder == "dst/d" ? w + "dst/d" : w + "m";
+        Mirror mirror(w + mirrored, at, mount);
+        qInfo("%s", mirror.mounted ? "through a real bind mount" : "through a stubbed identity");
+        if (mount && !mirror.mounted) qInfo("mount --bind is not allowed here");
+        const QStringList before = contents(w + "src");
+        ScriptedDialogs dialogs;
+        const Result r = transfer(nullptr, move ? Transfer::Move : Transfer::Copy, {w + source},
+                                  folder == "dst/d" ? w + "dst" : w + folder);
+        QCOMPARE(r, message.isEmpty() ? Result::Done : Result::Failed);
+        QCOMPARE(dialogs.unanswered, 0);
+        QCOMPARE(dialogs.messages().size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) QVERIFY(dialogs.messages().first().contains(message));
+        QCOMPARE(contents(w + "src"), before);
+        QCOMPARE(read(w + "src/d/f.txt"), QByteArray("keep me"));
+        QCOMPARE(read(w + "src/d/sub/g.txt"), QByteArray("and me"));
+    }
+
+    // A move that stops part way says in one message what arrived and what stayed; a folder
+    // it created has the source folder's permissions.
+    void moveStoppedPartWay() {
+        QTemporaryDir other(QStringLiteral("/dev/shm/scrivlet-XXXXXX"));
+        QVERIFY2(other.isValid(), "a second file system is needed to copy across");
+        write(src + "/a.txt", "a");
+        write(src + "/tree/a.txt", "ta");
+        QCOMPARE(::mkfifo(QFile::encodeName(src + "/tree/b.fifo").constData(), 0600), 0);
+        QCOMPARE(::chmod(QFile::encodeName(src + "/tree").constData(), 0750), 0);
+        write(src + "/c.txt", "c");
+        ScriptedDialogs dialogs;
+        dialogs.expectOk();
+        const Result r = transfer(nullptr, Transfer::Move,
+                                  {src + "/a.txt", src + "/tree", src + "/c.txt"}, other.path());
+        QCOMPARE(r, Result::Failed);
+        QCOMPARE(dialogs.messages().size(), 1);
+        const QString text = dialogs.messages().first();
+        QVERIFY2(text.contains("Moved to \"" + other.path() + "\": " + src + "/a.txt\r\n") &&
+                     text.contains("Partly moved (what was not moved is still there): " + src +
+                                   "/tree\r\n") &&
+                     text.endsWith("Not moved: " + src + "/c.txt") &&
+                     text.contains(src + "/tree/b.fifo"),
+                 qPrintable(text));
+        QCOMPARE(contents(other.path()), (QStringList{"a.txt", "tree", "tree/a.txt"}));
+        QCOMPARE(contents(src), (QStringList{"c.txt", "tree", "tree/b.fifo"}));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(other.path() + "/tree").constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, 0750u);
     }
 
     void renameAndCreate() {

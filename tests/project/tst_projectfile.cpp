@@ -80,6 +80,22 @@ private slots:
         QCOMPARE(bytesOf(path), QByteArray("old\r\n"));
     }
 
+    // The line cut by the size limit and the lines after it are counted, not shown.
+    void linesBeyondTheSizeLimitCount() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("huge.prj");
+        QByteArray bytes;
+        for (int i = 0; i < 10; ++i)
+            bytes += "/f/" + QByteArray::number(i) + "\r\n";
+        bytes += QByteArray(ProjectFile::MaxFileBytes, 'x') + "\r\n/a\r\n\r\n/b\n/c";
+        put(path, bytes);
+        const ProjectFile::ReadResult r = ProjectFile::read(path);
+        QVERIFY(r.ok && r.truncated);
+        QCOMPARE(r.entries.size(), 10);
+        QCOMPARE(r.entries.last(), QString("/f/9"));
+        QCOMPARE(r.droppedLines, 4);
+    }
+
     void capsOnHugeOrBadFiles() {
         QTemporaryDir dir;
         const QString path = dir.filePath("big.prj");

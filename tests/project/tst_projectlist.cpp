@@ -194,6 +194,50 @@ private slots:
         QCOMPARE(list->item(1)->text(), QString("bad\u00ff") + QChar(0) + "name");
     }
 
+    // Saving a capped project over its file asks first: Yes saves the shown entries, No goes
+    // to Save as (also through "Save all", which saves the project this way).
+    void cappedProjectSaveAsks_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("saveAs");
+        QTest::newRow("yes") << int(Dialogs::Yes) << "";
+        QTest::newRow("no, another name") << int(Dialogs::No) << "other.prj";
+        QTest::newRow("no, cancelled") << int(Dialogs::No) << "-";
+    }
+    void cappedProjectSaveAsks() {
+        QFETCH(int, answer);
+        QFETCH(QString, saveAs);
+        QByteArray bytes;
+        for (int i = 0; i < ProjectFile::MaxEntries + 7; ++i)
+            bytes += "/e" + QByteArray::number(i) + "\r\n";
+        QFile f(path("big.prj"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        ScriptedDialogs script;
+        script.expectOk(); // what was left out
+        projects->model().ProjectPath = path("big.prj");
+        projects->LoadProject();
+        script.answerMessage(answer);
+        if (!saveAs.isEmpty()) script.answerFile(saveAs == "-" ? "" : path(saveAs));
+        projects->mnuSaveProject_click();
+        QCOMPARE(script.unanswered, 0);
+        QCOMPARE(script.pending(), 0);
+        QCOMPARE(script.messages().size(), 2);
+        QVERIFY2(script.messages()[1].contains("lose those 7 entries"),
+                 qPrintable(script.messages()[1]));
+        const int kept =
+            answer == Dialogs::Yes ? ProjectFile::MaxEntries : ProjectFile::MaxEntries + 7;
+        const ProjectFile::ReadResult onDisk = ProjectFile::read(path("big.prj"));
+        QCOMPARE(onDisk.entries.size() + onDisk.droppedLines, kept);
+        if (saveAs == "other.prj")
+            QCOMPARE(ProjectFile::read(path("other.prj")).entries.size(), ProjectFile::MaxEntries);
+        // Once the user let them go, or saved elsewhere, no more questions.
+        if (saveAs != "-") {
+            projects->mnuSaveProject_click();
+            QCOMPARE(script.messages().size(), 2);
+        }
+    }
+
     void addNewDocOrLinkIgnoresCase() {
         load({"/w/Index.htm", "/w/b.txt"});
         selectLines({2}, 2);

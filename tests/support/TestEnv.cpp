@@ -20,6 +20,7 @@ void TestEnv::renew() {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir->path() + "/runtime"));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir->path() + "/state")); // recovery copies
     QDir().mkpath(configHome());
     QDir().mkpath(dataHome());
     QDir().mkpath(work());

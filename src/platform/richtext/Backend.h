@@ -36,6 +36,9 @@ public:
     virtual void replaceSelection(const QString& text) = 0; // caret after the new text
 
     virtual QByteArray textRTF() const = 0;
+    // The document as the recovery folder keeps it: RTF, or plain text as UTF-8 bytes. Plain
+    // text reuses the memory of `into` when it is large enough.
+    virtual void recoverySnapshot(QByteArray& into) const { into = textRTF(); }
     virtual void setTextRTF(const QByteArray& rtf) = 0;
     virtual QByteArray selRTF() const = 0;
     virtual void setSelRTF(const QByteArray& rtfOrText) = 0;

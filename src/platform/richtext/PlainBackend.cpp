@@ -215,6 +215,20 @@ int PlainBackend::length() const {
     return toPosition(send(QsciScintillaBase::SCI_GETLENGTH));
 }
 
+// One copy of the editor's bytes, without building a QString and without moving the editor's
+// gap: the two sides of the gap are copied as they lie, quick enough for the UI thread.
+void PlainBackend::recoverySnapshot(QByteArray& bytes) const {
+    const long size = send(QsciScintillaBase::SCI_GETLENGTH);
+    const long gap = qBound(0L, send(QsciScintillaBase::SCI_GETGAPPOSITION), size);
+    bytes.resize(size);
+    const auto part = [this](long from, long length) {
+        return reinterpret_cast<const char*>(editor->SendScintilla(
+            QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), length));
+    };
+    if (gap > 0) std::memcpy(bytes.data(), part(0, gap), size_t(gap));
+    if (size > gap) std::memcpy(bytes.data() + gap, part(gap, size - gap), size_t(size - gap));
+}
+
 QString PlainBackend::text() const {
     const auto* data = static_cast<const char*>(
         editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));

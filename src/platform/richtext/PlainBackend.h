@@ -72,6 +72,7 @@ public:
     void replaceSelection(const QString& text) override;
 
     QByteArray textRTF() const override;
+    void recoverySnapshot(QByteArray& into) const override;
     void setTextRTF(const QByteArray& rtf) override;
     QByteArray selRTF() const override;
     void setSelRTF(const QByteArray& rtfOrText) override;

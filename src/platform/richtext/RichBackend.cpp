@@ -4,6 +4,7 @@
 #include "platform/TextCodec.h"
 #include "platform/rtf/Rtf.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -13,13 +14,17 @@
 #include <QImageReader>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QTextList>
 #include <QUrl>
 
@@ -119,6 +124,86 @@ void RichEdit::inputMethodEvent(QInputMethodEvent* e) {
     QTextEdit::inputMethodEvent(e);
 }
 
+namespace {
+
+// A read-only strip of lines beside the text; none without lines.
+void showStrip(QLabel*& label, QWidget* parent, const char* name, const QStringList& lines) {
+    if (lines.isEmpty()) {
+        delete label;
+        label = nullptr;
+        return;
+    }
+    if (!label) {
+        label = new QLabel(parent);
+        label->setObjectName(QLatin1String(name));
+        label->setTextFormat(Qt::PlainText);
+        label->setAutoFillBackground(true);
+        label->setBackgroundRole(QPalette::AlternateBase);
+        label->setContentsMargins(4, 2, 4, 2);
+    }
+    constexpr int kMaxLines = 6;
+    QStringList shown = lines.mid(0, kMaxLines);
+    if (lines.size() > kMaxLines)
+        shown << QStringLiteral("(%1 more in the marks' tooltips)").arg(lines.size() - kMaxLines);
+    label->setText(shown.join(QLatin1Char('\n')));
+    label->show();
+}
+
+} // namespace
+
+void RichEdit::setPageStrips(const QStringList& headers, const QStringList& notes) {
+    showStrip(strip, this, "pageStrip", headers);
+    QStringList noteLines;
+    if (!notes.isEmpty()) noteLines << QStringLiteral("Footnotes") << notes;
+    showStrip(notesStrip, this, "notesStrip", noteLines);
+    placeStrips();
+}
+
+void RichEdit::placeStrips() {
+    const int top = strip ? strip->sizeHint().height() : 0;
+    const int bottom = notesStrip ? notesStrip->sizeHint().height() : 0;
+    setViewportMargins(0, top, 0, bottom);
+    const QRect r = contentsRect();
+    if (strip) strip->setGeometry(r.x(), r.y(), r.width(), top);
+    if (notesStrip) notesStrip->setGeometry(r.x(), r.bottom() + 1 - bottom, r.width(), bottom);
+}
+
+void RichEdit::resizeEvent(QResizeEvent* e) {
+    QTextEdit::resizeEvent(e);
+    if (strip || notesStrip) placeStrips();
+}
+
+void RichEdit::paintEvent(QPaintEvent* e) {
+    QTextEdit::paintEvent(e);
+    if (!document()->property(rtf::DrawnListsProperty).toBool()) return;
+    // Markers of lists Qt cannot number (see rtf::ListShownStyleProperty), drawn where Qt
+    // draws its own: right of the list's indent, before the first line's text.
+    QPainter painter(viewport());
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    rtf::ListNumbering numbering;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        QTextList* list = b.textList();
+        if (!list) continue;
+        const QString marker = numbering.marker(b); // every item counts, shown or not
+        if (list->format().style() != QTextListFormat::ListStyleUndefined || marker.isEmpty())
+            continue;
+        const QRectF r = layout->blockBoundingRect(b).translated(-scroll);
+        if (r.bottom() < e->rect().top()) continue;
+        if (r.top() > e->rect().bottom()) break;
+        const QTextLine line = b.layout()->lineCount() > 0 ? b.layout()->lineAt(0) : QTextLine();
+        if (!line.isValid()) continue;
+        const QTextCharFormat cf =
+            b.begin().atEnd() ? b.charFormat() : b.begin().fragment().charFormat();
+        const QFontMetricsF metrics(cf.font());
+        const qreal x = r.x() + line.x() - metrics.horizontalAdvance(marker + QLatin1Char(' '));
+        painter.setFont(cf.font());
+        painter.setPen(cf.hasProperty(QTextFormat::ForegroundBrush) ? cf.foreground().color()
+                                                                    : palette().text().color());
+        painter.drawText(QPointF(x, r.y() + line.y() + line.ascent()), marker);
+    }
+}
+
 void RichEdit::contextMenuEvent(QContextMenuEvent* e) {
     std::unique_ptr<QMenu> menu(createStandardContextMenu(e->pos()));
     const bool refused = editRefused(textCursor(), 0);
@@ -172,6 +257,11 @@ void RichEdit::insertFromMimeData(const QMimeData* source) {
 
 QMimeData* RichEdit::createMimeDataFromSelection() const {
     QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    // Pictures and other objects stand in the text as U+FFFC: plain text leaves them out
+    // (the RTF flavour keeps them).
+    QString plain = data->text();
+    plain.remove(QChar::ObjectReplacementCharacter);
+    data->setText(plain);
     const QTextCursor c = textCursor();
     if (c.hasSelection())
         data->setData(rtfMimeTypes.first(),
@@ -320,6 +410,7 @@ void RichBackend::setTextRTF(const QByteArray& data) {
         return;
     }
     rtf::read(data, *document);
+    edit->setPageStrips(rtf::headersAndFooters(*document), rtf::footnotes(*document));
     edit->setTextCursor(QTextCursor(document));
 }
 
@@ -683,6 +774,7 @@ void RichBackend::loadRtf(const QByteArray& data) {
         rtf::read(data, *document);
     else
         setText(textcodec::decodeFile(data, nullptr));
+    edit->setPageStrips(rtf::headersAndFooters(*document), rtf::footnotes(*document));
     document->setUndoRedoEnabled(true);
     document->setModified(false);
     edit->setTextCursor(QTextCursor(document));

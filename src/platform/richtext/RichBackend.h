@@ -8,6 +8,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+class QLabel;
+
 namespace richtext {
 
 // The editing widget: refuses edits of protected text and reads dropped or pasted RTF.
@@ -17,6 +19,9 @@ public:
     explicit RichEdit(QWidget* parent);
 
     bool isProtected(int from, int to) const; // any protected character in [from, to)
+    // Headers and footers of the document, shown read-only in a strip above the text, and
+    // its footnotes in one below it.
+    void setPageStrips(const QStringList& headers, const QStringList& notes);
     // Whether an edit of the cursor's selection (or, without one, of the character in the
     // direction: -1 before, +1 after, 0 an insertion) touches protected text.
     bool editRefused(const QTextCursor& cursor, int direction) const;
@@ -25,10 +30,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    QLabel* strip = nullptr;
+    QLabel* notesStrip = nullptr;
+    void placeStrips();
 };
 
 class RichBackend : public Backend {

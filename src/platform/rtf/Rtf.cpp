@@ -1,5 +1,9 @@
 #include "platform/rtf/Rtf.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+
 namespace rtf {
 
 bool looksLikeRtf(const QByteArray& data) {
@@ -8,6 +12,60 @@ bool looksLikeRtf(const QByteArray& data) {
            (data[i] == ' ' || data[i] == '\r' || data[i] == '\n' || data[i] == '\t'))
         ++i;
     return data.mid(i, 5) == "{\\rtf";
+}
+
+QStringList headersAndFooters(const QTextDocument& document) {
+    const QTextFrameFormat root = document.rootFrame()->frameFormat();
+    const QByteArray kept = root.property(KeptHeaderProperty).toByteArray();
+    if (kept.isEmpty()) return {};
+    const QByteArray fonts = root.property(KeptFontTableProperty).toByteArray();
+    QStringList out;
+    // The outermost groups of the kept bytes; headers and footers among them.
+    int depth = 0, start = -1;
+    for (int i = 0; i < kept.size() && out.size() < 8; ++i) {
+        const char c = kept[i];
+        if (c == '\\') {
+            ++i; // an escaped brace is no group
+        } else if (c == '{') {
+            if (depth++ == 0) start = i;
+        } else if (c == '}' && depth > 0 && --depth == 0) {
+            QByteArray group = kept.mid(start, i + 1 - start);
+            const bool header = group.startsWith("{\\header");
+            if (!header && !group.startsWith("{\\footer")) continue;
+            int word = 2; // the destination word goes, its text stays
+            while (word < group.size() && QChar::isLetter(group[word]))
+                ++word;
+            group.remove(1, word - 1);
+            QTextDocument text;
+            read("{\\rtf1\\ansi" + fonts + group + "}", text);
+            QString shown = text.toPlainText();
+            shown.remove(QChar::ObjectReplacementCharacter);
+            shown = shown.simplified();
+            if (!shown.isEmpty())
+                out << (header ? QStringLiteral("Header: ") : QStringLiteral("Footer: ")) + shown;
+        }
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+QStringList footnotes(const QTextDocument& document) {
+    QStringList out;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.intProperty(SpecialCharProperty) == 2 && !f.toolTip().isEmpty())
+                out << it.fragment().text() + QLatin1Char(' ') + f.toolTip();
+        }
+    return out;
+}
+
+QByteArray keptRtf(const QTextFormat& format, int property) {
+    return format.stringProperty(property).toLatin1();
+}
+
+void setKeptRtf(QTextFormat& format, const QByteArray& bytes, int property) {
+    format.setProperty(property, QString::fromLatin1(bytes));
 }
 
 } // namespace rtf

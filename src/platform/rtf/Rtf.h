@@ -2,8 +2,12 @@
 // Reading and writing RTF into and out of a QTextDocument, without any widget.
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 #include <QTextFormat>
+#include <unordered_map>
 
+class QTextBlock;
 class QTextCursor;
 class QTextDocument;
 
@@ -24,6 +28,80 @@ constexpr int PictDataProperty = QTextFormat::UserProperty + 4;
 
 // List property: the number of the first item when it is not 1 (this Qt shows lists from 1).
 constexpr int ListStartProperty = QTextFormat::UserProperty + 5;
+
+// List properties kept as read, so that saving writes the list back as the file had it:
+// the source list (\ls; lists with the same one are the levels of one numbering), and the
+// level's \leveltext and \levelnumbers groups and \levelnfc.
+constexpr int ListIdProperty = QTextFormat::UserProperty + 6;
+constexpr int ListLevelTextProperty = QTextFormat::UserProperty + 7;
+constexpr int ListLevelNumbersProperty = QTextFormat::UserProperty + 8;
+constexpr int ListNfcProperty = QTextFormat::UserProperty + 9;
+// Numbered lists whose numbers this Qt cannot show (a start other than 1, numbers of higher
+// levels as in "2.1.") have no style of their own (Qt draws no marker) and carry the style
+// they show here; the editor draws their markers (ListNumbering).
+constexpr int ListShownStyleProperty = QTextFormat::UserProperty + 10;
+// Groups of the file we do not show (footnotes, headers, bookmarks, shapes, comments ...) are
+// kept as their RTF bytes and written back where they stood: in the text, by an object
+// character of this type (nothing draws it) with the bytes in KeptRtfProperty; before the
+// text, in the root frame's KeptHeaderProperty, with the file's font table and colours
+// (KeptFontTableProperty, KeptFontsProperty "number\tname", KeptColorsProperty) that the
+// kept bytes refer to by number.
+constexpr int KeptObjectType = QTextFormat::UserObject + 1;
+constexpr int KeptRtfProperty = QTextFormat::UserProperty + 14;
+constexpr int KeptHeaderProperty = QTextFormat::UserProperty + 15;
+constexpr int KeptFontTableProperty = QTextFormat::UserProperty + 16;
+constexpr int KeptFontsProperty = QTextFormat::UserProperty + 17;
+constexpr int KeptColorsProperty = QTextFormat::UserProperty + 18;
+
+// The RTF bytes of a kept group's anchor or of a field's instruction. They are stored as
+// Latin-1 text: Qt tells formats apart by a hash of their text properties but not of byte
+// arrays, and a document with thousands of distinct bookmarks would slow to a crawl.
+QByteArray keptRtf(const QTextFormat& format, int property = KeptRtfProperty);
+void setKeptRtf(QTextFormat& format, const QByteArray& bytes, int property = KeptRtfProperty);
+
+// Character properties: text that stands for \\chpgn (1) or \\chftn (2), written back as
+// that word; the result of a field (other than a hyperlink), with the field's instruction
+// group as read and a number that tells one field from the next.
+constexpr int SpecialCharProperty = QTextFormat::UserProperty + 19;
+constexpr int FieldInstProperty = QTextFormat::UserProperty + 20;
+constexpr int FieldIdProperty = QTextFormat::UserProperty + 21;
+
+// Set (as a QObject property of the QTextDocument) once it holds such lists.
+constexpr const char* DrawnListsProperty = "rtfDrawnLists";
+// The number text: characters, with code units 0-8 standing for the numbers of those levels.
+constexpr int ListTemplateProperty = QTextFormat::UserProperty + 11;
+// Block properties of list paragraphs: the left and first-line indents in twips as read
+// (the list's own indent holds the marker, so the block's margins differ from them).
+constexpr int ListParaLeftProperty = QTextFormat::UserProperty + 12;
+constexpr int ListParaFirstProperty = QTextFormat::UserProperty + 13;
+
+// The style a list shows (ListShownStyleProperty for the lists whose markers we draw).
+QTextListFormat::Style shownStyle(const QTextListFormat& format);
+
+// An item's number in a list style ("iv", "D", "12").
+QString numberText(QTextListFormat::Style style, int n);
+
+// The markers of list items ("2.1.", "5."), for blocks given in document order: levels of
+// one source list count together, a higher level's item restarts the levels below it.
+class ListNumbering {
+public:
+    // The marker of the block, empty when it is in no list.
+    QString marker(const QTextBlock& block);
+
+private:
+    struct Group {
+        int counters[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0}; // 0 = not started
+        QTextListFormat::Style styles[9] = {};
+    };
+    std::unordered_map<qint64, Group> groups_;
+};
+
+// The text of the document's headers and footers (kept groups before its text), one line
+// each as "Header: ..." or "Footer: ...", for showing them read-only beside the text.
+QStringList headersAndFooters(const QTextDocument& document);
+
+// The document's footnotes, "<mark> <text>" each, from the marks (\\chftn) and their tooltips.
+QStringList footnotes(const QTextDocument& document);
 
 // True when the data starts (after blanks) with "{\rtf".
 bool looksLikeRtf(const QByteArray& data);

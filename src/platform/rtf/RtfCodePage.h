@@ -6,6 +6,17 @@
 
 namespace rtf {
 
+// Pseudo code pages of symbol fonts: the Symbol font's characters, and the private use
+// area (U+F0xx) for Wingdings and the like.
+constexpr int kSymbolPage = 42;
+constexpr int kPrivateSymbolPage = 0xF000;
+
+// The symbol page of a font (by its name, or \fcharset2), 0 when it is a text font.
+int symbolPageOf(const QString& fontName, int charset);
+
+// The byte a character has in a symbol page, -1 when it has none.
+int symbolByte(int page, char16_t c);
+
 // The Windows code page a font charset (\fcharsetN) implies; 0 when it implies none.
 int codePageForCharset(int charset);
 
@@ -16,12 +27,14 @@ public:
     explicit CodePage(int cp);
     int number() const { return cp_; }
     bool doubleByte() const { return dbcs_; }
+    bool symbol() const { return symbol_; } // maps ASCII bytes too
     char16_t map(unsigned char b) const { return table_[b]; }
     void decode(const QByteArray& bytes, QString& out) const;
 
 private:
     int cp_;
     bool dbcs_ = false;
+    bool symbol_ = false;
     char16_t table_[256];
 };
 

@@ -7,7 +7,9 @@
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 #include <vector>
 
@@ -41,8 +43,9 @@ public:
     QByteArray run();
 
 private:
-    void block(const QTextBlock& b);
-    void paragraphProps(const QTextBlock& b);
+    void block(const QTextBlock& b, const char* mark = "\\par\r\n", bool inTable = false);
+    void paragraphProps(const QTextBlock& b, bool inTable);
+    void table(const QTextTable* t);
     void listText(const QTextBlock& b, QTextList* list);
     void charDelta(const CharState& next);
     void text(const QString& s, int from, int to);
@@ -51,6 +54,7 @@ private:
     void word(const char* w, int param);
     void symbol(const char* s); // a control symbol or word that needs no delimiter after it
     void setLink(const QString& href);
+    void setField(const QTextCharFormat& f);
     int fontId(const QString& family);
     int colorId(const QColor& c);
     const CharState& stateOf(const QTextCharFormat& f, int index);
@@ -63,19 +67,35 @@ private:
     CharState beforeLink_;
     bool inLink_ = false;
     QString link_;
+    int field_ = -1;     // the field whose result is being written
+    int symbolPage_ = 0; // of the text being written in a symbol font: its bytes go back
+    CharState beforeField_;
 
-    QStringList fonts_;
+    std::vector<std::pair<int, QString>> fonts_; // fonts the file did not have, by number
     QHash<QString, int> fontIds_;
+    int nextFontId_ = 0;
+    QByteArray keptFontTable_; // the font table as read, when kept groups refer to it
     std::vector<QRgb> colors_;
     QHash<QRgb, int> colorIds_;
-    std::vector<QTextList*> lists_;
-    QHash<QTextList*, int> listIds_;
+    // Lists written: the levels of one source list (ListIdProperty) make one RTF list.
+    struct ListGroup {
+        QTextListFormat levels[9];
+        bool has[9] = {};
+    };
+    std::vector<ListGroup> groups_;
+    QHash<QTextList*, int> listGroups_; // list -> index into groups_
+    QHash<int, int> sourceGroups_;      // source list id -> index into groups_
+    ListNumbering numbering_;
+    void listTable();
     QHash<int, CharState> states_;
     QString defaultFamily_;
     int defaultSize_ = 24;
 };
 
 const char kHex[] = "0123456789abcdef";
+
+// An "automatic" entry of a colour table as read (no valid colour has alpha 0).
+constexpr QRgb kAutoColor = 0x00000001u;
 
 void Writer::word(const char* w) {
     out_ += '\\';
@@ -98,8 +118,8 @@ void Writer::symbol(const char* s) {
 int Writer::fontId(const QString& family) {
     auto it = fontIds_.constFind(family);
     if (it != fontIds_.constEnd()) return it.value();
-    const int id = int(fonts_.size());
-    fonts_ << family;
+    const int id = nextFontId_++;
+    fonts_.emplace_back(id, family);
     fontIds_.insert(family, id);
     return id;
 }
@@ -110,6 +130,7 @@ int Writer::colorId(const QColor& c) {
     if (it != colorIds_.constEnd()) return it.value();
     colors_.push_back(rgb);
     const int id = int(colors_.size()); // index 0 of the table is "automatic"
+    if (rgb == kAutoColor) return id;
     colorIds_.insert(rgb, id);
     return id;
 }
@@ -198,10 +219,46 @@ void Writer::setLink(const QString& href) {
     inLink_ = true;
 }
 
+void Writer::setField(const QTextCharFormat& f) {
+    const int id = f.hasProperty(FieldIdProperty) ? f.intProperty(FieldIdProperty) : -1;
+    if (id == field_) return;
+    if (field_ >= 0) {
+        symbol("}}}");
+        cur_ = beforeField_;
+    }
+    field_ = id;
+    if (id < 0) return;
+    beforeField_ = cur_;
+    QByteArray inst = keptRtf(f, FieldInstProperty);
+    if (inst.isEmpty()) inst = "{\\*\\fldinst }";
+    symbol("{\\field");
+    out_ += inst;
+    symbol("{\\fldrslt{");
+}
+
 void Writer::text(const QString& s, int from, int to) {
     const QChar* d = s.constData();
     for (int i = from; i < to; ++i) {
         const char16_t c = d[i].unicode();
+        if (symbolPage_) {
+            const int b = symbolByte(symbolPage_, c);
+            if (b >= 0x80 || (b >= 0 && b < 0x20)) {
+                out_ += "\\'";
+                out_ += kHex[b >> 4];
+                out_ += kHex[b & 15];
+                needSpace_ = false;
+                continue;
+            }
+            if (b >= 0x20 && c >= 0x80) {
+                if (needSpace_) {
+                    out_ += ' ';
+                    needSpace_ = false;
+                }
+                if (b == '\\' || b == '{' || b == '}') out_ += '\\';
+                out_ += char(b);
+                continue;
+            }
+        }
         if (c >= 0x20 && c < 0x80) {
             if (needSpace_) {
                 out_ += ' ';
@@ -320,10 +377,11 @@ void Writer::picture(const QTextImageFormat& f) {
     symbol("}");
 }
 
-void Writer::paragraphProps(const QTextBlock& b) {
+void Writer::paragraphProps(const QTextBlock& b, bool inTable) {
     const QTextBlockFormat bf = b.blockFormat();
     symbol("\\pard");
     needSpace_ = true;
+    if (inTable) word("intbl");
     QTextList* list = b.textList();
     if (list) listText(b, list);
     const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
@@ -333,9 +391,24 @@ void Writer::paragraphProps(const QTextBlock& b) {
         word("qj");
     else if (a & (Qt::AlignRight | Qt::AlignTrailing))
         word("qr");
-    if (const int v = qRound(bf.leftMargin() * 15)) word("li", v);
+    int li = qRound(bf.leftMargin() * 15), fi = qRound(bf.textIndent() * 15);
+    if (list) {
+        // The marker sits in the list's indent, left of the text: in RTF it hangs in the
+        // first line's indent.
+        const qreal listIndent = list->format().indent() * doc_.indentWidth();
+        const int readLi = bf.intProperty(ListParaLeftProperty);
+        if (bf.hasProperty(ListParaLeftProperty) && bf.textIndent() == 0 &&
+            qAbs(bf.leftMargin() - qMax(0.0, readLi / 15.0 - listIndent)) < 0.5) {
+            li = readLi; // unchanged since read
+            fi = bf.intProperty(ListParaFirstProperty);
+        } else {
+            li = qRound((bf.leftMargin() + listIndent) * 15);
+            fi = qRound((bf.textIndent() - listIndent) * 15);
+        }
+    }
+    if (li) word("li", li);
     if (const int v = qRound(bf.rightMargin() * 15)) word("ri", v);
-    if (const int v = qRound(bf.textIndent() * 15)) word("fi", v);
+    if (fi) word("fi", fi);
     if (const int v = qRound(bf.topMargin() * 15)) word("sb", v);
     if (const int v = qRound(bf.bottomMargin() * 15)) word("sa", v);
     for (const QTextOption::Tab& t : bf.tabPositions()) {
@@ -358,70 +431,139 @@ bool isBullet(QTextListFormat::Style s) {
            s == QTextListFormat::ListSquare;
 }
 
-// An item's number as the list style shows it.
-QString numberText(QTextListFormat::Style style, int n) {
-    if (n <= 0 || n > 3999 || style == QTextListFormat::ListDecimal) return QString::number(n);
-    if (style == QTextListFormat::ListLowerAlpha || style == QTextListFormat::ListUpperAlpha) {
-        QString s;
-        for (int v = n; v > 0; v = (v - 1) / 26)
-            s.prepend(QChar('a' + (v - 1) % 26));
-        return style == QTextListFormat::ListUpperAlpha ? s.toUpper() : s;
-    }
-    static const char* const numerals[] = {"m",  "cm", "d",  "cd", "c",  "xc", "l",
-                                           "xl", "x",  "ix", "v",  "iv", "i"};
-    static const int values[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
-    QString s;
-    for (int i = 0, v = n; i < 13; ++i)
-        for (; v >= values[i]; v -= values[i])
-            s += QLatin1String(numerals[i]);
-    return style == QTextListFormat::ListUpperRoman ? s.toUpper() : s;
-}
-
 void Writer::listText(const QTextBlock& b, QTextList* list) {
-    int id = listIds_.value(list, 0);
-    if (!id) {
-        lists_.push_back(list);
-        id = int(lists_.size());
-        listIds_.insert(list, id);
-    }
     const QTextListFormat lf = list->format();
+    const QTextListFormat::Style style = shownStyle(lf);
+    const int level = qBound(0, lf.indent() - 1, 8);
+    auto found = listGroups_.constFind(list);
+    int group;
+    if (found != listGroups_.constEnd()) {
+        group = found.value();
+    } else {
+        const bool sourced = lf.hasProperty(ListIdProperty);
+        const int source = lf.intProperty(ListIdProperty);
+        if (sourced && sourceGroups_.contains(source)) {
+            group = sourceGroups_.value(source);
+        } else {
+            group = int(groups_.size());
+            groups_.emplace_back();
+            if (sourced) sourceGroups_.insert(source, group);
+        }
+        listGroups_.insert(list, group);
+        ListGroup& g = groups_[size_t(group)];
+        if (!g.has[level]) {
+            g.levels[level] = lf;
+            g.has[level] = true;
+        }
+    }
     // The marker as text, for readers that know no lists.
     symbol("{\\listtext");
     needSpace_ = true;
-    if (isBullet(lf.style())) {
-        text(QString(lf.style() == QTextListFormat::ListCircle   ? QChar(0x25E6)
-                     : lf.style() == QTextListFormat::ListSquare ? QChar(0x25AA)
-                                                                 : QChar(0x2022)),
+    if (isBullet(style)) {
+        text(QString(style == QTextListFormat::ListCircle   ? QChar(0x25E6)
+                     : style == QTextListFormat::ListSquare ? QChar(0x25AA)
+                                                            : QChar(0x2022)),
              0, 1);
     } else {
-        const int start = lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1;
-        const QString marker = numberText(lf.style(), start + list->itemNumber(b)) + '.';
+        const QString marker = numbering_.marker(b);
         text(marker, 0, int(marker.size()));
     }
     word("tab");
     symbol("}");
     // The same list in the older form that simple word processors read.
-    if (isBullet(lf.style())) {
+    if (isBullet(style)) {
         symbol("{\\*\\pn\\pnlvlblt");
         word("pnf", fontId(QStringLiteral("Symbol")));
         symbol("\\pnindent0{\\pntxtb\\'b7}}");
     } else {
-        const char* kind = lf.style() == QTextListFormat::ListLowerAlpha   ? "pnlcltr"
-                           : lf.style() == QTextListFormat::ListUpperAlpha ? "pnucltr"
-                           : lf.style() == QTextListFormat::ListLowerRoman ? "pnlcrm"
-                           : lf.style() == QTextListFormat::ListUpperRoman ? "pnucrm"
-                                                                           : "pndec";
+        const char* kind = style == QTextListFormat::ListLowerAlpha   ? "pnlcltr"
+                           : style == QTextListFormat::ListUpperAlpha ? "pnucltr"
+                           : style == QTextListFormat::ListLowerRoman ? "pnlcrm"
+                           : style == QTextListFormat::ListUpperRoman ? "pnucrm"
+                                                                      : "pndec";
         symbol("{\\*\\pn\\pnlvlbody\\pnindent0");
         word("pnstart", lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1);
         word(kind);
         symbol("{\\pntxta .}}");
     }
-    word("ls", id);
-    word("ilvl", qBound(0, lf.indent() - 1, 8));
+    word("ls", group + 1);
+    word("ilvl", level);
 }
 
-void Writer::block(const QTextBlock& b) {
-    paragraphProps(b);
+int nfcOf(QTextListFormat::Style style) {
+    switch (style) {
+    case QTextListFormat::ListDecimal:
+        return 0;
+    case QTextListFormat::ListUpperRoman:
+        return 1;
+    case QTextListFormat::ListLowerRoman:
+        return 2;
+    case QTextListFormat::ListUpperAlpha:
+        return 3;
+    case QTextListFormat::ListLowerAlpha:
+        return 4;
+    default:
+        return 23;
+    }
+}
+
+void Writer::listTable() {
+    out_ += "{\\*\\listtable";
+    for (size_t k = 0; k < groups_.size(); ++k) {
+        const ListGroup& g = groups_[k];
+        int first = 0;
+        while (first < 8 && !g.has[first])
+            ++first;
+        const QByteArray id = QByteArray::number(int(k + 1));
+        out_ += "\r\n{\\list\\listtemplateid" + id;
+        for (int level = 0; level < 9; ++level) {
+            // Levels the document does not use continue the style of the first one used.
+            const QTextListFormat& lf = g.levels[g.has[level] ? level : first];
+            const QTextListFormat::Style style = shownStyle(lf);
+            int nfc = nfcOf(style);
+            // What was read goes back as it was while the list shows the kind it had
+            // (formats Qt cannot show were read as decimal).
+            const int readNfc = lf.intProperty(ListNfcProperty);
+            const bool readBullet = readNfc == 23 || readNfc == 255;
+            const bool asRead =
+                g.has[level] && lf.hasProperty(ListNfcProperty) &&
+                (nfc == 23 ? readBullet
+                           : !readBullet && (readNfc == nfc || (nfc == 0 && readNfc > 4)));
+            if (asRead) nfc = readNfc;
+            const QByteArray n = QByteArray::number(nfc);
+            const int start = g.has[level] && lf.hasProperty(ListStartProperty)
+                                  ? lf.intProperty(ListStartProperty)
+                                  : 1;
+            out_ += "{\\listlevel\\levelnfc" + n + "\\levelnfcn" + n +
+                    "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" + QByteArray::number(start);
+            if (asRead && lf.hasProperty(ListLevelTextProperty)) {
+                out_ += lf.property(ListLevelTextProperty).toByteArray();
+                out_ += lf.hasProperty(ListLevelNumbersProperty)
+                            ? lf.property(ListLevelNumbersProperty).toByteArray()
+                            : QByteArray("{\\levelnumbers;}");
+            } else if (nfc == 23) {
+                const int m = style == QTextListFormat::ListCircle   ? 9702
+                              : style == QTextListFormat::ListSquare ? 9642
+                                                                     : 8226;
+                out_ += "{\\leveltext\\'01\\u" + QByteArray::number(m) + " ?;}{\\levelnumbers;}";
+            } else {
+                out_ += "{\\leveltext\\'02\\'0" + QByteArray::number(level) +
+                        ".;}{\\levelnumbers\\'01;}";
+            }
+            out_ += "\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + "}";
+        }
+        out_ += "\\listid" + id + "}";
+    }
+    out_ += "}\r\n{\\*\\listoverridetable";
+    for (size_t k = 0; k < groups_.size(); ++k) {
+        const QByteArray id = QByteArray::number(int(k + 1));
+        out_ += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
+    }
+    out_ += "}\r\n";
+}
+
+void Writer::block(const QTextBlock& b, const char* mark, bool inTable) {
+    paragraphProps(b, inTable);
     const int bStart = b.position();
     const int sep = bStart + b.length() - 1;
     bool wroteText = false;
@@ -432,9 +574,22 @@ void Writer::block(const QTextBlock& b) {
         if (from >= to) continue;
         const QTextCharFormat cf = frag.charFormat();
         const CharState& st = stateOf(cf, frag.charFormatIndex());
+        const int fieldId = cf.hasProperty(FieldIdProperty) ? cf.intProperty(FieldIdProperty) : -1;
+        if (fieldId != field_) {
+            setLink(QString()); // fields and links nest: the inner one closes first
+            setField(cf);
+        }
         setLink(st.link);
         charDelta(st);
-        if (cf.isImageFormat()) {
+        if (cf.objectType() == KeptObjectType) {
+            const QByteArray kept = keptRtf(cf);
+            for (int i = from; i < to; ++i)
+                out_ += kept;
+            needSpace_ = false;
+        } else if (cf.hasProperty(SpecialCharProperty)) {
+            // a page number or footnote mark: the word, not the number we show
+            word(cf.intProperty(SpecialCharProperty) == 1 ? "chpgn" : "chftn");
+        } else if (cf.isImageFormat()) {
             for (int i = from; i < to; ++i)
                 picture(cf.toImageFormat());
         } else {
@@ -453,14 +608,86 @@ void Writer::block(const QTextBlock& b) {
                     }
                 }
             }
+            const QStringList families = familiesOf(cf);
+            symbolPage_ = families.isEmpty() ? 0 : symbolPageOf(families.first(), -1);
             text(t, from - fs, to - fs);
+            symbolPage_ = 0;
         }
         wroteText = true;
     }
     setLink(QString());
+    setField(QTextCharFormat());
     if (sep >= start_ && sep < end_) {
         if (!wroteText) charDelta(stateOf(b.charFormat(), -1 - b.charFormatIndex()));
-        symbol("\\par\r\n");
+        symbol(mark);
+    }
+}
+
+// The table of a block that lies directly in the document's top frame, if any.
+const QTextTable* topTable(const QTextDocument& doc, const QTextBlock& b) {
+    QTextFrame* root = doc.rootFrame();
+    QTextFrame* f = doc.frameAt(b.position());
+    if (f == root) return nullptr;
+    while (f && f->parentFrame() != root)
+        f = f->parentFrame();
+    return qobject_cast<const QTextTable*>(f);
+}
+
+void Writer::table(const QTextTable* t) {
+    const QTextTableFormat tf = t->format();
+    const int columns = t->columns();
+    const QList<QTextLength> widths = tf.columnWidthConstraints();
+    std::vector<int> edges{0};
+    for (int c = 0; c < columns; ++c) {
+        const QTextLength w = c < widths.size() ? widths[c] : QTextLength();
+        const int twips = w.type() == QTextLength::FixedLength ? qRound(w.rawValue() * 15)
+                          : w.type() == QTextLength::PercentageLength
+                              ? qRound(w.rawValue() * 9000 / 100)
+                              : 9000 / qMax(1, columns);
+        edges.push_back(edges.back() + qMax(15, twips));
+    }
+    const bool borders = tf.border() > 0 && tf.borderStyle() != QTextFrameFormat::BorderStyle_None;
+    for (int r = 0; r < t->rows(); ++r) {
+        symbol("\\trowd");
+        word("trgaph", 108);
+        word("trleft", 0);
+        // Cells of the row: each starts at its column; a cell covered from above continues a
+        // vertical merge.
+        std::vector<QTextTableCell> cells;
+        for (int c = 0; c < columns;) {
+            const QTextTableCell cell = t->cellAt(r, c);
+            const int span = qMax(1, cell.columnSpan());
+            if (cell.row() != r)
+                word("clvmrg");
+            else if (cell.rowSpan() > 1)
+                word("clvmgf");
+            if (borders) {
+                for (const char* side : {"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr"}) {
+                    word(side);
+                    word("brdrs");
+                    word("brdrw", 10);
+                }
+            }
+            word("cellx", edges[size_t(qMin(columns, cell.column() + span))]);
+            cells.push_back(cell);
+            c = cell.column() + span;
+        }
+        out_ += "\r\n";
+        for (const QTextTableCell& cell : cells) {
+            if (cell.row() != r) {
+                symbol("\\pard");
+                word("intbl");
+                symbol("\\cell\r\n");
+                continue;
+            }
+            const int last = cell.lastPosition();
+            for (QTextBlock b = doc_.findBlock(cell.firstPosition()); b.isValid(); b = b.next()) {
+                const bool end = b.position() + b.length() - 1 >= last;
+                block(b, end ? "\\cell\r\n" : "\\par\r\n", true);
+                if (end) break;
+            }
+        }
+        symbol("\\row\r\n");
     }
 }
 
@@ -468,89 +695,80 @@ QByteArray Writer::run() {
     const QFont df = doc_.defaultFont();
     defaultFamily_ = df.family();
     defaultSize_ = df.pointSizeF() > 0 ? qRound(df.pointSizeF() * 2) : 24;
-    fontId(defaultFamily_);
+    // With groups kept from the file, its fonts and colours keep their numbers.
+    const QTextFrameFormat root = doc_.rootFrame()->frameFormat();
+    const bool whole = start_ == 0 && end_ >= doc_.characterCount() - 1;
+    const QByteArray keptHeader =
+        whole ? root.property(KeptHeaderProperty).toByteArray() : QByteArray();
+    keptFontTable_ = root.property(KeptFontTableProperty).toByteArray();
+    if (!keptFontTable_.isEmpty()) {
+        for (const QString& f : root.property(KeptFontsProperty).toStringList()) {
+            const int id = f.section(QLatin1Char('\t'), 0, 0).toInt();
+            const QString family = f.section(QLatin1Char('\t'), 1);
+            if (!fontIds_.contains(family)) fontIds_.insert(family, id);
+            nextFontId_ = qMax(nextFontId_, id + 1);
+        }
+    }
+    for (const QVariant& c : root.property(KeptColorsProperty).toList()) {
+        if (c.isValid()) {
+            const QRgb rgb = QRgb(c.toUInt()) | 0xFF000000u;
+            colors_.push_back(rgb);
+            if (!colorIds_.contains(rgb)) colorIds_.insert(rgb, int(colors_.size()));
+        } else {
+            colors_.push_back(kAutoColor);
+        }
+    }
+    const int defaultFont = fontId(defaultFamily_);
+
     cur_.size = defaultSize_;
+    cur_.font = defaultFont;
     out_.reserve(qMax(0, end_ - start_) * 2 + 256);
 
     if (start_ < end_) {
-        for (QTextBlock b = doc_.findBlock(start_); b.isValid() && b.position() < end_;
-             b = b.next())
+        for (QTextBlock b = doc_.findBlock(start_); b.isValid() && b.position() < end_;) {
+            // A table wholly in the range is written as one; of a table partly in it, the
+            // paragraphs in range are written as paragraphs.
+            const QTextTable* t = topTable(doc_, b);
+            if (t && t->firstPosition() >= start_ && t->lastPosition() < end_) {
+                table(t);
+                b = doc_.findBlock(t->lastPosition() + 1);
+                continue;
+            }
             block(b);
+            b = b.next();
+        }
     }
     const QByteArray body = out_;
 
     out_ = QByteArray();
-    out_.reserve(body.size() + 512 + int(fonts_.size()) * 40);
-    out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1";
-    out_ += "{\\fonttbl";
-    for (int i = 0; i < fonts_.size(); ++i) {
-        out_ += "{\\f" + QByteArray::number(i) +
-                (fonts_[i] == QLatin1String("Symbol") ? "\\ftech\\fcharset2" : "\\fnil\\fcharset0");
+    out_.reserve(body.size() + 512 + int(fonts_.size()) * 40 + keptHeader.size() +
+                 keptFontTable_.size());
+    const QByteArray deff = QByteArray::number(defaultFont);
+    out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff" + deff + "\\uc1";
+    if (keptFontTable_.endsWith('}'))
+        out_ += keptFontTable_.chopped(1); // the file's fonts, then ours
+    else
+        out_ += "{\\fonttbl";
+    for (const auto& [id, family] : fonts_) {
+        out_ += "{\\f" + QByteArray::number(id) +
+                (symbolPageOf(family, -1) ? "\\ftech\\fcharset2" : "\\fnil\\fcharset0");
         needSpace_ = true;
-        text(fonts_[i], 0, int(fonts_[i].size()));
+        text(family, 0, int(family.size()));
         out_ += ";}";
     }
     out_ += "}\r\n{\\colortbl ;";
-    for (QRgb c : colors_)
-        out_ += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) +
-                "\\blue" + QByteArray::number(qBlue(c)) + ';';
-    out_ += "}\r\n";
-    if (!lists_.empty()) {
-        out_ += "{\\*\\listtable";
-        for (size_t k = 0; k < lists_.size(); ++k) {
-            const QTextListFormat lf = lists_[k]->format();
-            int nfc = 23;
-            switch (lf.style()) {
-            case QTextListFormat::ListDecimal:
-                nfc = 0;
-                break;
-            case QTextListFormat::ListUpperRoman:
-                nfc = 1;
-                break;
-            case QTextListFormat::ListLowerRoman:
-                nfc = 2;
-                break;
-            case QTextListFormat::ListUpperAlpha:
-                nfc = 3;
-                break;
-            case QTextListFormat::ListLowerAlpha:
-                nfc = 4;
-                break;
-            default:
-                break;
-            }
-            const QByteArray id = QByteArray::number(int(k + 1));
-            out_ += "\r\n{\\list\\listtemplateid" + id;
-            for (int level = 0; level < 9; ++level) {
-                const QByteArray n = QByteArray::number(nfc);
-                out_ += "{\\listlevel\\levelnfc" + n + "\\levelnfcn" + n +
-                        "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" +
-                        QByteArray::number(lf.hasProperty(ListStartProperty)
-                                               ? lf.intProperty(ListStartProperty)
-                                               : 1) +
-                        "{\\leveltext";
-                if (nfc == 23) {
-                    const int m = lf.style() == QTextListFormat::ListCircle   ? 9702
-                                  : lf.style() == QTextListFormat::ListSquare ? 9642
-                                                                              : 8226;
-                    out_ += "\\'01\\u" + QByteArray::number(m) + " ?;}{\\levelnumbers;}";
-                } else {
-                    out_ += "\\'02\\'0" + QByteArray::number(level) + ".;}{\\levelnumbers\\'01;}";
-                }
-                out_ += "\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + "}";
-            }
-            out_ += "\\listid" + id + "}";
-        }
-        out_ += "}\r\n{\\*\\listoverridetable";
-        for (size_t k = 0; k < lists_.size(); ++k) {
-            const QByteArray id = QByteArray::number(int(k + 1));
-            out_ += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
-        }
-        out_ += "}\r\n";
+    for (QRgb c : colors_) {
+        if (c != kAutoColor)
+            out_ += "\\red" + QByteArray::number(qRed(c)) + "\\green" +
+                    QByteArray::number(qGreen(c)) + "\\blue" + QByteArray::number(qBlue(c));
+        out_ += ';';
     }
+    out_ += "}\r\n";
+    if (!groups_.empty()) listTable();
     // Naming the producer also tells LibreOffice to take runs of spaces as they are.
     out_ += "{\\*\\generator Scrivlet;}";
-    out_ += "\\viewkind4\\f0\\fs" + QByteArray::number(defaultSize_) + "\r\n";
+    out_ += keptHeader;
+    out_ += "\\viewkind4\\f" + deff + "\\fs" + QByteArray::number(defaultSize_) + "\r\n";
     out_ += body;
     out_ += "}\r\n";
     return out_;

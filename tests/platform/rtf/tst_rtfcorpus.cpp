@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
 
 namespace {
@@ -98,6 +99,17 @@ Reading ours(const QTextDocument& doc) {
     }
     r.paragraphs << r.text.mid(r.starts.last());
     return r;
+}
+
+// The groups kept for saving: the document's header groups, then the anchors in order.
+QList<QByteArray> keptGroups(const QTextDocument& doc) {
+    QList<QByteArray> out{
+        doc.rootFrame()->frameFormat().property(rtf::KeptHeaderProperty).toByteArray()};
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().objectType() == rtf::KeptObjectType)
+                out << rtf::keptRtf(it.fragment().charFormat());
+    return out;
 }
 
 // Normalises what LibreOffice's export adds: U+2006 before spaces of a space run.
@@ -259,6 +271,7 @@ void TestRtfCorpus::reading_data() {
 
 void TestRtfCorpus::reading() {
     QFETCH(QString, name);
+    QVERIFY2(!name.isEmpty(), "no RTF corpus beside the sources");
     const QString base = corpusDir() + QLatin1Char('/') + name;
     QFile f(base + QStringLiteral(".rtf"));
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -340,6 +353,7 @@ void TestRtfCorpus::reading() {
 
 void TestRtfCorpus::roundTrip() {
     QFETCH(QString, name);
+    QVERIFY2(!name.isEmpty(), "no RTF corpus beside the sources");
     QFile f(corpusDir() + QLatin1Char('/') + name + QStringLiteral(".rtf"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QTextDocument first;
@@ -349,6 +363,8 @@ void TestRtfCorpus::roundTrip() {
     rtf::read(written, second);
     const Reading a = ours(first), b = ours(second);
     QCOMPARE(b.text, a.text);
+    // What we keep without showing comes back byte for byte.
+    QCOMPARE(keptGroups(second), keptGroups(first));
     QCOMPARE(b.images, a.images);
     for (size_t i = 0; i < a.attrs.size(); ++i) {
         const Attr &x = a.attrs[i], &y = b.attrs[i];

@@ -27,7 +27,8 @@ std::vector<Char> flatten(const QTextDocument& doc) {
         if (b != doc.begin()) out.push_back({QLatin1Char('\n'), QString()});
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
-            if (f.isImageFormat()) continue;
+            // pictures, and the anchors of groups kept for saving (LibreOffice keeps its own)
+            if (f.isImageFormat() || f.objectType() == rtf::KeptObjectType) continue;
             const QString key =
                 QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
                     .arg(f.fontWeight() >= QFont::DemiBold)
@@ -54,6 +55,7 @@ class TestRtfLibreOffice : public QObject {
     Q_OBJECT
 private slots:
     void writtenFilesOpenInLibreOffice();
+    void libreOfficeReadsTheSameAfterOurRoundTrip();
 };
 
 void TestRtfLibreOffice::writtenFilesOpenInLibreOffice() {
@@ -154,6 +156,72 @@ void TestRtfLibreOffice::writtenFilesOpenInLibreOffice() {
                              .arg(chars)
                              .arg(pct, 0, 'f', 2);
     QVERIFY(pct >= 98.0);
+}
+
+namespace {
+
+// The text of LibreOffice's HTML export (which shows footnotes, headers and fields).
+QString htmlText(QString html) {
+    html.remove(QRegularExpression(QStringLiteral("<head>.*</head>"),
+                                   QRegularExpression::DotMatchesEverythingOption));
+    html.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    html.remove(QChar(0x2006));
+    html.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    html.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    html.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    html.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return html.simplified();
+}
+
+} // namespace
+
+// Every corpus file, read and written by us, reads in LibreOffice as the original does.
+void TestRtfLibreOffice::libreOfficeReadsTheSameAfterOurRoundTrip() {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    SCRIVLET_REQUIRE("libreoffice", !soffice.isEmpty(),
+                     "LibreOffice (soffice, Debian's libreoffice-writer-nogui)");
+    QDir corpus(QStringLiteral(SCRIVLET_RTF_CORPUS_DIR));
+    QStringList names = corpus.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+    names = names.filter(QRegularExpression(QStringLiteral("^(?!large)")));
+    QVERIFY2(!names.isEmpty(), "no RTF corpus beside the sources");
+    QTemporaryDir tmp;
+    QStringList inputs;
+    for (const QString& n : names) {
+        QFile f(corpus.filePath(n));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QTextDocument doc;
+        rtf::read(f.readAll(), doc);
+        QFile out(tmp.filePath(n));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(rtf::write(doc));
+        inputs << out.fileName();
+    }
+    QProcess lo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), tmp.path());
+    lo.setProcessEnvironment(env);
+    lo.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") + tmp.path() +
+                                      QStringLiteral("/profile"),
+                                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                  QStringLiteral("html"), QStringLiteral("--outdir"),
+                                  tmp.filePath(QStringLiteral("html"))} +
+                          inputs);
+    QVERIFY(lo.waitForFinished(240000));
+    QStringList changed;
+    for (const QString& n : names) {
+        QFile ref(corpus.filePath(n.chopped(4) + QStringLiteral(".lo.html")));
+        QFile ours(tmp.filePath(QStringLiteral("html/") + n.chopped(4) + QStringLiteral(".html")));
+        QVERIFY2(ref.open(QIODevice::ReadOnly) && ours.open(QIODevice::ReadOnly), qPrintable(n));
+        if (htmlText(QString::fromUtf8(ref.readAll())) !=
+            htmlText(QString::fromUtf8(ours.readAll())))
+            changed << n;
+    }
+    qInfo().noquote() << QStringLiteral("LibreOffice reads %1 of %2 corpus files differently "
+                                        "after our round trip: %3")
+                             .arg(changed.size())
+                             .arg(names.size())
+                             .arg(changed.join(QLatin1String(", ")));
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1String(", "))));
 }
 
 QTEST_MAIN(TestRtfLibreOffice)

@@ -71,7 +71,9 @@ void TestRtfReader::text_data() {
                             << QString::fromUtf8("‘a’“b”");
     QTest::newRow("line ends ignored") << QByteArray("{\\rtf1 a\r\nb\nc}") << "abc";
     QTest::newRow("backslash newline") << QByteArray("{\\rtf1 a\\\nb}") << "a|b";
-    QTest::newRow("unknown starred") << QByteArray("{\\rtf1 a{\\*\\foo hidden {x}}b}") << "ab";
+    // Groups not shown stay in the text as an invisible anchor that keeps them for saving.
+    QTest::newRow("unknown starred")
+        << QByteArray("{\\rtf1 a{\\*\\foo hidden {x}}b}") << "a\uFFFCb";
     QTest::newRow("unknown word kept text") << QByteArray("{\\rtf1 a{\\foo b}c}") << "abc";
     QTest::newRow("info and header")
         << QByteArray("{\\rtf1{\\info{\\title T}{\\author A}}{\\header H}{\\footer F}x}") << "x";
@@ -85,10 +87,11 @@ void TestRtfReader::text_data() {
         << "r x";
     QTest::newRow("list markers skipped")
         << QByteArray("{\\rtf1{\\pntext 1.\\tab}{\\listtext 2.\\tab}x}") << "x";
+    // A table's frame sits between two blocks of the document.
     QTest::newRow("table cells") << QByteArray(
                                         "{\\rtf1\\trowd\\cellx100\\cellx200 a\\cell b\\cell\\row}")
-                                 << "a|b";
-    QTest::newRow("bin skipped") << QByteArray("{\\rtf1 a{\\*\\foo\\bin3 }}}}b}") << "ab";
+                                 << "|a|b|";
+    QTest::newRow("bin skipped") << QByteArray("{\\rtf1 a{\\*\\foo\\bin3 }}}}b}") << "a\uFFFCb";
     QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v b}c}") << "ac";
     QTest::newRow("final par") << QByteArray("{\\rtf1 a\\par b\\par}") << "a|b";
     QTest::newRow("empty paragraph") << QByteArray("{\\rtf1 a\\par\\par b}") << "a||b";

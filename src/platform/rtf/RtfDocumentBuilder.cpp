@@ -1,0 +1,289 @@
+#include "platform/rtf/RtfDocumentBuilder.h"
+#include "platform/rtf/Rtf.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+#include <algorithm>
+
+namespace rtf::reader {
+
+namespace {
+
+// A picture, or the anchor of a kept group (an object character nothing draws).
+void insertObject(QTextCursor& c, const QTextCharFormat& f) {
+    if (f.isImageFormat())
+        c.insertImage(f.toImageFormat());
+    else
+        c.insertText(QString(QChar::ObjectReplacementCharacter), f);
+}
+
+} // namespace
+
+DocumentBuilder::DocumentBuilder(QTextCursor& cursor, bool wholeDocument)
+    : cursor_(cursor), doc_(cursor.document()), whole_(wholeDocument) {}
+
+void DocumentBuilder::begin() {
+    cursor_.beginEditBlock();
+    if (cursor_.hasSelection()) cursor_.removeSelectedText();
+}
+
+void DocumentBuilder::end() {
+    cursor_.endEditBlock();
+}
+
+void DocumentBuilder::keepDocumentProperty(int property, const QVariant& value) {
+    QTextFrameFormat f = doc_->rootFrame()->frameFormat();
+    f.setProperty(property, value);
+    doc_->rootFrame()->setFrameFormat(f);
+}
+
+qreal DocumentBuilder::indentWidth() const {
+    return doc_->indentWidth();
+}
+
+void DocumentBuilder::addImage(const QString& name, const QByteArray& data) {
+    doc_->addResource(QTextDocument::ImageResource, QUrl(name), data);
+}
+
+QString DocumentBuilder::placeholderImage() {
+    // One grey box serves every picture we cannot show; the format keeps the data.
+    const QUrl boxName(QStringLiteral("rtfpict:placeholder"));
+    if (doc_->resource(QTextDocument::ImageResource, boxName).isNull()) {
+        QImage box(32, 32, QImage::Format_RGB32);
+        box.fill(QColor(0xE0, 0xE0, 0xE0));
+        QPainter painter(&box);
+        painter.setPen(QColor(0x80, 0x80, 0x80));
+        painter.drawRect(0, 0, 31, 31);
+        painter.drawLine(0, 0, 31, 31);
+        painter.drawLine(31, 0, 0, 31);
+        painter.end();
+        doc_->addResource(QTextDocument::ImageResource, boxName, box);
+    }
+    return boxName.toString();
+}
+
+void DocumentBuilder::paragraph(const QTextBlockFormat& bf, const QTextCharFormat& cf,
+                                bool terminated, const ListPlacement& list,
+                                const std::vector<Run>& runs,
+                                const std::vector<QTextCharFormat>& formats,
+                                const std::vector<QTextCharFormat>& images) {
+    const bool first = paragraphs_ == 0;
+    if (afterTable_) {
+        cursor_.setBlockFormat(bf);
+        cursor_.setBlockCharFormat(cf);
+        afterTable_ = false;
+    } else if (!first) {
+        cursor_.insertBlock(bf, cf);
+    } else if (whole_ || (cursor_.atBlockStart() && terminated)) {
+        cursor_.setBlockFormat(bf);
+        cursor_.setBlockCharFormat(cf);
+    }
+    ++paragraphs_;
+
+    // Lists: \ls paragraphs join the list of their \ls and level; old-style \pn paragraphs
+    // continue the list of the paragraph before unless a new \pn started one.
+    const bool inList = list.inList();
+    if (inList && (whole_ || !first || cursor_.atBlockStart())) {
+        if (list.ls > 0) {
+            const long long key = (long long)(list.ls) << 8 | list.ilvl;
+            auto it = lsLists_.find(key);
+            if (it != lsLists_.end() && it->second)
+                it->second->add(cursor_.block());
+            else
+                lsLists_[key] = cursor_.createList(list.format.value_or(QTextListFormat()));
+            pnList_ = nullptr;
+        } else {
+            if (pnList_ && lastInList_ && pnListKind_ == list.pnKind &&
+                pnListLevel_ == list.pnLevel) {
+                pnList_->add(cursor_.block());
+            } else {
+                pnList_ = cursor_.createList(list.format.value_or(QTextListFormat()));
+                pnListKind_ = list.pnKind;
+                pnListLevel_ = list.pnLevel;
+            }
+        }
+    } else if (!inList) {
+        pnList_ = nullptr;
+    }
+    lastInList_ = inList;
+    if (inList && list.format && list.format->hasProperty(ListShownStyleProperty))
+        doc_->setProperty(DrawnListsProperty, true);
+
+    for (const Run& r : runs) {
+        if (r.image >= 0)
+            insertObject(cursor_, images[size_t(r.image)]);
+        else if (!r.text.isEmpty())
+            cursor_.insertText(r.text, formats[size_t(r.format)]);
+    }
+}
+
+namespace {
+
+// Where a cell of a row lands on the table's grid of columns.
+struct PlacedCell {
+    int row, column, columns, rows = 1;
+    const CellDef* def;
+    TableCell* cell;
+};
+
+void insertParagraphs(QTextCursor& c, const std::vector<CellParagraph>& paragraphs,
+                      const std::vector<QTextCharFormat>& formats) {
+    for (size_t k = 0; k < paragraphs.size(); ++k) {
+        const CellParagraph& p = paragraphs[k];
+        if (k == 0) {
+            c.setBlockFormat(p.block);
+            c.setBlockCharFormat(p.chars);
+        } else {
+            c.insertBlock(p.block, p.chars);
+        }
+        for (const Run& r : p.runs) {
+            if (r.image >= 0)
+                insertObject(c, p.images[size_t(r.image)]);
+            else if (!r.text.isEmpty())
+                c.insertText(r.text, formats[size_t(r.format)]);
+        }
+    }
+}
+
+bool hasText(const TableCell& cell) {
+    for (const CellParagraph& p : cell.paragraphs)
+        if (!p.runs.empty()) return true;
+    return false;
+}
+
+constexpr int kMaxColumns = 64;
+
+} // namespace
+
+void DocumentBuilder::table(std::vector<TableRow>& rows,
+                            const std::vector<QTextCharFormat>& formats) {
+    if (rows.empty()) return;
+    // Every row gets a definition per cell; a row short of definitions continues its edges.
+    std::vector<int> edges;
+    bool borders = false;
+    for (TableRow& row : rows) {
+        std::vector<CellDef>& defs = row.def.cells;
+        if (row.cells.size() > size_t(kMaxColumns)) {
+            // what lies beyond the last column joins it
+            TableCell& last = row.cells[kMaxColumns - 1];
+            for (size_t k = kMaxColumns; k < row.cells.size(); ++k)
+                for (CellParagraph& p : row.cells[k].paragraphs)
+                    last.paragraphs.push_back(std::move(p));
+            row.cells.resize(kMaxColumns);
+        }
+        while (defs.size() < row.cells.size()) {
+            CellDef d;
+            d.right = (defs.empty() ? row.def.left : defs.back().right) + 1440;
+            defs.push_back(d);
+        }
+        row.cells.resize(defs.size());
+        int left = row.def.left;
+        for (CellDef& d : defs) {
+            if (d.right <= left) d.right = left + 15; // edges only go right
+            left = d.right;
+            borders = borders || d.borders > 0;
+        }
+        edges.push_back(row.def.left);
+        for (const CellDef& d : defs)
+            edges.push_back(d.right);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    const bool byEdges = edges.size() >= 2 && edges.size() <= size_t(kMaxColumns) + 1;
+    auto edgeIndex = [&](int x) {
+        return int(std::lower_bound(edges.begin(), edges.end(), x) - edges.begin());
+    };
+
+    // Cells onto the grid; horizontal merges widen the first cell, vertical ones lengthen it.
+    std::vector<PlacedCell> placed;
+    std::vector<int> vOwner; // per column: index into placed of the cell a \clvmrg continues
+    int columns = 1;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        TableRow& row = rows[r];
+        int column = byEdges ? edgeIndex(row.def.left) : 0;
+        std::vector<int> owners(size_t(kMaxColumns) + 1, -1);
+        for (size_t k = 0; k < row.cells.size(); ++k) {
+            const CellDef& d = row.def.cells[k];
+            int end = byEdges ? edgeIndex(d.right) : column + 1;
+            if (end <= column) end = column + 1;
+            if (d.hmerge && !placed.empty() && placed.back().row == int(r)) {
+                PlacedCell& first = placed.back();
+                first.columns = end - first.column;
+                for (CellParagraph& p : row.cells[k].paragraphs)
+                    if (!p.runs.empty()) first.cell->paragraphs.push_back(std::move(p));
+                column = end;
+                continue;
+            }
+            const int above = size_t(column) < vOwner.size() ? vOwner[size_t(column)] : -1;
+            if (d.vmerge && above >= 0 && placed[size_t(above)].column == column) {
+                PlacedCell& first = placed[size_t(above)];
+                first.rows = int(r) - first.row + 1;
+                if (hasText(row.cells[k]))
+                    for (CellParagraph& p : row.cells[k].paragraphs)
+                        first.cell->paragraphs.push_back(std::move(p));
+                owners[size_t(column)] = above;
+                column = end;
+                continue;
+            }
+            placed.push_back({int(r), column, end - column, 1, &d, &row.cells[k]});
+            if (d.vmergeFirst) owners[size_t(column)] = int(placed.size()) - 1;
+            column = end;
+        }
+        columns = qMax(columns, column);
+        vOwner = std::move(owners);
+    }
+    columns = qMin(columns, byEdges ? int(edges.size()) - 1 : kMaxColumns);
+    if (!byEdges) columns = qMax(1, columns);
+
+    QTextTableFormat tf;
+    if (byEdges) {
+        QList<QTextLength> widths;
+        for (int c = 0; c < columns; ++c)
+            widths << QTextLength(QTextLength::FixedLength,
+                                  (edges[size_t(c) + 1] - edges[size_t(c)]) / 15.0);
+        tf.setColumnWidthConstraints(widths);
+    }
+    tf.setCellSpacing(0);
+    tf.setCellPadding(3);
+    tf.setBorderCollapse(true);
+    tf.setBorder(borders ? 1 : 0);
+    tf.setBorderStyle(borders ? QTextFrameFormat::BorderStyle_Solid
+                              : QTextFrameFormat::BorderStyle_None);
+    tf.setAlignment(Qt::AlignLeft);
+
+    if (afterTable_) afterTable_ = false; // two tables in a row: the second follows the first
+    QTextTable* t = cursor_.insertTable(int(rows.size()), columns, tf);
+    ++paragraphs_;
+    for (const PlacedCell& p : placed) {
+        if (p.column >= columns) continue;
+        QTextCursor c = t->cellAt(p.row, p.column).firstCursorPosition();
+        insertParagraphs(c, p.cell->paragraphs, formats);
+    }
+    for (const PlacedCell& p : placed) {
+        if (p.column >= columns) continue;
+        const int span = qMin(p.columns, columns - p.column);
+        if (span > 1 || p.rows > 1) t->mergeCells(p.row, p.column, p.rows, span);
+    }
+    cursor_ = t->lastCursorPosition();
+    cursor_.movePosition(QTextCursor::NextBlock);
+    afterTable_ = true;
+    pnList_ = nullptr;
+    lastInList_ = false;
+}
+
+void DocumentBuilder::finish(bool lastWasPar) {
+    if (afterTable_) return;
+    if (!whole_ && lastWasPar && paragraphs_ > 0) {
+        // Inserted paragraphs end with their mark: what followed the cursor starts anew.
+        cursor_.insertBlock();
+    }
+}
+
+} // namespace rtf::reader

@@ -1,0 +1,91 @@
+#pragma once
+// The one part of the reader that touches the QTextDocument: paragraphs, lists and image
+// resources go in through it, at the cursor.
+
+#include "platform/rtf/RtfReaderState.h"
+
+#include <QTextFormat>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class QTextCursor;
+class QTextDocument;
+class QTextList;
+
+namespace rtf::reader {
+
+// Where a paragraph belongs among the lists: an \ls list and level, or old-style numbering.
+struct ListPlacement {
+    int ls = 0, ilvl = 0;
+    unsigned char pnKind = PnNone;
+    int pnLevel = 0;
+    // used when the paragraph starts a list (made only for list paragraphs: a list format
+    // allocates)
+    std::optional<QTextListFormat> format;
+    bool inList() const { return ls > 0 || pnKind != PnNone; }
+};
+
+// A paragraph kept for a table cell until its table is complete.
+struct CellParagraph {
+    QTextBlockFormat block;
+    QTextCharFormat chars;
+    std::vector<Run> runs;
+    std::vector<QTextCharFormat> images;
+};
+
+struct TableCell {
+    std::vector<CellParagraph> paragraphs;
+};
+
+struct TableRow {
+    RowDef def;
+    std::vector<TableCell> cells;
+};
+
+class DocumentBuilder {
+public:
+    DocumentBuilder(QTextCursor& cursor, bool wholeDocument);
+
+    void begin();
+    void end();
+
+    bool wholeDocument() const { return whole_; }
+
+    // The document's indent per list level, in pixels.
+    qreal indentWidth() const;
+
+    // Image resources of pictures.
+    void addImage(const QString& name, const QByteArray& data);
+    // The shared grey box of pictures we cannot show; returns its resource name.
+    QString placeholderImage();
+
+    // Appends one paragraph of runs (images by index into images).
+    void paragraph(const QTextBlockFormat& bf, const QTextCharFormat& cf, bool terminated,
+                   const ListPlacement& list, const std::vector<Run>& runs,
+                   const std::vector<QTextCharFormat>& formats,
+                   const std::vector<QTextCharFormat>& images);
+
+    // Appends a table of the rows (consumed), laid out on the grid their cell edges make.
+    void table(std::vector<TableRow>& rows, const std::vector<QTextCharFormat>& formats);
+
+    // Document-level data kept for saving (properties of the root frame).
+    void keepDocumentProperty(int property, const QVariant& value);
+
+    // The input ended; lastWasPar: its last paragraph had its mark.
+    void finish(bool lastWasPar);
+
+private:
+    QTextCursor& cursor_;
+    QTextDocument* doc_;
+    bool whole_;
+    int paragraphs_ = 0;
+    QTextList* pnList_ = nullptr;
+    unsigned char pnListKind_ = PnNone;
+    int pnListLevel_ = -1;
+    std::unordered_map<long long, QTextList*> lsLists_;
+    bool lastInList_ = false;
+    bool afterTable_ = false; // the cursor is in the empty block that follows a table
+};
+
+} // namespace rtf::reader

@@ -1,0 +1,110 @@
+// Pictures (\\pict): decoded where Qt can show them, kept as their bytes where not.
+#include "platform/rtf/RtfReaderImpl.h"
+
+#include <QAtomicInt>
+#include <QBuffer>
+#include <QImageReader>
+
+namespace rtf::reader {
+
+namespace {
+
+QAtomicInt imageSerial;
+
+QByteArray bmpFromDib(const QByteArray& dib) {
+    // A device-independent bitmap is a BMP file without its 14-byte file header.
+    if (dib.size() < 40) return QByteArray();
+    auto le32 = [&](int at) {
+        return quint32(uchar(dib[at])) | quint32(uchar(dib[at + 1])) << 8 |
+               quint32(uchar(dib[at + 2])) << 16 | quint32(uchar(dib[at + 3])) << 24;
+    };
+    const quint32 headerSize = le32(0);
+    const int bits = uchar(dib[14]) | uchar(dib[15]) << 8;
+    quint32 colours = headerSize >= 40 ? le32(32) : 0;
+    if (colours == 0 && bits <= 8) colours = 1u << bits;
+    if (headerSize > quint32(dib.size()) || colours > 256) return QByteArray();
+    const quint32 offset = 14 + headerSize + colours * 4;
+    const quint32 size = 14 + quint32(dib.size());
+    QByteArray bmp("BM", 2);
+    for (quint32 v : {size, 0u, offset})
+        for (int i = 0; i < 4; ++i)
+            bmp.append(char((v >> (8 * i)) & 0xFF));
+    return bmp + dib;
+}
+
+// The pixel size of encoded image data, read from its header without decoding it
+// (pictures may be large, or claim to be).
+QSize encodedSize(const QByteArray& data, const char* format) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    if (!reader.canRead()) {
+        buffer.seek(0);
+        reader.setFormat(QByteArray());
+        reader.setAutoDetectImageFormat(true);
+        if (!reader.canRead()) return QSize();
+    }
+    const QSize size = reader.size();
+    return size.isValid() && !size.isEmpty() ? size : QSize();
+}
+
+} // namespace
+
+void Reader::finishPict(const Pict& p) {
+    QSize pixels;
+    QByteArray stored; // what the document keeps as the picture's resource
+    if (p.kind == "pngblip" || p.kind == "jpegblip") {
+        pixels = encodedSize(p.data, p.kind == "pngblip" ? "png" : "jpeg");
+        stored = p.data;
+    } else if (p.kind.startsWith("dibitmap")) {
+        stored = bmpFromDib(p.data);
+        pixels = encodedSize(stored, "bmp");
+    }
+    const bool placeholder = !pixels.isValid();
+
+    // Size shown: the goal size in twips (1 px = 15 twips at 96 dpi), scaled.
+    qreal w = 0, h = 0;
+    if (p.goalw > 0 && p.goalh > 0) {
+        w = p.goalw / 15.0;
+        h = p.goalh / 15.0;
+    } else if (!placeholder) {
+        w = pixels.width();
+        h = pixels.height();
+    } else if (p.picw > 0 && p.pich > 0) {
+        // metafiles give their extent in hundredths of a millimetre
+        const bool meta = p.kind.startsWith("wmetafile") || p.kind == "emfblip";
+        w = meta ? p.picw * 96.0 / 2540.0 : p.picw;
+        h = meta ? p.pich * 96.0 / 2540.0 : p.pich;
+    } else {
+        w = h = 32;
+    }
+    w = w * qBound(1, p.scalex, 10000) / 100.0;
+    h = h * qBound(1, p.scaley, 10000) / 100.0;
+    w = qBound(1.0, w, 20000.0);
+    h = qBound(1.0, h, 20000.0);
+
+    QTextImageFormat fmt;
+    const int f = formatIndex();
+    fmt.merge(formats_[size_t(f)]);
+    const QString name = QStringLiteral("rtfpict:%1").arg(imageSerial.fetchAndAddRelaxed(1));
+    fmt.setName(name);
+    fmt.setWidth(w);
+    fmt.setHeight(h);
+    if (placeholder) {
+        fmt.setName(builder_.placeholderImage());
+        QByteArray header = "\\" + (p.kind.isEmpty() ? QByteArray("wmetafile8") : p.kind);
+        header += "\\picw" + QByteArray::number(p.picw) + "\\pich" + QByteArray::number(p.pich);
+        fmt.setProperty(PictHeaderProperty, header);
+        fmt.setProperty(PictDataProperty, p.data);
+    } else {
+        builder_.addImage(name, stored);
+    }
+    if (!curText_.isEmpty()) runs_.push_back({std::move(curText_), curFormat_, -1});
+    curText_.clear();
+    curFormat_ = -1;
+    images_.push_back(fmt);
+    runs_.push_back({QString(), f, int(images_.size()) - 1});
+}
+
+} // namespace rtf::reader

@@ -1,0 +1,166 @@
+#pragma once
+// What the reader keeps while it reads: group state, table entries, paragraph content.
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace rtf::reader {
+
+// Nesting beyond this is counted, not stacked: hostile files nest a hundred thousand groups.
+constexpr int kMaxDepth = 512;
+// Style chains longer than this are cut (a style based on itself must not loop).
+constexpr int kMaxStyleDepth = 8;
+
+enum class Dest : unsigned char {
+    Normal,
+    Skip,
+    FontTable,
+    ColorTable,
+    StyleSheet,
+    StyleEntry,
+    ListTable,
+    ListLevel,
+    LevelText,
+    LevelNumbers,
+    ListOverrideTable,
+    Pict,
+    FieldInst,
+    Pn,
+    Object,
+};
+
+struct CharProps {
+    int font = -1;
+    int size = 24;      // half-points
+    int fg = 0, bg = 0; // colour table indexes, 0 = automatic
+    int offset = 0;     // half-points, positive raises
+    int link = -1;
+    int field = -1;            // the field (not a hyperlink) whose result this is
+    unsigned char special = 0; // 1 page number (\\chpgn), 2 footnote mark (\\chftn)
+    bool bold = false, italic = false, underline = false, strike = false;
+    bool hidden = false, protect = false, caps = false, scaps = false;
+    // \dbch text: the associated font (\af) of double-byte characters. Not part of the
+    // format's identity: putChar resolves it per character.
+    bool dbch = false;
+    int dbFont = -1;
+    int dbSize = 0;
+    unsigned char script = 0; // 1 superscript, 2 subscript
+
+    bool operator==(const CharProps& o) const {
+        return font == o.font && size == o.size && fg == o.fg && bg == o.bg && offset == o.offset &&
+               link == o.link && field == o.field && special == o.special && bold == o.bold &&
+               italic == o.italic && underline == o.underline && strike == o.strike &&
+               protect == o.protect && caps == o.caps && scaps == o.scaps && script == o.script;
+    }
+};
+
+struct CharPropsHash {
+    size_t operator()(const CharProps& c) const {
+        size_t h = size_t(c.font) * 1000003u ^ size_t(c.size) * 9176u ^ size_t(c.fg) * 131u ^
+                   size_t(c.bg) * 7919u ^ size_t(c.offset) * 31u ^ size_t(c.link + 1) * 65599u ^
+                   size_t(c.field + 1) * 40503u ^ size_t(c.special) << 20;
+        h ^= (c.bold << 0) | (c.italic << 1) | (c.underline << 2) | (c.strike << 3) |
+             (c.protect << 4) | (c.caps << 5) | (c.scaps << 6) | (c.script << 7);
+        return h;
+    }
+};
+
+struct Tab {
+    int pos;
+    unsigned char kind; // 0 left, 1 centre, 2 right, 3 decimal
+};
+
+enum PnKind : unsigned char {
+    PnNone,
+    PnBullet,
+    PnDecimal,
+    PnLowerAlpha,
+    PnUpperAlpha,
+    PnLowerRoman,
+    PnUpperRoman
+};
+
+struct ParaProps {
+    int li = 0, ri = 0, fi = 0, sb = 0, sa = 0; // twips
+    int ls = 0, ilvl = 0;
+    int pnStart = 1, pnLevel = 0;
+    int shading = 0;
+    std::vector<Tab> tabs;
+    unsigned char align = 0; // 0 left, 1 centre, 2 right, 3 justify
+    unsigned char pendingTab = 0;
+    unsigned char pnKind = PnNone;
+    bool pageBreak = false, rtl = false;
+    bool intbl = false;
+};
+
+struct State {
+    Dest dest = Dest::Normal;
+    unsigned char uc = 1;
+    int field = -1;    // index of the field this group belongs to
+    int openAt = 0;    // offset of the group's '{'
+    bool keep = false; // a group we do not show: kept as its bytes
+    bool footnote = false;
+    CharProps chr;
+    ParaProps para;
+};
+
+struct FontEntry {
+    QString name;
+    int charset = -1;
+    int cpg = 0;
+};
+
+struct StyleToken {
+    int word;
+    int param;
+    bool hasParam;
+};
+
+struct ListLevelDef {
+    int nfc = 23;
+    int start = 1;
+    QString text;          // the number text: code units below 9 stand for level numbers
+    QByteArray textRtf;    // the {\leveltext ...} group as read
+    QByteArray numbersRtf; // the {\levelnumbers ...} group as read
+};
+
+struct ListDef {
+    int id = 0;
+    std::vector<ListLevelDef> levels;
+};
+
+struct Pict {
+    QByteArray data;
+    QByteArray kind; // control word naming the format, with its parameter
+    int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
+    int nibble = -1;
+};
+
+struct Field {
+    QString inst;
+    QByteArray instRtf; // the {\\*\\fldinst ...} group as read
+    bool hyperlink = false;
+    bool shown = false; // result text went into the document
+};
+
+// A table cell as \cellx defines it: its right edge in twips, merges and borders.
+struct CellDef {
+    int right = 0;
+    int borders = 0; // sides with a border
+    bool hmergeFirst = false, hmerge = false, vmergeFirst = false, vmerge = false;
+};
+
+struct RowDef {
+    int left = 0;
+    std::vector<CellDef> cells;
+};
+
+// A paragraph's content, kept until its \par says which paragraph format it has.
+struct Run {
+    QString text;
+    int format = -1; // index into Reader::formats_
+    int image = -1;  // index into Reader::images_ when the run is a picture or an anchor
+};
+
+} // namespace rtf::reader

@@ -1,0 +1,92 @@
+// Outside changes through the real windows: another program rewrites or deletes the file of an
+// open document while the main window is in the background.
+
+#include "WindowTestCase.h"
+#include "app/StatusBar.h"
+#include "app/frmMyMDI.h"
+#include "editor/frmText.h"
+#include "platform/FileChangedBar.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+
+void type(frmText* doc, const QString& text) {
+    QWidget* editor = doc->RichTextBox1->editorWidget();
+    editor->setFocus();
+    QTest::keyClicks(editor, text);
+}
+
+// The main window comes back to the front.
+void activate(frmMyMDI& main) {
+    QEvent activation(QEvent::WindowActivate);
+    QApplication::sendEvent(&main, &activation);
+}
+
+} // namespace
+
+class TestOutsideChangesWiring : public WindowTestCase {
+    Q_OBJECT
+private slots:
+    void unchangedDocumentReloads() {
+        auto main = env.start();
+        const QString path = env.work() + "/page.html";
+        TestEnv::writeFile(path, "one\ntwo\n");
+        frmText* doc = TestEnv::open(*main, path);
+        QVERIFY(doc);
+        TestEnv::writeFile(path, "one\ntwo\nthree\n");
+        activate(*main);
+        QCOMPARE(doc->RichTextBox1->text(), QString("one\r\ntwo\r\nthree\r\n"));
+        QVERIFY(!doc->isModified());
+        QCOMPARE(main->StatusBar1()->panelText("stsDate"),
+                 "Reloaded " + path + ": it was changed on disk.");
+    }
+
+    // "Save all" (and Save) never replaces a newer file unasked; No keeps both as they are.
+    void changedDocumentShowsTheBarAndSaveAsks() {
+        auto main = env.start();
+        const QString path = env.work() + "/page.html";
+        TestEnv::writeFile(path, "one\n");
+        frmText* doc = TestEnv::open(*main, path);
+        type(doc, "mine ");
+        TestEnv::writeFile(path, "theirs\n");
+        activate(*main);
+        QVERIFY(doc->changedBar()->isVisible());
+        QCOMPARE(doc->changedBar()->label->text(), QString("The file has been changed on disk."));
+        ScriptedDialogs& dialogs = ask;
+        dialogs.answerMessage(Dialogs::No);
+        dialogs.answerFile(""); // "Save all" saves the untitled project too: not now
+        TestEnv::action("mnuSaveAll")->trigger();
+        QCOMPARE(dialogs.unanswered, 0);
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY(dialogs.messages()[0].contains("has been changed on disk"));
+        QCOMPARE(TestEnv::readFile(path), QByteArray("theirs\n"));
+        QVERIFY(doc->isModified());
+        dialogs.answerMessage(Dialogs::Yes);
+        doc->mnuSaveFile_Click();
+        QCOMPARE(TestEnv::readFile(path), QByteArray("mine one\n"));
+        QVERIFY(!doc->isModified());
+    }
+
+    void deletedFileIsWrittenAgainOnSave() {
+        auto main = env.start();
+        const QString path = env.work() + "/page.html";
+        TestEnv::writeFile(path, "one\n");
+        frmText* doc = TestEnv::open(*main, path);
+        QVERIFY(QFile::remove(path));
+        activate(*main);
+        QVERIFY(doc->changedBar()->isVisible());
+        QVERIFY(doc->changedBar()->label->text().contains("deleted"));
+        QVERIFY(!QFile::exists(path));
+        ScriptedDialogs& dialogs = ask;
+        doc->mnuSaveFile_Click();
+        QCOMPARE(dialogs.asks.size(), 0);
+        QCOMPARE(TestEnv::readFile(path), QByteArray("one\n"));
+    }
+};
+
+QTEST_MAIN(TestOutsideChangesWiring)
+#include "tst_outsidechangeswiring.moc"

@@ -1,0 +1,195 @@
+#include "editor/Recovery.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+
+using namespace recovery;
+
+namespace {
+
+// A document as the recorder sees it.
+struct FakeDocument : QObject {
+    bool modified = true;
+    QByteArray text = "typed";
+    int snapshots = 0;
+    Source source() {
+        return {[this] { return modified; },
+                [] { return QStringLiteral("/w/a.html"); },
+                [] { return QStringLiteral("plain"); },
+                [] { return QStringLiteral("UTF-8"); },
+                [this](QByteArray& into) {
+                    ++snapshots;
+                    into = text;
+                },
+                {}};
+    }
+};
+
+Entry entryOf(const QString& file) {
+    Entry entry;
+    if (!readEntry(file, entry)) entry.caption = "<unreadable>";
+    return entry;
+}
+
+} // namespace
+
+class TestRecovery : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    QString dir;
+
+private slots:
+    void init() {
+        dir = home.path() + "/recovery";
+        QDir(dir).removeRecursively();
+    }
+
+    void folderFollowsXdgState() {
+        qputenv("XDG_STATE_HOME", "/somewhere/state");
+        QCOMPARE(folder(), QStringLiteral("/somewhere/state/scrivlet/recovery"));
+        qunsetenv("XDG_STATE_HOME");
+        QCOMPARE(folder(), QDir::homePath() + "/.local/state/scrivlet/recovery");
+    }
+
+    // Only files of programs that are gone are offered; a file cut short is not.
+    void leftBehindByDeadProgramsOnly() {
+        Entry mine{"Untitled:1", "rich", "", "{\\rtf1 x}", QCoreApplication::applicationPid(),
+                   bootId(),     {}};
+        Entry dead{"/w/line\nbreak.txt",
+                   "plain",
+                   "Windows-1252",
+                   QByteArray("a\0b", 3),
+                   999999999,
+                   bootId(),
+                   {}};
+        Entry rebooted = mine;
+        rebooted.ownerBoot = "another-boot";
+        QVERIFY(writeEntry(dir + "/1.recovery", mine));
+        QVERIFY(writeEntry(dir + "/2.recovery", dead));
+        QVERIFY(writeEntry(dir + "/3.recovery", rebooted));
+        QVERIFY(writeEntry(dir + "/4.recovery", dead));
+        QFile cut(dir + "/4.recovery");
+        QVERIFY(cut.resize(cut.size() - 1));
+        const QList<Entry> entries = leftBehind(dir);
+        QCOMPARE(entries.size(), 2);
+        const Entry& back = entries[0].ownerPid == dead.ownerPid ? entries[0] : entries[1];
+        QCOMPARE(back.caption, dead.caption);
+        QCOMPARE(back.kind, dead.kind);
+        QCOMPARE(back.encoding, dead.encoding);
+        QCOMPARE(back.content, dead.content);
+    }
+
+    // Written after the idle time, again only after another edit, gone when discarded.
+    void recorderWritesChangedDocuments() {
+        Recorder recorder(dir);
+        recorder.idleMs = 50;
+        FakeDocument document, unchanged;
+        unchanged.modified = false;
+        recorder.add(&document, document.source());
+        recorder.add(&unchanged, unchanged.source());
+        QSignalSpy written(&recorder, &Recorder::written);
+        recorder.edited(&document);
+        recorder.edited(&unchanged);
+        QTRY_COMPARE(written.size(), 1);
+        const QString file = recorder.fileOf(&document);
+        QCOMPARE(entryOf(file).content, QByteArray("typed"));
+        QCOMPARE(entryOf(file).caption, QStringLiteral("/w/a.html"));
+        QVERIFY(!QFile::exists(recorder.fileOf(&unchanged)));
+        recorder.recordChanged(); // a focus change without an edit writes nothing
+        QCOMPARE(document.snapshots, 1);
+        document.text = "typed more";
+        recorder.edited(&document);
+        recorder.recordChanged();
+        QTRY_COMPARE(written.size(), 2);
+        QCOMPARE(entryOf(file).content, QByteArray("typed more"));
+        recorder.discard(&document);
+        QVERIFY(!QFile::exists(file));
+        // Saved elsewhere (or undone to its saved text): the next round takes the copy away.
+        recorder.recordChanged();
+        QTRY_COMPARE(written.size(), 3);
+        QVERIFY(QFile::exists(file));
+        document.modified = false;
+        recorder.recordChanged();
+        QVERIFY(!QFile::exists(file));
+    }
+
+    // Saved while its copy was being written: the copy does not come back.
+    void discardDuringAWrite() {
+        Recorder recorder(dir);
+        FakeDocument document;
+        document.text = QByteArray(64 << 20, 'x');
+        recorder.add(&document, document.source());
+        QSignalSpy written(&recorder, &Recorder::written);
+        recorder.recordChanged();
+        recorder.discard(&document);
+        QTRY_COMPARE(written.size(), 1);
+        QVERIFY(!QFile::exists(recorder.fileOf(&document)));
+    }
+
+    void recordNowWaits() {
+        Recorder recorder(dir);
+        FakeDocument document;
+        recorder.add(&document, document.source());
+        recorder.recordChangedNow();
+        QCOMPARE(entryOf(recorder.fileOf(&document)).content, QByteArray("typed"));
+    }
+
+    void offer_data() {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<int>("restored");
+        QTest::addColumn<bool>("filesKept");
+        QTest::newRow("restore") << QList<int>{Dialogs::Yes} << 2 << false;
+        QTest::newRow("discard") << QList<int>{Dialogs::No, Dialogs::Yes} << 0 << false;
+        QTest::newRow("keep for later") << QList<int>{Dialogs::No, Dialogs::No} << 0 << true;
+    }
+    void offer() {
+        QFETCH(QList<int>, answers);
+        QFETCH(int, restored);
+        QFETCH(bool, filesKept);
+        Entry a{"/w/a.txt", "plain", "UTF-8", "a", 999999999, bootId(), {}};
+        Entry b{"Untitled:2", "rich", "", "{\\rtf1 b}", 999999999, bootId(), {}};
+        QVERIFY(writeEntry(dir + "/a.recovery", a));
+        QVERIFY(writeEntry(dir + "/b.recovery", b));
+        ScriptedDialogs dialogs;
+        for (int answer : answers)
+            dialogs.answerMessage(answer);
+        QStringList seen;
+        bool told = false;
+        const int count = offerRestore(
+            nullptr, leftBehind(dir),
+            [&](const Entry& e) {
+                seen << e.caption;
+                return true;
+            },
+            [&] { told = true; });
+        QCOMPARE(count, restored);
+        QCOMPARE(dialogs.unanswered, 0);
+        QCOMPARE(dialogs.asks.size(), answers.size());
+        QVERIFY(dialogs.messages()[0].contains("\r\n/w/a.txt\r\n"));
+        QVERIFY(dialogs.messages()[0].contains("\r\nUntitled:2\r\n"));
+        QCOMPARE(seen.size(), restored);
+        QCOMPARE(told, restored > 0);
+        QCOMPARE(leftBehind(dir).size(), filesKept ? 2 : 0);
+    }
+
+    void terminationSignal_data() {
+        QTest::addColumn<int>("number");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+    void terminationSignal() {
+        QFETCH(int, number);
+        TerminationSignals signals_;
+        QSignalSpy spy(&signals_, &TerminationSignals::received);
+        ::raise(number);
+        QTRY_COMPARE(spy.size(), 1);
+        QCOMPARE(spy[0][0].toInt(), number);
+    }
+};
+
+QTEST_MAIN(TestRecovery)
+#include "tst_recovery.moc"

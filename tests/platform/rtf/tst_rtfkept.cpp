@@ -1,0 +1,243 @@
+// What word processors' files hold beyond the text we show: kept as RTF and written back in
+// place (footnotes, headers and footers, bookmarks, comments, equations, page settings),
+// shown where we can (footnote marks, page numbers, field results, symbol fonts).
+#include "Prerequisite.h"
+#include "platform/RichTextBox.h"
+#include "platform/rtf/Rtf.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+
+namespace {
+
+QByteArray fixture(const QString& name) {
+    QFile f(QStringLiteral(SCRIVLET_TEST_DATA_DIR "/platform/rtf/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every kept group of the document: header groups first, then the anchors in order.
+QList<QByteArray> keptGroups(const QTextDocument& doc) {
+    QList<QByteArray> out;
+    const QByteArray header =
+        doc.rootFrame()->frameFormat().property(rtf::KeptHeaderProperty).toByteArray();
+    if (!header.isEmpty()) out << header;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.objectType() == rtf::KeptObjectType)
+                for (int i = 0; i < it.fragment().length(); ++i)
+                    out << rtf::keptRtf(f);
+        }
+    return out;
+}
+
+// The text a reader sees, without the anchors of kept groups.
+QString shown(const QTextDocument& doc) {
+    QString t = doc.toPlainText();
+    t.remove(QChar::ObjectReplacementCharacter);
+    return t;
+}
+
+QTextCharFormat formatAt(const QTextDocument& doc, const QString& after) {
+    QTextCursor c(const_cast<QTextDocument*>(&doc));
+    c.setPosition(doc.toPlainText().indexOf(after) + int(after.size()) + 1);
+    return c.charFormat();
+}
+
+// LibreOffice's HTML export of each file, as text: tags dropped, blanks folded.
+QStringList libreOfficeText(const QList<QByteArray>& rtfs) {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) return {};
+    QTemporaryDir tmp;
+    QStringList inputs;
+    for (int i = 0; i < rtfs.size(); ++i) {
+        QFile f(tmp.filePath(QStringLiteral("f%1.rtf").arg(i)));
+        if (!f.open(QIODevice::WriteOnly)) return {};
+        f.write(rtfs[i]);
+        inputs << f.fileName();
+    }
+    QProcess lo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), tmp.path());
+    lo.setProcessEnvironment(env);
+    lo.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") + tmp.path() +
+                                      QStringLiteral("/profile"),
+                                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                  QStringLiteral("html"), QStringLiteral("--outdir"),
+                                  tmp.filePath(QStringLiteral("out"))} +
+                          inputs);
+    if (!lo.waitForFinished(180000)) return {};
+    QStringList out;
+    for (int i = 0; i < rtfs.size(); ++i) {
+        QFile f(tmp.filePath(QStringLiteral("out/f%1.html").arg(i)));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QString html = QString::fromUtf8(f.readAll());
+        html.remove(QRegularExpression(QStringLiteral("<head>.*</head>"),
+                                       QRegularExpression::DotMatchesEverythingOption));
+        html.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        out << html.simplified();
+    }
+    return out;
+}
+
+} // namespace
+
+class TestRtfKept : public QObject {
+    Q_OBJECT
+private slots:
+    void keptGroupsComeBackByteForByte_data();
+    void keptGroupsComeBackByteForByte();
+    void shownContent();
+    void anchorsFollowEdits();
+    void libreOfficeReadsTheSameAfterSaving();
+    void plainCopyHasFootnoteMarksNotGroups();
+    void headersFootersAndFootnotesShownReadOnly();
+};
+
+void TestRtfKept::keptGroupsComeBackByteForByte_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("holds");
+    QTest::newRow("LibreOffice") << QStringLiteral("footnote-header.libreoffice.rtf")
+                                 << QStringList{"{\\*\\footnote \\chftn", "{\\header", "{\\footer",
+                                                "\\paperh16838", "{\\info"};
+    QTest::newRow("by hand") << QStringLiteral("fields-symbols.hand.rtf")
+                             << QStringList{"{\\*\\bkmkstart mark}",
+                                            "{\\*\\annotation",
+                                            "{\\footer",
+                                            "\\pgnstart3",
+                                            "EQ \\\\f(1,2)",
+                                            "{\\*\\atnid HK}",
+                                            "{\\*\\fldinst NUMPAGES}",
+                                            "{\\shp{\\*\\shpinst"};
+}
+
+void TestRtfKept::keptGroupsComeBackByteForByte() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, holds);
+    const QByteArray original = fixture(name);
+    QVERIFY(!original.isEmpty());
+    QTextDocument doc;
+    rtf::read(original, doc);
+    const QList<QByteArray> kept = keptGroups(doc);
+    QVERIFY(!kept.isEmpty());
+    const QByteArray written = rtf::write(doc);
+    for (const QString& h : holds)
+        QVERIFY2(written.contains(h.toLatin1()), qPrintable(h));
+    for (const QByteArray& k : kept)
+        QVERIFY2(written.contains(k), k.left(60).constData());
+    QTextDocument again;
+    rtf::read(written, again);
+    QCOMPARE(keptGroups(again), kept);
+    QCOMPARE(shown(again), shown(doc));
+}
+
+void TestRtfKept::shownContent() {
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("fields-symbols.hand.rtf")), doc);
+    const QStringList lines = shown(doc).split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("Page 1 of 7."));
+    QCOMPARE(lines.value(1), QStringLiteral("Amarked word and an equation  here."));
+    // Symbol bytes are the Symbol font's characters, Wingdings' the private use area
+    QCOMPARE(lines.value(2), QString::fromUtf8("Symbol \u2295 \u03b1\u03b2 and Wingdings \uf0fc "
+                                               "and \u2022 end."));
+    QVERIFY(!shown(doc).contains(QLatin1String("Check this")));
+
+    QTextDocument lo;
+    rtf::read(fixture(QStringLiteral("footnote-header.libreoffice.rtf")), lo);
+    QCOMPARE(shown(lo).split(QLatin1Char('\n')).value(0),
+             QStringLiteral("A sentence with a note1 and more text."));
+    const QTextCharFormat mark = formatAt(lo, QStringLiteral("a note"));
+    QCOMPARE(mark.verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    QVERIFY2(mark.toolTip().contains(QLatin1String("The footnote text.")),
+             qPrintable(mark.toolTip()));
+    QVERIFY(!shown(lo).contains(QLatin1String("Header line")));
+    // Written back, the mark is the footnote's \chftn, not a "1".
+    QVERIFY(!rtf::write(lo).contains("note1"));
+}
+
+void TestRtfKept::anchorsFollowEdits() {
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("fields-symbols.hand.rtf")), doc);
+    const QString text = doc.toPlainText();
+    const int bookmark = text.indexOf(QLatin1String("A")) + 1;
+    QCOMPARE(text.at(bookmark), QChar(QChar::ObjectReplacementCharacter));
+    QTextCursor c(&doc);
+    c.setPosition(bookmark);
+    c.insertText(QStringLiteral("new "));
+    QByteArray out = rtf::write(doc);
+    QVERIFY(out.contains("new {\\*\\bkmkstart mark}marked"));
+    // Deleting the anchor deletes the group.
+    c.setPosition(bookmark + 4);
+    c.deleteChar();
+    out = rtf::write(doc);
+    QVERIFY(!out.contains("bkmkstart"));
+    QVERIFY(out.contains("bkmkend"));
+}
+
+void TestRtfKept::libreOfficeReadsTheSameAfterSaving() {
+    if (prerequisite::skipAllowed("libreoffice")) QSKIP("SCRIVLET_ALLOW_SKIP names libreoffice");
+    QList<QByteArray> files;
+    for (const char* n : {"footnote-header.libreoffice.rtf", "fields-symbols.hand.rtf"}) {
+        const QByteArray original = fixture(QLatin1String(n));
+        QTextDocument doc;
+        rtf::read(original, doc);
+        files << original << rtf::write(doc);
+    }
+    const QStringList text = libreOfficeText(files);
+    QVERIFY2(text.size() == files.size(), "LibreOffice (soffice) is needed for this test");
+    QVERIFY(text[0].contains(QLatin1String("The footnote text.")));
+    QVERIFY(text[0].contains(QLatin1String("Header line")));
+    for (int i = 0; i < text.size(); i += 2)
+        QCOMPARE(text[i + 1], text[i]);
+}
+
+void TestRtfKept::plainCopyHasFootnoteMarksNotGroups() {
+    richtext::RichTextBox box;
+    box.setTextRTF(fixture(QStringLiteral("footnote-header.libreoffice.rtf")));
+    box.selectAll();
+    box.copy();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QVERIFY2(data->text().startsWith(QLatin1String("A sentence with a note1 and more text.")),
+             qPrintable(data->text()));
+    QVERIFY(!data->text().contains(QChar::ObjectReplacementCharacter));
+    QVERIFY(!data->text().contains(QLatin1String("footnote text")));
+}
+
+void TestRtfKept::headersFootersAndFootnotesShownReadOnly() {
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("fields-symbols.hand.rtf")), doc);
+    QCOMPARE(rtf::headersAndFooters(doc), QStringList{QStringLiteral("Footer: Page 1")});
+    richtext::RichTextBox box;
+    box.setTextRTF(fixture(QStringLiteral("footnote-header.libreoffice.rtf")));
+    box.show();
+    auto* strip = box.findChild<QLabel*>(QStringLiteral("pageStrip"));
+    QVERIFY(strip);
+    QCOMPARE(strip->text(), QStringLiteral("Header: Header line\nFooter: Page 1"));
+    QVERIFY(strip->isVisible());
+    auto* notes = box.findChild<QLabel*>(QStringLiteral("notesStrip"));
+    QVERIFY(notes);
+    QVERIFY2(notes->text().startsWith(QLatin1String("Footnotes\n1 ")) &&
+                 notes->text().contains(QLatin1String("The footnote text.")),
+             qPrintable(notes->text()));
+    // The strip is not part of the text.
+    QVERIFY(!box.textRTF().contains("Header: "));
+    box.setTextRTF("{\\rtf1 plain}");
+    QVERIFY(!box.findChild<QLabel*>(QStringLiteral("pageStrip")));
+}
+
+QTEST_MAIN(TestRtfKept)
+#include "tst_rtfkept.moc"

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
             f.write(QByteArray("<entry-") + QByteArray::number(i) + " class=\"c\">\r\n");
     }
     ScriptedDialogs ask;
-    frmMyMDI main({{}, false});
+    frmMyMDI main({{}, false, {}});
     main.show();
     main.Form_Activate();
     main.LoadAutoCompleteFile(list);

@@ -85,7 +85,7 @@ frmText* openWith(frmMyMDI& main, const QString& path, const QString& text) {
     return doc;
 }
 
-void closeDoc(frmMyMDI& main, frmText* doc) {
+void closeDoc(frmMyMDI&, frmText* doc) {
     doc->setModified(false);
     doc->mnuClose_Click();
     QCoreApplication::processEvents();
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     QFile marker(AppPaths::firstRunRecord());
     marker.open(QIODevice::WriteOnly); // not a first run
 
-    frmMyMDI main({{}, false});
+    frmMyMDI main({{}, false, {}});
     main.show();
     main.Form_Activate();
     QCoreApplication::processEvents();

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     QFile marker(AppPaths::firstRunRecord());
     marker.open(QIODevice::WriteOnly); // not a first run
 
-    frmMyMDI main({{}, false});
+    frmMyMDI main({{}, false, {}});
     main.show();
     main.Form_Activate();
     waitIdle();

@@ -1,8 +1,8 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages the build needs.
 SCRIVLET_PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev
- dpkg-dev desktop-file-utils appstream
- libqscintilla2-qt6-dev libgl1-mesa-dev fonts-liberation2 xauth xvfb poppler-utils
- qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libqt6help6 libqt6sql6-sqlite"
+ dpkg-dev libqscintilla2-qt6-dev libgl1-mesa-dev fonts-liberation2 xauth xvfb
+ qt6-tools-dev qt6-tools-dev-tools libqt6help6 qt6-documentation-tools libqt6sql6-sqlite
+ libreoffice-writer-nogui poppler-utils desktop-file-utils appstream xdotool"
 
 scrivlet_install_deps() {
     local missing=""
@@ -17,8 +17,10 @@ scrivlet_install_deps() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
 }
 
+# scrivlet_build SOURCE BUILD [CMAKE OPTION...]
 scrivlet_build() {
     local root="$1" build="$2"
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    shift 2
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     cmake --build "$build" -j "$(nproc)"
 }

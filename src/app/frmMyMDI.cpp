@@ -144,6 +144,8 @@ frmMyMDI::frmMyMDI(const Options& options) : startup(std::make_unique<StartupSeq
 }
 
 frmMyMDI::~frmMyMDI() {
+    // The notes pad's focus watch reads the collections, which go before our widgets hide.
+    delete findChild<QObject*>(QStringLiteral("notesRecord"), Qt::FindDirectChildrenOnly);
     finding.reset();
     // Document windows go first: they take their menu bars out of our menu host.
     delete mdi;
@@ -1090,6 +1092,7 @@ bool frmMyMDI::restoreRecovered(const recovery::Entry& entry) {
 // The notes pad's unsaved text is kept like a document's: as plain text under its caption.
 void frmMyMDI::recordNotes() {
     auto* notes = new QObject(this);
+    notes->setObjectName(QStringLiteral("notesRecord")); // goes first at destruction
     const auto pad = [this]() -> frmMyPad* {
         frmMyPad* shown = collections ? collections->notesWindow() : nullptr;
         return shown && shown->isShown() ? shown : nullptr;
@@ -1144,7 +1147,8 @@ bool frmMyMDI::event(QEvent* e) {
 }
 
 bool frmMyMDI::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == mdi->viewport() && e->type() == QEvent::MouseMove) status->showDate();
+    // The type first: while the window is destroyed mdi is no longer a QMdiArea.
+    if (e->type() == QEvent::MouseMove && watched == mdi->viewport()) status->showDate();
     return QMainWindow::eventFilter(watched, e);
 }
 

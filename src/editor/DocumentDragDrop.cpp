@@ -102,6 +102,7 @@ DocumentDragDrop::DocumentDragDrop(QWidget* window, richtext::RichTextBox* box, 
         drag->setMimeData(data);
         return drag->exec(Qt::CopyAction, Qt::CopyAction);
     };
+    watchedBox = box;
     box->installEventFilter(this);
     attach();
 }
@@ -241,7 +242,7 @@ void DocumentDragDrop::collapseSelectionAt(const QPoint& viewportPos) {
 }
 
 bool DocumentDragDrop::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == box) {
+    if (watched == watchedBox) {
         // A change of kind puts a new editor in the control.
         if (event->type() == QEvent::ChildPolished || event->type() == QEvent::Show) attach();
         return QObject::eventFilter(watched, event);

@@ -59,6 +59,9 @@ private:
 
     QWidget* window;
     QPointer<richtext::RichTextBox> box;
+    // The box as the event filter compares it: while the box is destroyed it is no longer a
+    // RichTextBox, so it must not be reached through box.
+    const QObject* watchedBox = nullptr;
     Window host;
     QPointer<QWidget> editor;
     QPointer<QWidget> viewport;

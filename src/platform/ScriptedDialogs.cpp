@@ -5,10 +5,54 @@
 
 using Dialogs::Ask;
 
+namespace {
+
+void warnOnly(const QString& fault) {
+    qWarning("ScriptedDialogs: %s", qPrintable(fault));
+}
+
+ScriptedDialogs::FaultReporter reportFault = &warnOnly;
+const ScriptedDialogs* installed = nullptr;
+
+QString kindName(Ask::Kind kind) {
+    switch (kind) {
+    case Ask::Message:
+        return QStringLiteral("message box");
+    case Ask::Input:
+        return QStringLiteral("input box");
+    case Ask::OpenFile:
+        return QStringLiteral("open dialog");
+    case Ask::SaveFile:
+        return QStringLiteral("save dialog");
+    case Ask::Color:
+        return QStringLiteral("colour dialog");
+    case Ask::Font:
+        return QStringLiteral("font dialog");
+    case Ask::Print:
+        return QStringLiteral("print dialog");
+    case Ask::Modal:
+        return QStringLiteral("modal dialog");
+    }
+    return QString();
+}
+
+} // namespace
+
+ScriptedDialogs::FaultReporter ScriptedDialogs::setFaultReporter(FaultReporter reporter) {
+    const FaultReporter previous = reportFault;
+    reportFault = reporter ? reporter : &warnOnly;
+    return previous;
+}
+
 ScriptedDialogs::ScriptedDialogs() {
+    // A second script would leave the interactive provider behind when it goes.
+    if (installed) reportFault(QStringLiteral("a second ScriptedDialogs while one is installed"));
+    installed = this;
     Dialogs::setProvider(this);
 }
 ScriptedDialogs::~ScriptedDialogs() {
+    finish();
+    if (installed == this) installed = nullptr;
     Dialogs::setProvider(nullptr);
 }
 
@@ -33,11 +77,26 @@ void ScriptedDialogs::answerPrint(bool ok, bool selection) {
 void ScriptedDialogs::answerModal(std::function<int(QDialog*)> handler) {
     script.push_back({Ask::Modal, {}, {}, std::move(handler)});
 }
+void ScriptedDialogs::expectOk() {
+    script.push_back({Ask::Message, int(Dialogs::Ok), {}, {}, true});
+}
 
 void ScriptedDialogs::clear() {
     asks.clear();
     script.clear();
     unanswered = 0;
+}
+
+void ScriptedDialogs::finish() {
+    if (!script.empty()) {
+        QStringList left;
+        for (const Answer& a : script)
+            left << (a.okBox ? QStringLiteral("an OK box") : kindName(a.kind));
+        reportFault(QStringLiteral("%1 scripted answer(s) never asked for: %2")
+                        .arg(script.size())
+                        .arg(left.join(QStringLiteral(", "))));
+    }
+    clear();
 }
 
 QStringList ScriptedDialogs::messages() const {
@@ -47,12 +106,18 @@ QStringList ScriptedDialogs::messages() const {
     return texts;
 }
 
-bool ScriptedDialogs::take(Ask::Kind kind, Answer& out) {
+bool ScriptedDialogs::take(const Ask& ask, Answer& out) {
     // Open and save dialogs share one kind of answer: a path.
-    const Ask::Kind wanted = kind == Ask::SaveFile ? Ask::OpenFile : kind;
-    if (script.empty() || script.front().kind != wanted) {
+    const Ask::Kind wanted = ask.kind == Ask::SaveFile ? Ask::OpenFile : ask.kind;
+    if (script.empty() || script.front().kind != wanted || script.front().okBox) {
         ++unanswered;
-        qWarning("ScriptedDialogs: no scripted answer for ask kind %d", int(kind));
+        QString fault = QStringLiteral("nobody scripted an answer to the %1 \"%2\"")
+                            .arg(kindName(ask.kind), ask.text);
+        if (!script.empty())
+            fault += QStringLiteral(" (next in the script: %1)")
+                         .arg(script.front().okBox ? QStringLiteral("an OK box")
+                                                   : kindName(script.front().kind));
+        reportFault(fault);
         return false;
     }
     out = script.front();
@@ -64,12 +129,11 @@ int ScriptedDialogs::message(QWidget*, const QString& text, Dialogs::Buttons but
                              Dialogs::Icon icon, const QString& title) {
     asks.push_back({Ask::Message, text, title, buttons, icon, {}});
     if (buttons == Dialogs::Buttons::Ok) {
-        // A plain OK box needs no script unless the test queued an answer for it.
-        if (!script.empty() && script.front().kind == Ask::Message) script.pop_front();
+        if (!script.empty() && script.front().okBox) script.pop_front();
         return Dialogs::Ok;
     }
     Answer a;
-    return take(Ask::Message, a) ? a.value.toInt() : Dialogs::Cancel;
+    return take(asks.back(), a) ? a.value.toInt() : Dialogs::Cancel;
 }
 
 QString ScriptedDialogs::input(QWidget*, const QString& prompt, const QString& title,
@@ -78,7 +142,7 @@ QString ScriptedDialogs::input(QWidget*, const QString& prompt, const QString& t
     ask.file.fileName = defaultText;
     asks.push_back(ask);
     Answer a;
-    if (!take(Ask::Input, a) || !a.value.isValid()) return QString();
+    if (!take(ask, a) || !a.value.isValid()) return QString();
     return a.value.toString();
 }
 
@@ -86,14 +150,14 @@ QString ScriptedDialogs::openFile(QWidget*, const Dialogs::FileRequest& request)
     asks.push_back({Ask::OpenFile, request.title, request.fileName, Dialogs::Buttons::OkCancel,
                     Dialogs::Icon::None, request});
     Answer a;
-    return take(Ask::OpenFile, a) ? a.value.toString() : QString();
+    return take(asks.back(), a) ? a.value.toString() : QString();
 }
 
 QString ScriptedDialogs::saveFile(QWidget*, const Dialogs::FileRequest& request) {
     asks.push_back({Ask::SaveFile, request.title, request.fileName, Dialogs::Buttons::OkCancel,
                     Dialogs::Icon::None, request});
     Answer a;
-    return take(Ask::SaveFile, a) ? a.value.toString() : QString();
+    return take(asks.back(), a) ? a.value.toString() : QString();
 }
 
 int ScriptedDialogs::color(QWidget*, int initial) {
@@ -104,14 +168,14 @@ int ScriptedDialogs::color(QWidget*, int initial) {
                     Dialogs::Icon::None,
                     {}});
     Answer a;
-    return take(Ask::Color, a) ? a.value.toInt() : -1;
+    return take(asks.back(), a) ? a.value.toInt() : -1;
 }
 
 bool ScriptedDialogs::font(QWidget*, Dialogs::FontChoice& choice) {
     asks.push_back(
         {Ask::Font, choice.name, {}, Dialogs::Buttons::OkCancel, Dialogs::Icon::None, {}});
     Answer a;
-    if (!take(Ask::Font, a) || !a.value.toBool()) return false;
+    if (!take(asks.back(), a) || !a.value.toBool()) return false;
     choice = a.font;
     return true;
 }
@@ -124,7 +188,7 @@ bool ScriptedDialogs::print(QWidget*, QPrinter*, bool hasSelection, bool* select
                     Dialogs::Icon::None,
                     {}});
     Answer a;
-    if (!take(Ask::Print, a)) return false;
+    if (!take(asks.back(), a)) return false;
     const QList<QVariant> v = a.value.toList();
     if (selectionChosen) *selectionChosen = v.value(1).toBool();
     return v.value(0).toBool();
@@ -138,6 +202,6 @@ int ScriptedDialogs::exec(QDialog* dialog) {
                     Dialogs::Icon::None,
                     {}});
     Answer a;
-    if (!take(Ask::Modal, a)) return QDialog::Rejected;
+    if (!take(asks.back(), a)) return QDialog::Rejected;
     return a.modal(dialog);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A dialog provider for tests: answers come from a script, every ask is recorded.
-// An ask with no scripted answer fails the test loudly (it returns Cancel and records it).
+// A question nobody scripted and an answer nobody asked for are faults: they go to the fault
+// reporter, which the test support turns into a failure of the running test function.
 
 #include "platform/Dialogs.h"
 
@@ -12,10 +13,15 @@
 class ScriptedDialogs : public Dialogs::Provider {
 public:
     ScriptedDialogs();           // installs itself
-    ~ScriptedDialogs() override; // restores the interactive provider
+    ~ScriptedDialogs() override; // reports answers left over, restores the interactive provider
+
+    // Receives every fault; the default only warns (benchmarks have no test to fail).
+    using FaultReporter = void (*)(const QString& fault);
+    // Returns the reporter it replaces; nullptr restores the default.
+    static FaultReporter setFaultReporter(FaultReporter reporter);
 
     // Answers, taken in order by whatever asks next.
-    void answerMessage(int code);          // 1, 2, 6 or 7
+    void answerMessage(int code);          // 1, 2, 6 or 7, for a box with a choice
     void answerInput(const QString& text); // null QString = cancel
     void answerFile(const QString& path);  // "" = cancel
     void answerColor(int color);           // -1 = cancel
@@ -23,12 +29,17 @@ public:
     void answerPrint(bool ok, bool selection = false);
     // Called with the dialog instead of exec(); returns the dialog's result.
     void answerModal(std::function<int(QDialog*)> handler);
+    // An OK-only box that must come next. OK boxes need no answer and never take one meant for
+    // a later question; a test that cares about one expects it here or reads it from asks.
+    void expectOk();
 
     QList<Dialogs::Ask> asks; // everything asked, in order
     int unanswered = 0;       // asks that found no scripted answer
     int pending() const { return int(script.size()); }
     QStringList messages() const; // the texts of the message boxes asked
     void clear();
+    // Reports the answers nobody asked for and forgets the script and the asks.
+    void finish();
 
     int message(QWidget*, const QString& text, Dialogs::Buttons buttons, Dialogs::Icon icon,
                 const QString& title) override;
@@ -47,7 +58,8 @@ private:
         QVariant value;
         Dialogs::FontChoice font;
         std::function<int(QDialog*)> modal;
+        bool okBox = false; // an expected OK-only box rather than an answer
     };
-    bool take(Dialogs::Ask::Kind kind, Answer& out);
+    bool take(const Dialogs::Ask& ask, Answer& out);
     std::deque<Answer> script;
 };

@@ -33,6 +33,8 @@ ProjectList::ProjectList(ProjectHost& host, RecentFilesStore& recentStore, QList
     list->setDragEnabled(false); // drags are started here, with a modifier held
     list->setAcceptDrops(true);
     list->viewport()->setAcceptDrops(true);
+    watchedList = list;
+    watchedViewport = list->viewport();
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
     buildToolbar();

@@ -145,6 +145,10 @@ private:
     ProjectModel project;
     RecentProjects recentProjects;
     QPointer<QListWidget> list;
+    // What the event filter watches, compared only: while the list is destroyed its widgets
+    // are no longer of their own types, so they must not be reached through list.
+    const QObject* watchedList = nullptr;
+    const QObject* watchedViewport = nullptr;
     QPointer<QToolBar> toolbar;
     QMenu* popup = nullptr;
     QPointer<frmYesNoAll> dialog;

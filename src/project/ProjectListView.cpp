@@ -206,8 +206,8 @@ QString ProjectList::tooltipAt(const QPoint& pos) const {
 }
 
 bool ProjectList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list->viewport()) return viewportEvent(event);
-    if (watched == list) return listEvent(event);
+    if (watched == watchedViewport) return viewportEvent(event);
+    if (watched == watchedList) return listEvent(event);
     return QObject::eventFilter(watched, event);
 }
 

@@ -3,7 +3,7 @@
 // notes, "Save all" saves the notes, the menus and the toolbar's "Quotes" drop-down reach the
 // quotes, and confirmed defaults reach the open documents at once.
 
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/MainToolbar.h"
 #include "app/frmMyMDI.h"
 #include "collections/TextCollections.h"
@@ -30,12 +30,11 @@ QString setting(const QString& key) {
 
 } // namespace
 
-class TestCollectionsWiring : public QObject {
+class TestCollectionsWiring : public WindowTestCase {
     Q_OBJECT
 private slots:
     void theFirstRunOpensTheShippedSideWindows() {
-        TestEnv env;
-        ScriptedDialogs ask;
+        env.forgetFirstRun(); // this test is the first run
         auto main = env.start();
         TextCollections& side = main->textCollections();
         const QString folder = AppPaths::userDataDir() + "/Templates";
@@ -47,7 +46,6 @@ private slots:
         for (const char* name : {"mnuFindQuote", "mnuFindNextQuote", "mnuRandom", "mnuCopyQuote",
                                  "mnuNotesSave", "mnuLoadQuotes", "mnuPrefItem"})
             QVERIFY2(TestEnv::action(name)->isEnabled(), name);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void startUpRestoresEachWindowsStateAndShutDownWritesThem_data() {
@@ -61,8 +59,7 @@ private slots:
         QFETCH(int, quotes);
         QFETCH(int, blocks);
         QFETCH(int, notes);
-        TestEnv env;
-        ScriptedDialogs ask;
+        env.forgetFirstRun();         // this test is the first run
         { auto first = env.start(); } // the first run stores the shipped files' paths
         TestEnv::setSetting("SaveWindowState", "True");
         TestEnv::setSetting("QuotesState", QString::number(quotes));
@@ -78,12 +75,10 @@ private slots:
         QCOMPARE(setting("QuotesState"), QString::number(quotes));
         QCOMPARE(setting("TextBlocksState"), QString::number(blocks));
         QCOMPARE(setting("MyPadState"), QString::number(notes));
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void withoutRememberedStatesTheWindowsOpenNormal() {
-        TestEnv env;
-        ScriptedDialogs ask;
+        env.forgetFirstRun(); // this test is the first run
         { auto first = env.start(); }
         TestEnv::setSetting("QuotesState", "2"); // "SaveWindowState" is off
         auto main = env.start();
@@ -105,9 +100,6 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, closes);
         QFETCH(QByteArray, onDisk);
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString notes = env.work() + "/notes.txt";
         TestEnv::writeFile(notes, "old");
         TestEnv::setSetting("NotesFile", notes);
@@ -122,13 +114,9 @@ private slots:
                          "continuing?"));
         QCOMPARE(TestEnv::readFile(notes), onDisk);
         QCOMPARE(main->textCollections().notesWindow()->isShown(), !closes);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void saveAllSavesTheNotes() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString notes = env.work() + "/notes.txt";
         TestEnv::writeFile(notes, "old");
         TestEnv::setSetting("NotesFile", notes);
@@ -141,13 +129,9 @@ private slots:
         QCOMPARE(ask.asks.size(), 1);
         QCOMPARE(ask.asks.first().kind, Dialogs::Ask::SaveFile);
         QCOMPARE(TestEnv::readFile(notes), QByteArray("old and new"));
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void theQuotesMenuAndToolbarReachTheQuotes() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         // No quotes file: the commands wait for one.
         QVERIFY(!TestEnv::action("mnuRandom")->isEnabled());
@@ -169,12 +153,10 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("only one"));
         window->subWindow()->close();
         QVERIFY(!TestEnv::action("mnuRandom")->isEnabled());
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void cancelledDefaultsWriteNothingAndBrowsingProposesTheShownNotes() {
-        TestEnv env;
-        ScriptedDialogs ask;
+        env.forgetFirstRun();    // this test is the first run
         auto main = env.start(); // the first run opens the shipped notes
         const QString notes = main->textCollections().notesWindow()->path();
         const QByteArray before = TestEnv::readFile(env.settingsFile());
@@ -190,13 +172,9 @@ private slots:
         QCOMPARE(ask.asks.value(1).file.fileName, notes);
         QCOMPARE(TestEnv::readFile(env.settingsFile()), before);
         QVERIFY(main->state().tabsText.isEmpty());
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void confirmedDefaultsReachOpenDocumentsAtOnce() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         const QString page = env.work() + "/page.htm";
         TestEnv::writeFile(page, "<p>x</p>");
@@ -225,7 +203,6 @@ private slots:
         QCOMPARE(setting("Font"), QString("Liberation Mono,14"));
         QCOMPARE(setting("rtbBackColor"), QString::number(0x0000FF));
         QVERIFY(!doc->isModified());
-        QCOMPARE(ask.unanswered, 0);
     }
 };
 

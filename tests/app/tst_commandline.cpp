@@ -1,10 +1,10 @@
 // The command line: which files open in which order and at which line, standard input, and a
 // second start handing its files to the running program.
 
+#include "WindowTestCase.h"
 #include "app/CommandLine.h"
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
-#include "TestEnv.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,7 +12,7 @@
 
 using commandline::FileRequest;
 
-class TestCommandLine : public QObject {
+class TestCommandLine : public WindowTestCase {
     Q_OBJECT
     QTemporaryDir dir;
     QString at(const QString& name) const { return dir.filePath(name); }
@@ -21,8 +21,8 @@ class TestCommandLine : public QObject {
     QProcess* startProgram(const QStringList& args, const QString& home, const QString& log) {
         auto* p = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-                              "XDG_RUNTIME_DIR"})
+        for (const char* v :
+             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
             env.insert(v, home + '/' + v);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("SCRIVLET_OPENED_LOG", log);
@@ -43,8 +43,8 @@ class TestCommandLine : public QObject {
         return lines;
     }
     void makeHome(const QString& home) {
-        for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-                              "XDG_RUNTIME_DIR"})
+        for (const char* v :
+             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
             QVERIFY(QDir().mkpath(home + '/' + v));
         QFile::setPermissions(home + "/XDG_RUNTIME_DIR",
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -88,8 +88,6 @@ private slots:
 
     // Two files open in order, the first at its line; standard input becomes a document.
     void startupOpensRequestInOrder() {
-        TestEnv env;
-        env.skipFirstRun();
         frmMyMDI::Options options;
         options.detectInstance = false;
         options.request.files = {{at("a.html"), 3}, {at("b.css"), 0}};

@@ -1,7 +1,7 @@
 // Every menu item, popup item and toolbar route of both kinds of window reaches a handler, or
 // is listed as not built yet; and the commands that change with the document do so.
 
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/Commands.h"
 #include "app/MainToolbar.h"
 #include "app/ToolbarRouting.h"
@@ -38,13 +38,10 @@ void collect(const QList<QAction*>& actions, QList<QAction*>& items) {
 
 } // namespace
 
-class TestCommands : public QObject {
+class TestCommands : public WindowTestCase {
     Q_OBJECT
 private slots:
     void everyItemHasAHandlerOrIsNotBuiltYet() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         main->mnuNew_Click(); // the document bar as a user sees it
         const CommandSet& commands = main->commands();
@@ -94,13 +91,9 @@ private slots:
                 QVERIFY2(QObject::disconnect(a, &QAction::triggered, owner, nullptr),
                          qPrintable(popup->objectName() + ": " + a->text()));
         }
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void documentCommandsFollowTheActiveDocument() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString page = env.work() + "/page.htm";
         TestEnv::writeFile(page, "<p>x</p>");
         const QString letter = env.work() + "/letter.rtf";
@@ -155,13 +148,9 @@ private slots:
         QCOMPARE(toolbarAgrees(), QString());
         QCOMPARE(main->shownMenuBar(), main->mainMenuBar());
         QCOMPARE(saveNotes->shortcut(), QKeySequence("Ctrl+S"));
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void commandsWaitWhileReplaceAllYields() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         main->mnuNew_Click();
         main->activeDocument()->RichTextBox1->setText("a a a");
@@ -175,7 +164,7 @@ private slots:
             barDuringPass = main->shownMenuBar()->isEnabled();
             toolbarDuringPass = main->Toolbar1()->isEnabled();
         });
-        ask.answerMessage(Dialogs::Ok); // the end of the search
+        ask.expectOk(); // the end of the search
         f->cmdReplaceAll->click();
         QCOMPARE(main->activeDocument()->RichTextBox1->text(), QString("b b b"));
         QVERIFY(!barDuringPass);
@@ -183,13 +172,9 @@ private slots:
         QVERIFY(main->shownMenuBar()->isEnabled());
         QVERIFY(main->Toolbar1()->isEnabled());
         main->activeDocument()->setModified(false);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void saveAllWritesOnlyChangedDocuments() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         const QString edited = env.work() + "/edited.txt";
         const QString untouched = env.work() + "/untouched.txt";
@@ -203,7 +188,6 @@ private slots:
         TestEnv::action("mnuSaveAll")->trigger();
         QCOMPARE(TestEnv::readFile(edited), QByteArray("new"));
         QVERIFY(!QFile::exists(untouched));
-        QCOMPARE(ask.unanswered, 0);
     }
 };
 

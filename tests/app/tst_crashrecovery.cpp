@@ -2,7 +2,7 @@
 // the next start offers that text back. The program's questions are answered through its test
 // hooks (SCRIVLET_TEST_ANSWERS) and logged (SCRIVLET_TEST_ASKS).
 
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/frmMyMDI.h"
 #include "collections/TextCollections.h"
 #include "collections/frmMyPad.h"
@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-class TestCrashRecovery : public QObject {
+class TestCrashRecovery : public WindowTestCase {
     Q_OBJECT
     QTemporaryDir home;
     QString file, asksLog, recoveryDir;
@@ -87,8 +87,6 @@ private slots:
     // Both kinds, named and untitled, come back in changed windows with their captions; a
     // named one keeps its file's line endings.
     void restoredWindows() {
-        TestEnv env;
-        env.skipFirstRun();
         const QString named = env.work() + "/notes.txt";
         TestEnv::writeFile(named, "old\r\nfile\r\n");
         const QString folder = env.root() + "/state/scrivlet/recovery";
@@ -108,7 +106,7 @@ private slots:
         QVERIFY(recovery::writeEntry(
             folder + "/3.recovery",
             {"Notes: " + notes, "notes", "", "unsaved notes\n", gone, recovery::bootId(), {}}));
-        ScriptedDialogs dialogs;
+        ScriptedDialogs& dialogs = ask;
         dialogs.answerMessage(Dialogs::Yes);
         auto main = env.start();
         QTRY_COMPARE(main->loadedDocuments().size(), 2);

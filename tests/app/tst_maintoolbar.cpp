@@ -268,7 +268,7 @@ private slots:
 
     void customizeDialogAddsBack() {
         QList<ToolbarCustomizeDialog::Entry> entries;
-        for (const QString& k : {"A", "B", "C", "D"})
+        for (const QString k : {"A", "B", "C", "D"})
             entries << ToolbarCustomizeDialog::Entry{k, k, {}};
         ToolbarCustomizeDialog dialog(entries, {"C", "A"});
         QCOMPARE(dialog.availableKeys(), QStringList({"B", "D"}));

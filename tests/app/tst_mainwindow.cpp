@@ -1,7 +1,7 @@
 // The main window end to end: start-up, document windows, saving, closing and shut-down,
 // driven through the real windows with scripted answers.
 
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/MainLayout.h"
 #include "app/MainToolbar.h"
 #include "app/StatusBar.h"
@@ -20,8 +20,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScrollBar>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QMenu>
@@ -29,14 +29,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTreeWidgetItem>
-#include <QtTest>
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
+#include <QtTest>
 
 namespace {
 
-QString setting(const QString& key) { return TestEnv::setting(key); }
-void setSetting(const QString& key, const QString& value) { TestEnv::setSetting(key, value); }
+QString setting(const QString& key) {
+    return TestEnv::setting(key);
+}
+void setSetting(const QString& key, const QString& value) {
+    TestEnv::setSetting(key, value);
+}
 
 void type(frmText* doc, const QString& text) {
     QWidget* editor = doc->RichTextBox1->editorWidget();
@@ -46,13 +50,10 @@ void type(frmText* doc, const QString& text) {
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public WindowTestCase {
     Q_OBJECT
 private slots:
     void untitledSlotsAreReused() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         main->mnuNew_Click();
         main->mnuNew_Click();
@@ -70,13 +71,9 @@ private slots:
         QCOMPARE(main->documentInSlot(2), second);
         QCOMPARE(second->caption(), QString("Untitled:2"));
         QCOMPARE(main->docWindows().last(), 3);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void openActivatesAnOpenDocumentInAnyCase() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString path = env.work() + "/Index.htm";
         TestEnv::writeFile(path, "<p>hi</p>\n");
         auto main = env.start();
@@ -95,9 +92,6 @@ private slots:
     }
 
     void missingFileOpensEmptyAndSaveCreatesIt() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString path = env.work() + "/new page.htm";
         auto main = env.start(path);
         frmText* doc = main->activeDocument();
@@ -108,13 +102,9 @@ private slots:
         QTest::keyClick(doc->RichTextBox1->editorWidget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(TestEnv::readFile(path), QByteArray("abc"));
         QVERIFY(!doc->isModified());
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void unreadableFileIsReportedNotEmptied() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         // A folder stands for a file that exists but cannot be read (tests run as root).
         const QString folder = env.work() + "/notes.txt";
@@ -127,9 +117,6 @@ private slots:
     }
 
     void plainTextKeepsEncodingAndLineEnds() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString path = env.work() + "/page.txt";
         TestEnv::writeFile(path, "\xEF\xBB\xBFline \xC3\xA9\r\nsecond\r\n");
         auto main = env.start();
@@ -142,9 +129,6 @@ private slots:
     }
 
     void rtfOpensAsRichText() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString path = env.work() + "/Letter.Rtf";
         TestEnv::writeFile(path, "{\\rtf1\\ansi Hello}");
         auto main = env.start();
@@ -154,9 +138,6 @@ private slots:
     }
 
     void saveQuestions() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
 
         // First save of an untitled document goes through Save As; cancelling keeps the caption.
@@ -192,15 +173,11 @@ private slots:
         doc->mnuSaveFileAs_Click();
         QCOMPARE(doc->caption(), env.work() + "/c.RTF");
         QVERIFY(TestEnv::readFile(env.work() + "/c.RTF").startsWith("{\\rtf"));
-        QCOMPARE(ask.unanswered, 0);
     }
 
     // Save As under another type: the colouring follows at once; a plain text saved as .rtf
     // becomes a formatted document in its window; a new RTF document is saved as RTF.
     void saveAsSwitchesKindAndColouring() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         const auto lexer = [](frmText* d) {
             auto* sci = qobject_cast<QsciScintilla*>(d->RichTextBox1->editorWidget());
@@ -238,7 +215,6 @@ private slots:
         doc->mnuSaveFile_Click();
         QCOMPARE(ask.asks.last().file.fileName, QString("Untitled.rtf"));
         QVERIFY(TestEnv::readFile(env.work() + "/memo.rtf").startsWith("{\\rtf"));
-        QCOMPARE(ask.unanswered, 0);
     }
 
     // Undoing back to the saved text leaves the document unchanged: no close question.
@@ -249,9 +225,6 @@ private slots:
     }
     void undoToTheSavePoint() {
         QFETCH(QString, name);
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString path = env.work() + "/" + name;
         TestEnv::writeFile(path, name.endsWith("rtf") ? "{\\rtf1\\ansi saved}" : "saved");
         auto main = env.start();
@@ -269,14 +242,10 @@ private slots:
         ask.answerMessage(Dialogs::No);
         doc->mnuClose_Click();
         QCOMPARE(ask.messages().size(), 1);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     // New windows open inside the client area, cascading and starting over at its top left.
     void newWindowsStayInsideTheArea() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         main->resize(1000, 700);
         QCoreApplication::processEvents();
@@ -298,9 +267,6 @@ private slots:
 
     // A closed window leaves no scroll range behind in the empty client area.
     void noStaleScrollBarsOnceAllAreClosed() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         main->mnuNew_Click();
         QMdiSubWindow* sub = main->activeDocument()->subWindow();
@@ -309,13 +275,9 @@ private slots:
         ask.answerMessage(Dialogs::No);
         main->activeDocument()->mnuClose_Click();
         QTRY_VERIFY(!main->mdiArea()->horizontalScrollBar()->isVisible());
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void readOnlyAndFolderTargets() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString path = env.work() + "/ro.txt";
         TestEnv::writeFile(path, "old");
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
@@ -347,13 +309,9 @@ private slots:
         QVERIFY(ask.messages().last().startsWith("File: " + folder + "\r\n"));
         QVERIFY(ask.messages().last().endsWith("\r\nitem is a directory"));
         QVERIFY(doc->isModified());
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void saveAllAndCloseAll() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         QStringList paths;
         for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
@@ -377,13 +335,9 @@ private slots:
                  "The text in [" + paths[2] + "] has changed.\r\nDo you want to save the changes?");
         QCOMPARE(main->loadedDocuments().size(), 1);
         QCOMPARE(main->loadedDocuments().first()->caption(), paths[1]);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void closeQuestionAndShutDownCancel() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         main->mnuNew_Click();
         frmText* doc = main->activeDocument();
@@ -406,14 +360,12 @@ private slots:
 
         ask.answerMessage(Dialogs::No);
         QVERIFY(main->close());
-        QCOMPARE(ask.unanswered, 0);
         QCOMPARE(setting("ToolBarStyle"), QString("1"));
         QCOMPARE(setting("WindowSize"), QString("0"));
     }
 
     void firstRunCreatesProjectsAndOpensWelcome() {
-        TestEnv env;
-        ScriptedDialogs ask;
+        env.forgetFirstRun(); // this test is the first run
         auto main = env.start();
         const QString folder = AppPaths::userDataDir();
         QCOMPARE(main->state().ProgramFolder, folder);
@@ -445,15 +397,12 @@ private slots:
     }
 
     void rememberedStateAndBadValues() {
-        TestEnv env;
-        env.skipFirstRun();
         setSetting("SaveWindowState", "False");
         setSetting("TextState", "2");
         setSetting("SaveArrange", "1");
         setSetting("ListFontSize", "not a number");
         setSetting("Font", "Arial,10.5");
         setSetting("ToolBarStyle", "0");
-        ScriptedDialogs ask;
         auto main = env.start();
         QCOMPARE(main->state().fontName, QString("Arial"));
         QCOMPARE(main->state().fontSize, 10.5);
@@ -470,11 +419,8 @@ private slots:
     }
 
     void textStateAppliesToFirstDocumentShown() {
-        TestEnv env;
-        env.skipFirstRun();
         setSetting("SaveWindowState", "True");
         setSetting("TextState", "2");
-        ScriptedDialogs ask;
         auto main = env.start();
         main->mnuNew_Click();
         QVERIFY(main->activeDocument()->subWindow()->isMaximized());
@@ -483,9 +429,6 @@ private slots:
     }
 
     void toolbarRouting() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         const QString noDoc = "Error: No document has been selected.  Please select a document, "
                               "and then try again.";
@@ -517,9 +460,6 @@ private slots:
     }
 
     void toolbarLookAndLayoutPersist() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         {
             auto main = env.start();
             MainToolbar* bar = main->Toolbar1();
@@ -546,9 +486,6 @@ private slots:
     }
 
     void menusShowTheirCommands() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         QCOMPARE(TestEnv::action("mnuExit")->text(), QString("E&xit\tAlt+F4"));
         QCOMPARE(TestEnv::action("mnuNotesSave")->shortcut(), QKeySequence("Ctrl+S"));
@@ -557,7 +494,6 @@ private slots:
         QVERIFY(!TestEnv::action("mnuVeltrixFTP")->isVisible());
         QCOMPARE(main->shownMenuBar(), main->mainMenuBar());
         main->mnuNew_Click();
-        frmText* doc = main->activeDocument();
         QCOMPARE(main->shownMenuBar(), main->documentMenuBar());
         QCOMPARE(TestEnv::action("mnuSaveFile")->shortcut(), QKeySequence("Ctrl+S"));
         QCOMPARE(TestEnv::action("mnuIntNews")->text(), QString("Read &news"));
@@ -569,9 +505,6 @@ private slots:
     }
 
     void readOnlyShortcutsLaunch() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         RecordingLauncher launcher;
         auto main = env.start();
         // Neither the shortcut nor its target open: the "Open with" dialog comes, is cancelled.
@@ -596,18 +529,14 @@ private slots:
         main->OpenPath(again);
         QCOMPARE(launcher.calls.size(), 1);
         QCOMPARE(again, env.work() + "/Notes.txt.LNK");
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void treeFollowsTheCurrentDirectoryAndOpensFiles() {
-        TestEnv env;
-        env.skipFirstRun();
         setSetting("TreeSync", "True");
         const QString folder = env.work() + "/site/pages";
         TestEnv::writeFile(folder + "/index.htm", "<p>tree</p>");
         const QString before = QDir::currentPath();
         QDir::setCurrent(folder);
-        ScriptedDialogs ask;
         auto main = env.start();
         DiskTree* tree = main->diskTree();
         QTreeWidgetItem* node = tree->findNode(folder);
@@ -628,14 +557,11 @@ private slots:
     // Renaming an open file, or its folder, in the tree: the document takes the new path and
     // saving writes there, never the old file again.
     void renamedInTheTreeDocumentsFollow() {
-        TestEnv env;
-        env.skipFirstRun();
         setSetting("TreeSync", "True");
         const QString folder = env.work() + "/site";
         TestEnv::writeFile(folder + "/pages/a.htm", "<p>a</p>");
         const QString before = QDir::currentPath();
         QDir::setCurrent(folder);
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = TestEnv::open(*main, folder + "/pages/a.htm");
         DiskTree* tree = main->diskTree();
@@ -670,8 +596,6 @@ private slots:
     // Deleting many checked items: the tree yields while it forgets their nodes, and meanwhile
     // the menus, the toolbars and the tree's popup, keys and buttons wait.
     void treeCommandsWaitWhileALongDeleteYields() {
-        TestEnv env;
-        env.skipFirstRun();
         setSetting("TreeSync", "True");
         const QString folder = env.work() + "/many";
         const int count = 200;
@@ -680,7 +604,6 @@ private slots:
         TestEnv::writeFile(folder + "/keep.txt", "k");
         const QString before = QDir::currentPath();
         QDir::setCurrent(folder);
-        ScriptedDialogs ask;
         auto main = env.start();
         DiskTree* tree = main->diskTree();
         QTreeWidgetItem* node = tree->findNode(folder);
@@ -715,7 +638,6 @@ private slots:
         QVERIFY(!treeBar);
         QVERIFY(!popup);
         QCOMPARE(ask.messages().size(), 1);
-        QCOMPARE(ask.unanswered, 0);
         QVERIFY(!QFileInfo::exists(folder + "/f001.txt"));
         QVERIFY(!QFileInfo::exists(folder + QString("/f%1.txt").arg(count)));
         node = tree->findNode(folder);
@@ -733,9 +655,6 @@ private slots:
     }
 
     void windowMenu() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         main->mnuNew_Click();
         main->mnuNew_Click();

@@ -1,7 +1,7 @@
 // Outside changes through the real windows: another program rewrites or deletes the file of an
 // open document while the main window is in the background.
 
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/StatusBar.h"
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
@@ -28,12 +28,10 @@ void activate(frmMyMDI& main) {
 
 } // namespace
 
-class TestOutsideChangesWiring : public QObject {
+class TestOutsideChangesWiring : public WindowTestCase {
     Q_OBJECT
 private slots:
     void unchangedDocumentReloads() {
-        TestEnv env;
-        env.skipFirstRun();
         auto main = env.start();
         const QString path = env.work() + "/page.html";
         TestEnv::writeFile(path, "one\ntwo\n");
@@ -49,8 +47,6 @@ private slots:
 
     // "Save all" (and Save) never replaces a newer file unasked; No keeps both as they are.
     void changedDocumentShowsTheBarAndSaveAsks() {
-        TestEnv env;
-        env.skipFirstRun();
         auto main = env.start();
         const QString path = env.work() + "/page.html";
         TestEnv::writeFile(path, "one\n");
@@ -60,7 +56,7 @@ private slots:
         activate(*main);
         QVERIFY(doc->changedBar()->isVisible());
         QCOMPARE(doc->changedBar()->label->text(), QString("The file has been changed on disk."));
-        ScriptedDialogs dialogs;
+        ScriptedDialogs& dialogs = ask;
         dialogs.answerMessage(Dialogs::No);
         dialogs.answerFile(""); // "Save all" saves the untitled project too: not now
         TestEnv::action("mnuSaveAll")->trigger();
@@ -76,8 +72,6 @@ private slots:
     }
 
     void deletedFileIsWrittenAgainOnSave() {
-        TestEnv env;
-        env.skipFirstRun();
         auto main = env.start();
         const QString path = env.work() + "/page.html";
         TestEnv::writeFile(path, "one\n");
@@ -87,7 +81,7 @@ private slots:
         QVERIFY(doc->changedBar()->isVisible());
         QVERIFY(doc->changedBar()->label->text().contains("deleted"));
         QVERIFY(!QFile::exists(path));
-        ScriptedDialogs dialogs;
+        ScriptedDialogs& dialogs = ask;
         doc->mnuSaveFile_Click();
         QCOMPARE(dialogs.asks.size(), 0);
         QCOMPARE(TestEnv::readFile(path), QByteArray("one\n"));

@@ -2,7 +2,7 @@
 // the save question at shut-down, adding documents, drops on the window and the commands that
 // wait while a long command of the list yields.
 
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/MainToolbar.h"
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
@@ -40,12 +40,11 @@ QStringList lines(QListWidget* list) {
 
 } // namespace
 
-class TestProjectWiring : public QObject {
+class TestProjectWiring : public WindowTestCase {
     Q_OBJECT
 private slots:
     void firstRunLoadsTheWelcomeProject() {
-        TestEnv env;
-        ScriptedDialogs ask;
+        env.forgetFirstRun(); // this test is the first run
         auto main = env.start();
         QListWidget* list = main->projectList()->List1();
         QCOMPARE(list->count(), 6);
@@ -56,14 +55,10 @@ private slots:
         QCOMPARE(main->projectList()->model().ProjectPath,
                  AppPaths::userDataDir() + "/Welcome.prj");
         QCOMPARE(main->loadedDocuments().size(), 2);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void recentProjectsReachEveryWindowAndReopen() {
-        TestEnv env;
-        env.skipFirstRun();
         setSetting("AutoLoadProject", "True");
-        ScriptedDialogs ask;
         const QString doc = env.work() + "/page.htm";
         const QString project = env.work() + "/site.prj";
         TestEnv::writeFile(doc, "<p>x</p>");
@@ -86,13 +81,9 @@ private slots:
         auto again = env.start();
         QCOMPARE(again->projectList()->model().ProjectPath, project);
         QCOMPARE(lines(again->projectList()->List1()).value(1), QString("page.htm"));
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void changedProjectAsksAtShutDown() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         main->projectList()->AddNewDocOrLink(env.work() + "/a.txt");
         ask.answerMessage(Dialogs::Cancel);
@@ -101,13 +92,9 @@ private slots:
                                                "changes before continuing?"));
         ask.answerMessage(Dialogs::No);
         QVERIFY(main->close());
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void filesDroppedOnTheWindowOpen() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         const QString file = env.work() + "/dropped.txt";
         TestEnv::writeFile(file, "dropped");
@@ -124,9 +111,6 @@ private slots:
     }
 
     void commandsWaitWhileTheListSorts() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         ProjectList* projects = main->projectList();
         QListWidget* list = projects->List1();
@@ -166,7 +150,6 @@ private slots:
         QVERIFY(main->Toolbar1()->isEnabled());
         QVERIFY(listBar->isEnabled());
         QVERIFY(!projects->yielding());
-        QCOMPARE(ask.unanswered, 0);
     }
 };
 

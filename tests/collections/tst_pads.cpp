@@ -114,7 +114,7 @@ private slots:
         type(pad.Text1(), " typed");
         if (saveFails) QVERIFY(QDir(f.env.work() + "/sub").removeRecursively());
         f.ask.answerMessage(answer);
-        if (saveFails) f.ask.answerMessage(Dialogs::Ok);
+        if (saveFails) f.ask.expectOk();
         if (closing)
             QCOMPARE(pad.subWindow()->close(), goesOn);
         else
@@ -179,12 +179,12 @@ private slots:
         QByteArray big(notes::MaxFileBytes + 4096, 'n');
         big[1000] = '\n';
         const QString path = f.write(big);
-        f.ask.answerMessage(Dialogs::Ok);
+        f.ask.expectOk();
         frmMyPad& pad = f.pads.MyPad();
         pad.MyShow(path);
         QVERIFY(f.ask.messages().value(0).contains("Only the first 2 MB"));
         type(pad.Text1(), "x");
-        f.ask.answerMessage(Dialogs::Ok);
+        f.ask.expectOk();
         QVERIFY(!pad.SaveText1());
         QVERIFY(f.ask.messages().value(1).startsWith("File: " + path));
         QVERIFY(pad.isChanged());

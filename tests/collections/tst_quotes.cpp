@@ -232,7 +232,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(bool, told);
         Fixture f;
-        if (told) f.ask.answerMessage(Dialogs::Ok);
+        if (told) f.ask.expectOk();
         frmQuotes& window = f.load(bytes);
         if (count >= 0) QCOMPARE(window.quotes().size(), count);
         QVERIFY(!window.quotes().isEmpty());

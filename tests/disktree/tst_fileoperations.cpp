@@ -1,3 +1,4 @@
+#include "Prerequisite.h"
 #include "disktree/FileOperations.h"
 #include "platform/ScriptedDialogs.h"
 
@@ -139,8 +140,11 @@ private slots:
 
     // Copy and move across file systems go through the copy; the source goes only at the end.
     void moveAcrossFileSystems() {
-        QTemporaryDir other(QStringLiteral("/dev/shm/scrivlet-XXXXXX"));
-        if (!other.isValid()) QSKIP("no second file system to move to");
+        const QString otherFileSystem = prerequisite::otherFileSystemFolder(src);
+        SCRIVLET_REQUIRE("filesystem", !otherFileSystem.isEmpty(),
+                         "a writable folder on a second file system (such as /dev/shm)");
+        QTemporaryDir other(otherFileSystem + QStringLiteral("/scrivlet-XXXXXX"));
+        QVERIFY(other.isValid());
         write(src + "/tree/x.txt", "x");
         write(src + "/top.txt", "t");
         ScriptedDialogs dialogs;
@@ -266,7 +270,7 @@ private slots:
             return dialog->result() == Result::Done ? int(QDialog::Accepted)
                                                     : int(QDialog::Rejected);
         });
-        if (move) dialogs.answerMessage(Dialogs::Ok); // what was moved before the cancel
+        if (move) dialogs.expectOk(); // what was moved before the cancel
         const Result r = transfer(nullptr, move ? Transfer::Move : Transfer::Copy,
                                   {src + "/small.txt", src + "/big.bin"}, target);
         QVERIFY(sawDialog);
@@ -357,7 +361,7 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(src + "/tree").constData(), 0750), 0);
         write(src + "/c.txt", "c");
         ScriptedDialogs dialogs;
-        dialogs.answerMessage(Dialogs::Ok);
+        dialogs.expectOk();
         const Result r = transfer(nullptr, Transfer::Move,
                                   {src + "/a.txt", src + "/tree", src + "/c.txt"}, other.path());
         QCOMPARE(r, Result::Failed);

@@ -1,7 +1,7 @@
 // Auto-complete: the list file's rules, the switch for all documents, and the drop-down at the
 // caret driven by typing into a real document window.
 
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/MainToolbar.h"
 #include "app/frmMyMDI.h"
 #include "editor/AutoCompleteList.h"
@@ -25,14 +25,13 @@ QString writeList(const TestEnv& env, const QByteArray& bytes) {
 }
 
 struct Session {
-    TestEnv env;
-    ScriptedDialogs ask;
+    TestEnv& env = WindowTestCase::current().env;
+    ScriptedDialogs& ask = WindowTestCase::current().ask;
     std::unique_ptr<frmMyMDI> main;
     frmText* doc = nullptr;
 
     // A started window with the list loaded and switched on, and one plain document.
     explicit Session(const QByteArray& list) {
-        env.skipFirstRun();
         SettingsStore().SaveSetting(Dialogs::applicationTitle(), "General", "AutoTagFile",
                                     writeList(env, list));
         main = env.start();
@@ -54,7 +53,7 @@ QStringList items(const QComboBox* box) {
 
 } // namespace
 
-class TestAutoComplete : public QObject {
+class TestAutoComplete : public WindowTestCase {
     Q_OBJECT
 private slots:
     void fileRules_data() {
@@ -75,7 +74,6 @@ private slots:
     void fileRules() {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, entries);
-        TestEnv env;
         AutoCompleteList list;
         QVERIFY(!list.isLoaded());
         QCOMPARE(list.load(writeList(env, bytes)), QString());
@@ -84,7 +82,6 @@ private slots:
     }
 
     void limitAndFailures() {
-        TestEnv env;
         QByteArray many;
         for (int i = 1; i <= 1000; ++i)
             many += "e" + QByteArray::number(i) + "\r\n";
@@ -131,14 +128,11 @@ private slots:
     }
 
     void toggleNeedsAList() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         QVERIFY(!main->AutoCompleteOn()); // nothing loaded, no warning at start
         QCOMPARE(ask.asks.size(), 0);
         frmText* doc = TestEnv::open(*main, env.work() + "/a.htm");
-        ask.answerMessage(Dialogs::Ok);
+        ask.expectOk();
         main->Toolbar1()->buttonAction("Auto")->trigger();
         QCOMPARE(ask.messages().size(), 1);
         QCOMPARE(ask.messages().last(),
@@ -162,7 +156,6 @@ private slots:
         QVERIFY(TestEnv::action("mnuAutoComplete")->isEnabled());
         QCOMPARE(items(doc->Combo1), QStringList({"<a>", "<B>", "<p>"}));
         QCOMPARE(doc->Combo1->currentText(), QString("<a>"));
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void acceptKeys_data() {
@@ -233,7 +226,6 @@ private slots:
         QCOMPARE(s.doc->RichTextBox1->selLength(), 0);
         QVERIFY(s.doc->RichTextBox1->editorWidget()->focusPolicy() != Qt::NoFocus);
         QCOMPARE(s.doc->LastFocusControl.data(), s.doc->RichTextBox1->editorWidget());
-        QCOMPARE(s.ask.unanswered, 0);
     }
 
     // About twelve rows at the caret, inside the text area: below the caret, or above it

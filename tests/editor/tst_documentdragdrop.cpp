@@ -3,7 +3,7 @@
 // the same window doing nothing, and drops of RTF, text, a picture, files and a folder sent
 // to the text area as drop events.
 
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/frmMyMDI.h"
 #include "editor/DocumentDragDrop.h"
 #include "editor/frmText.h"
@@ -69,7 +69,7 @@ int pictureCount(frmText* doc) {
 
 } // namespace
 
-class TestDocumentDragDrop : public QObject {
+class TestDocumentDragDrop : public WindowTestCase {
     Q_OBJECT
 private slots:
     void pressesThatDrag_data() {
@@ -97,9 +97,6 @@ private slots:
         QFETCH(int, button);
         QFETCH(int, modifiers);
         QFETCH(bool, drags);
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openDocument(env, *main, name, "alpha beta gamma");
         DocumentDragDrop* dnd = doc->dragDrop();
@@ -139,9 +136,6 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, length);
         QFETCH(QString, text);
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openDocument(env, *main, name, "alpha\r\nbeta");
         select(doc, 0, length);
@@ -157,9 +151,6 @@ private slots:
     }
 
     void untitledDocumentIsSavedFirst() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         main->mnuNew_Click();
         frmText* doc = main->activeDocument();
@@ -170,7 +161,6 @@ private slots:
         const QString chosen = env.work() + "/named.txt";
         ask.answerFile(chosen);
         QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(chosen)});
-        QCOMPARE(ask.unanswered, 0);
         QCOMPARE(TestEnv::readFile(chosen), QByteArray("typed"));
         QCOMPARE(doc->caption(), chosen);
         QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(chosen)}); // asked once
@@ -180,9 +170,6 @@ private slots:
     // Dropped on its own window a drag does nothing; dropped on another document its
     // selection arrives with its formatting.
     void dragIntoSameAndOtherDocument() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* source = openDocument(env, *main, "source.rtf", "bold text");
         select(source, 0, 4);
@@ -230,9 +217,6 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QByteArray, payload);
         QFETCH(QString, expected);
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openDocument(env, *main, name, "[selected]");
         select(doc, 1, 8);
@@ -249,9 +233,6 @@ private slots:
     }
 
     void dropsPicture() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* rich = openDocument(env, *main, "doc.rtf", "ab");
         select(rich, 1, 0);
@@ -266,9 +247,6 @@ private slots:
     }
 
     void dropsFilesInOrder() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         const QString picture = env.work() + "/picture.png";
         const QString notes = env.work() + "/notes.txt";
@@ -289,9 +267,6 @@ private slots:
 
     // A folder ends the drop with the message; what came before it stays.
     void droppedFolderFails() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         const QString first = env.work() + "/first.txt";
         const QString last = env.work() + "/last.txt";
@@ -315,9 +290,6 @@ private slots:
 
     // Plain documents hold no objects: dropped files open as documents of their own.
     void plainDocumentOpensDroppedFiles() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         const QString one = env.work() + "/one.txt";
         const QString two = env.work() + "/two.html";

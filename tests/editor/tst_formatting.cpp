@@ -2,7 +2,7 @@
 // selections, the centimetre prompts, bullets, the font dialog, the super/subscript tool and
 // the commands withdrawn while a plain-text document is active.
 
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/MainToolbar.h"
 #include "app/frmMyMDI.h"
 #include "editor/Formatting.h"
@@ -44,7 +44,7 @@ Tri emphasis(RichTextBox* box, const QString& item) {
 
 } // namespace
 
-class TestFormatting : public QObject {
+class TestFormatting : public WindowTestCase {
     Q_OBJECT
 private slots:
     void toggles_data() {
@@ -64,12 +64,8 @@ private slots:
     void toggles() {
         QFETCH(QString, item);
         QFETCH(QString, button);
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         RichTextBox* box = openRich(env, *main)->RichTextBox1;
-        frmText* doc = main->activeDocument();
         QVERIFY(TestEnv::action(item)->isEnabled());
         QVERIFY(main->Toolbar1()->buttonAction(button)->isEnabled());
 
@@ -85,13 +81,9 @@ private slots:
         QCOMPARE(emphasis(box, item), Tri::False);
         select(box, 0, 10);
         QCOMPARE(emphasis(box, item), Tri::Mixed);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void protectedTextRefusesEdits() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openRich(env, *main);
         RichTextBox* box = doc->RichTextBox1;
@@ -112,9 +104,6 @@ private slots:
     }
 
     void removeEmphasisClearsTheFour() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openRich(env, *main);
         RichTextBox* box = doc->RichTextBox1;
@@ -155,9 +144,6 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(int, twips);
         QFETCH(QString, proposedNext);
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openRich(env, *main);
         RichTextBox* box = doc->RichTextBox1;
@@ -176,13 +162,9 @@ private slots:
         ask.answerInput(QString()); // cancel: the remembered value is proposed, nothing changes
         TestEnv::action(item)->trigger();
         QCOMPARE(ask.asks.last().file.fileName, proposedNext);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void bullets() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openRich(env, *main);
         RichTextBox* box = doc->RichTextBox1;
@@ -204,13 +186,9 @@ private slots:
         ask.answerInput(""); // an empty answer leaves the bullets off
         TestEnv::action("mnuBullet")->trigger();
         QCOMPARE(box->selBullet(), Tri::False);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void fontDialogPresetAndApplied() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openRich(env, *main);
         RichTextBox* box = doc->RichTextBox1;
@@ -233,7 +211,6 @@ private slots:
         select(box, 6, 4);
         TestEnv::action("mnuFont")->trigger();
         QCOMPARE(box->selBold(), Tri::False);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void superSubscriptTool_data() {
@@ -245,9 +222,6 @@ private slots:
     void superSubscriptTool() {
         QFETCH(bool, mixedSizes);
         QFETCH(int, top);
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openRich(env, *main);
         RichTextBox* box = doc->RichTextBox1;
@@ -296,9 +270,6 @@ private slots:
     }
 
     void plainDocumentsHoldNoFormatting() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString text = env.work() + "/page.htm";
         TestEnv::writeFile(text, "<p>x</p>");
         auto main = env.start();
@@ -312,7 +283,7 @@ private slots:
         QVERIFY(TestEnv::action("mnuStrip")->isEnabled());
         QVERIFY(bar->buttonAction("Cut")->isEnabled());
 
-        frmText* rich = openRich(env, *main);
+        openRich(env, *main);
         QVERIFY(TestEnv::action("mnuBold")->isEnabled());
         QVERIFY(bar->buttonAction("Bold")->isEnabled());
         main->mdiArea()->setActiveSubWindow(plain->subWindow());
@@ -320,7 +291,6 @@ private slots:
         main->mnuNew_Click(); // a new document is plain text
         QVERIFY(!bar->buttonAction("Italics")->isEnabled());
         QVERIFY(!TestEnv::action("mnuItalic")->isEnabled());
-        QCOMPARE(ask.unanswered, 0);
     }
 };
 

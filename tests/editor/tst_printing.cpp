@@ -2,7 +2,7 @@
 // or the whole document printed onto a PDF file read back with pdftotext, several pages for a
 // long document, Cancel printing nothing; the preview and the export as PDF.
 
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/MainToolbar.h"
 #include "app/frmMyMDI.h"
 #include "editor/Printing.h"
@@ -47,10 +47,13 @@ frmText* openDocument(TestEnv& env, frmMyMDI& main, const QString& name, const Q
 
 } // namespace
 
-class TestPrinting : public QObject {
+class TestPrinting : public WindowTestCase {
     Q_OBJECT
 private slots:
-    void init() { QFile::remove(pdf()); }
+    void init() {
+        WindowTestCase::init();
+        QFile::remove(pdf());
+    }
 
     void printsSelectionOrAll_data() {
         QTest::addColumn<QString>("name");
@@ -72,15 +75,11 @@ private slots:
         QFETCH(int, length);
         QFETCH(QStringList, printed);
         QFETCH(QStringList, notPrinted);
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
-        frmText* doc = openDocument(env, *main, name, "alpha beta\r\ngamma", start, length);
+        openDocument(env, *main, name, "alpha beta\r\ngamma", start, length);
         printing::currentPrinter().setOutputFileName(pdf());
         ask.answerPrint(true);
         run("mnuPrint");
-        QCOMPARE(ask.unanswered, 0);
         // The dialog opens with the selection option chosen when text is selected.
         QCOMPARE(ask.asks.last().kind, Dialogs::Ask::Print);
         QCOMPARE(ask.asks.last().text, length ? QString("selection") : QString());
@@ -94,11 +93,8 @@ private slots:
 
     // Plain documents print in their syntax colours: the tags of an HTML page are not black.
     void plainDocumentsKeepTheirColours() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
-        frmText* doc = openDocument(env, *main, "page.html", "<p class=\"x\">hello</p>");
+        openDocument(env, *main, "page.html", "<p class=\"x\">hello</p>");
         printing::currentPrinter().setOutputFileName(pdf());
         ask.answerPrint(true);
         run("mnuPrint");
@@ -118,11 +114,8 @@ private slots:
 
     // 2 cm margins: the text starts 56.7 points from the paper's top-left corner.
     void pagesHaveTheirMargins() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
-        frmText* doc = openDocument(env, *main, "doc.rtf", "Margins");
+        openDocument(env, *main, "doc.rtf", "Margins");
         printing::currentPrinter().setOutputFileName(pdf());
         ask.answerPrint(true);
         run("mnuPrint");
@@ -135,14 +128,11 @@ private slots:
     }
 
     void longDocumentPrintsSeveralPages() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         QString text;
         for (int i = 1; i <= 300; ++i)
             text += QString("line %1\r\n").arg(i);
-        frmText* doc = openDocument(env, *main, "long.txt", text);
+        openDocument(env, *main, "long.txt", text);
         printing::currentPrinter().setOutputFileName(pdf());
         ask.answerPrint(true);
         run("mnuPrint");
@@ -154,9 +144,6 @@ private slots:
 
     // Stopped from its progress report, printing ends after the page in hand.
     void progressCanStop() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         QString text;
         for (int i = 1; i <= 300; ++i)
@@ -176,49 +163,38 @@ private slots:
     }
 
     void cancelPrintsNothing() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
-        frmText* doc = openDocument(env, *main, "page.html", "alpha");
+        openDocument(env, *main, "page.html", "alpha");
         QPrinter& printer = printing::currentPrinter();
         printer.setOutputFileName(pdf());
         const QPageLayout before = printer.pageLayout();
         ask.answerPrint(false);
         run("mnuPrint");
-        QCOMPARE(ask.unanswered, 0);
         QVERIFY(!QFile::exists(pdf()));
         QCOMPARE(printer.outputFileName(), pdf());
         QVERIFY(printer.pageLayout().isEquivalentTo(before));
     }
 
     void exportsPdf() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
-        frmText* doc = openDocument(env, *main, "page.html", "alpha beta");
+        openDocument(env, *main, "page.html", "alpha beta");
         const QString target = env.work() + "/out.pdf";
         ask.answerFile(""); // cancelled: nothing written
         run("mnuExportPdf");
         QVERIFY(!QFile::exists(target));
         ask.answerFile(target);
         run("mnuExportPdf");
-        QCOMPARE(ask.unanswered, 0);
         QCOMPARE(ask.asks.last().kind, Dialogs::Ask::SaveFile);
         QCOMPARE(ask.asks.last().file.fileName, env.work() + "/page.pdf");
         QVERIFY(pdfText(target).contains("alpha beta"));
     }
 
     void previewShowsThePages() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         QString text;
         for (int i = 1; i <= 200; ++i)
             text += QString("line %1\r\n").arg(i);
-        frmText* doc = openDocument(env, *main, "long.txt", text);
+        openDocument(env, *main, "long.txt", text);
         int pages = 0;
         ask.answerModal([&pages](QDialog* dialog) {
             auto* widget = dialog->findChild<QPrintPreviewWidget*>();
@@ -227,23 +203,18 @@ private slots:
             return int(QDialog::Accepted);
         });
         run("mnuPrintPreview");
-        QCOMPARE(ask.unanswered, 0);
         QVERIFY(pages >= 3);
     }
 
     // The toolbar's Print button prints the active document; the File menu's new items have
     // access keys of their own.
     void reachedFromToolbarAndMenu() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         openDocument(env, *main, "page.html", "from the toolbar");
         printing::currentPrinter().setOutputFileName(pdf());
         QVERIFY(main->Toolbar1()->buttonAction("Print")->isEnabled());
         ask.answerPrint(true);
         main->Toolbar1()->buttonAction("Print")->trigger();
-        QCOMPARE(ask.unanswered, 0);
         QVERIFY(pdfText(pdf()).contains("from the toolbar"));
 
         QMenu* file = nullptr;

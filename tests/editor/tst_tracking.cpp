@@ -1,7 +1,7 @@
 // The format of the selection shown in the document's menu ticks, the main toolbar's pressed
 // and mixed buttons and the status bar's font panel, through the real windows.
 
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/MainToolbar.h"
 #include "app/StatusBar.h"
 #include "app/frmMyMDI.h"
@@ -40,7 +40,7 @@ void select(RichTextBox* box, int start, int length) {
 
 } // namespace
 
-class TestTracking : public QObject {
+class TestTracking : public WindowTestCase {
     Q_OBJECT
 private slots:
     void mixedAndUniformStates_data() {
@@ -70,9 +70,6 @@ private slots:
         QFETCH(QPoint, on);
         QFETCH(QPoint, mixed);
         QFETCH(QPoint, off);
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openRich(env, *main, "a.rtf");
         RichTextBox* box = doc->RichTextBox1;
@@ -110,9 +107,6 @@ private slots:
     // A click flips a check item before its command runs; a command that changes nothing on a
     // mixed selection must not leave the flipped look behind.
     void cancelledCommandOnMixedSelectionKeepsTheLook() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openRich(env, *main, "a.rtf");
         RichTextBox* box = doc->RichTextBox1;
@@ -127,13 +121,9 @@ private slots:
         main->Toolbar1()->buttonAction("Bullet")->trigger();
         QVERIFY(TestEnv::action("mnuBullet")->isChecked());
         QVERIFY(main->Toolbar1()->buttonAction("Bullet")->isChecked());
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void fontPanelFollowsTheFont() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openRich(env, *main, "a.rtf");
         RichTextBox* box = doc->RichTextBox1;
@@ -152,9 +142,6 @@ private slots:
     }
 
     void switchingDocumentsRewritesThePanel() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* first = openRich(env, *main, "a.rtf");
         frmText* second = openRich(env, *main, "b.rtf");
@@ -170,9 +157,6 @@ private slots:
     }
 
     void alignmentFollowsTheParagraph() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         frmText* doc = openRich(env, *main, "a.rtf");
         RichTextBox* box = doc->RichTextBox1;
@@ -199,9 +183,6 @@ private slots:
     }
 
     void mouseOverTheTextShowsTheDateAgain() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         main->mnuNew_Click();
         frmText* doc = main->activeDocument();

@@ -1,7 +1,7 @@
 // The Strip transforms, the number reading of prompt answers, the date and time stamps and the
 // special pastes: pure rules as tables, then the commands through a real document window.
 
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/frmMyMDI.h"
 #include "editor/EditCommands.h"
 #include "editor/TextTransforms.h"
@@ -21,7 +21,7 @@
 #include <QtTest>
 #include <cstring>
 
-class TestTransforms : public QObject {
+class TestTransforms : public WindowTestCase {
     Q_OBJECT
 private slots:
     void transforms_data() {
@@ -146,9 +146,6 @@ private slots:
         QFETCH(QString, slot);
         QFETCH(QString, answer);
         QFETCH(QString, expected);
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString path = env.work() + "/a.txt";
         TestEnv::writeFile(path, "x ab\ncd\n\nef y");
         auto main = env.start();
@@ -167,7 +164,6 @@ private slots:
             QCOMPARE(ask.asks.last().text,
                      QString("Input the ASCII code of the character you want to strip."));
         }
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void stripAsciiAnswers_data() {
@@ -184,9 +180,6 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, text);
         QFETCH(bool, modified);
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString path = env.work() + "/a.txt";
         TestEnv::writeFile(path, "a,b");
         auto main = env.start();
@@ -201,9 +194,6 @@ private slots:
     }
 
     void specialPastes() {
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         auto main = env.start();
         main->mnuNew_Click();
         frmText* doc = main->activeDocument();
@@ -239,7 +229,6 @@ private slots:
         TestEnv::action("mnuRefresh")->trigger();
         QCOMPARE(doc->RichTextBox1->selLength(), 0);
         QCOMPARE(doc->RichTextBox1->selStart(), 0);
-        QCOMPARE(ask.unanswered, 0);
     }
 
     void insertObject_data() {
@@ -254,9 +243,6 @@ private slots:
         QFETCH(bool, fromFile);
         QFETCH(QString, file);
         QFETCH(bool, inserted);
-        TestEnv env;
-        env.skipFirstRun();
-        ScriptedDialogs ask;
         const QString path = env.work() + "/doc.rtf";
         TestEnv::writeFile(path, "");
         QImage picture(8, 8, QImage::Format_RGB32);
@@ -284,7 +270,6 @@ private slots:
             QCOMPARE(ask.messages().last(), QString::fromLocal8Bit(std::strerror(ENOENT)));
             QCOMPARE(ask.asks.last().icon, Dialogs::Icon::None);
         }
-        QCOMPARE(ask.unanswered, 0);
     }
 };
 

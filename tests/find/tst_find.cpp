@@ -1,7 +1,7 @@
 // Find and replace through the real windows: the dialog, the engine over one or all open
 // documents, the count line, the histories and undo of Replace All.
 
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
 #include "find/FindSession.h"
@@ -21,14 +21,11 @@ namespace {
 const QString EndOfSearch = QStringLiteral("Cannot find any (more) occurrences of\r\n\"%1\"");
 
 struct Session {
-    TestEnv env;
-    ScriptedDialogs ask;
+    TestEnv& env = WindowTestCase::current().env;
+    ScriptedDialogs& ask = WindowTestCase::current().ask;
     std::unique_ptr<frmMyMDI> main;
 
-    Session() {
-        env.skipFirstRun();
-        main = env.start();
-    }
+    Session() { main = env.start(); }
     // A document of the kind its extension gives, holding text, caret at the start.
     frmText* document(const QString& name, const QString& text) {
         frmText* doc = TestEnv::open(*main, env.work() + "/" + name);
@@ -51,7 +48,7 @@ int caret(frmText* doc) {
 
 } // namespace
 
-class TestFind : public QObject {
+class TestFind : public WindowTestCase {
     Q_OBJECT
 private slots:
     void findNextWalksTheMatchesThenEnds_data() {
@@ -73,7 +70,7 @@ private slots:
         QCOMPARE(doc->RichTextBox1->selText(), QString("abc"));
         f->cmdFind->click();
         QCOMPARE(caret(doc), 8);
-        s.ask.answerMessage(Dialogs::Ok);
+        s.ask.expectOk();
         f->cmdFind->click();
         QCOMPARE(s.ask.messages().last(), EndOfSearch.arg("abc"));
         QCOMPARE(s.ask.asks.last().icon, Dialogs::Icon::None);
@@ -83,7 +80,6 @@ private slots:
         f->cmdFind->click();
         QCOMPARE(caret(doc), 0);
         QCOMPARE(doc->RichTextBox1->selLength(), 3);
-        QCOMPARE(s.ask.unanswered, 0);
     }
 
     void replaceAllCountsAndUndoesInOneStep_data() {
@@ -138,14 +134,13 @@ private slots:
         f->Combo1[0]->setEditText(what);
         f->Combo1[1]->setEditText(with);
         QVERIFY(f->cmdReplaceAll->isEnabled());
-        s.ask.answerMessage(Dialogs::Ok);
+        s.ask.expectOk();
         f->cmdReplaceAll->click();
         QCOMPARE(doc->RichTextBox1->text(), result);
         QCOMPARE(f->Label3->text(), QString::number(count) + " replacements were made.");
         QCOMPARE(s.ask.messages().last(), EndOfSearch.arg(what));
         doc->mnuUndoItem_Click();
         QCOMPARE(doc->RichTextBox1->text(), text);
-        QCOMPARE(s.ask.unanswered, 0);
     }
 
     void replaceIgnoresCaseUnlessAsked() {
@@ -172,7 +167,6 @@ private slots:
         f->cmdReplace->click();
         QCOMPARE(doc->RichTextBox1->text(), QString("A cat saw the dog"));
         QCOMPARE(doc->RichTextBox1->selStart(), 10);
-        QCOMPARE(s.ask.unanswered, 0);
     }
 
     void allDocumentsPassWrapsAndComesBack() {
@@ -190,13 +184,12 @@ private slots:
         QCOMPARE(caret(second), 0);
         QCOMPARE(second->RichTextBox1->selText(), QString("needle"));
         // The second misses: back to the first, searched from its top, then the message.
-        s.ask.answerMessage(Dialogs::Ok);
+        s.ask.expectOk();
         f->cmdFind->click();
         QCOMPARE(s.main->activeDocument(), first);
         QCOMPARE(s.ask.messages().size(), 1);
         QCOMPARE(s.ask.messages().last(), EndOfSearch.arg("needle"));
         QCOMPARE(caret(first), 0);
-        QCOMPARE(s.ask.unanswered, 0);
     }
 
     void replaceAllOverAllDocuments() {
@@ -209,12 +202,11 @@ private slots:
         f->Option1[1]->click();
         f->Combo1[0]->setEditText("a");
         f->Combo1[1]->setEditText("b");
-        s.ask.answerMessage(Dialogs::Ok);
+        s.ask.expectOk();
         f->cmdReplaceAll->click();
         QCOMPARE(first->RichTextBox1->text(), QString("b-b"));
         QCOMPARE(second->RichTextBox1->text(), QString("b"));
         QCOMPARE(f->Label3->text(), QString("3 replacements were made."));
-        QCOMPARE(s.ask.unanswered, 0);
     }
 
     void closedStartingDocumentEndsThePassSilently() {
@@ -235,7 +227,6 @@ private slots:
         f->cmdFind->click();
         QCOMPARE(s.ask.messages().size(), 1); // only the close question
         QCOMPARE(caret(second), 0);
-        QCOMPARE(s.ask.unanswered, 0);
     }
 
     void dialogRemembersItsBoxes() {
@@ -260,7 +251,6 @@ private slots:
         f = s.dialog();
         QCOMPARE(f->Combo1[0]->currentText(), QString("alpha"));
         QVERIFY(!f->Combo1[1]->isEnabled());
-        QCOMPARE(s.ask.unanswered, 0);
     }
 
     void historiesKeepNewestFirst() {
@@ -276,7 +266,6 @@ private slots:
             items << f->Combo1[0]->itemText(i);
         QCOMPARE(items, QStringList({"two", "one"}));
         QCOMPARE(f->Combo1[0]->currentText(), QString("one"));
-        QCOMPARE(s.ask.unanswered, 0);
     }
 
     void findNextWithoutTheDialog() {
@@ -291,7 +280,6 @@ private slots:
         s.main->mnuFindNext_Click();
         QCOMPARE(caret(doc), 8);
         QVERIFY(!f->isVisible());
-        QCOMPARE(s.ask.unanswered, 0);
     }
 
     void wholeWordSkipsParts() {
@@ -303,7 +291,6 @@ private slots:
         f->cmdFind->click();
         f->cmdFind->click();
         QCOMPARE(caret(doc), 11);
-        QCOMPARE(s.ask.unanswered, 0);
     }
 };
 

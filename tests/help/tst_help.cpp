@@ -1,4 +1,4 @@
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/frmMyMDI.h"
 #include "collections/TextCollections.h"
 #include "collections/frmQuotes.h"
@@ -42,18 +42,16 @@ void installHelp(const QString& folder) {
 
 } // namespace
 
-class TestHelp : public QObject {
+class TestHelp : public WindowTestCase {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
     std::unique_ptr<frmMyMDI> main;
     QString folder;
 
 private slots:
     void init() {
-        env = std::make_unique<TestEnv>();
-        env->skipFirstRun();
-        main = env->start();
-        folder = programFolderOf(*env);
+        WindowTestCase::init();
+        main = env.start();
+        folder = programFolderOf(env);
         QDir().mkpath(folder);
         Help::setProgramFolder(folder);
     }
@@ -61,7 +59,7 @@ private slots:
         Help::closeViewerWindows();
         Help::setProgramFolder(QString());
         main.reset();
-        env.reset();
+        WindowTestCase::cleanup();
     }
 
     // F1 in an open menu shows that menu's topic, in the main window's menus and in the
@@ -95,8 +93,8 @@ private slots:
         QFETCH(bool, inDocument);
         installHelp(folder);
         if (inDocument) {
-            TestEnv::writeFile(env->work() + QStringLiteral("/a.txt"), "text");
-            QVERIFY(TestEnv::open(*main, env->work() + QStringLiteral("/a.txt")));
+            TestEnv::writeFile(env.work() + QStringLiteral("/a.txt"), "text");
+            QVERIFY(TestEnv::open(*main, env.work() + QStringLiteral("/a.txt")));
         }
         const char* barName = inDocument ? "frmTextMenuBar" : "frmMyMDIMenuBar";
         QMenuBar* bar = main->findChild<QMenuBar*>(QLatin1String(barName));
@@ -117,7 +115,7 @@ private slots:
     // quotes list's popup menu shows the same topic.
     void defaultsAndQuotesTopics() {
         installHelp(folder);
-        ScriptedDialogs dialogs;
+        ScriptedDialogs& dialogs = ask;
         QUrl byButton, byKey;
         bool stayedOpen = false;
         dialogs.answerModal([&](QDialog* d) {
@@ -258,8 +256,8 @@ private slots:
         QTest::mouseClick(Help::currentPopup(), Qt::LeftButton);
         QTRY_VERIFY(!Help::currentPopup());
         // Without help files nothing is shown and nobody is asked.
-        Help::setProgramFolder(env->root() + QStringLiteral("/empty"));
-        ScriptedDialogs dialogs;
+        Help::setProgramFolder(env.root() + QStringLiteral("/empty"));
+        ScriptedDialogs& dialogs = ask;
         Help::ShowHelpPopup(main.get(), 0, 0, HelpFiles::DragDropPopup);
         QVERIFY(!Help::currentPopup());
         QCOMPARE(dialogs.asks.size(), 0);
@@ -267,7 +265,7 @@ private slots:
 
     // After an update of the program the user's copy of the help follows the installed one.
     void outdatedCopyIsRefreshed() {
-        const QString shipped = env->root() + QStringLiteral("/shipped");
+        const QString shipped = env.root() + QStringLiteral("/shipped");
         for (const char* name : {"scrivlet.qhc", "manual.qch", "tagref.qch"})
             TestEnv::writeFile(shipped + '/' + name, "new");
         QVERIFY(HelpFiles::outdated(shipped, folder)); // no copy at all
@@ -293,7 +291,7 @@ private slots:
         launcher.answer(true);
         TestEnv::action("mnuHTMLTagRef")->trigger();
         QCOMPARE(launcher.targets(), QStringList{HelpFiles::tagReferencePath(folder)});
-        ScriptedDialogs dialogs;
+        ScriptedDialogs& dialogs = ask;
         QString caption;
         dialogs.answerModal([&](QDialog* d) {
             caption = d->windowTitle();
@@ -305,7 +303,7 @@ private slots:
     }
 
     void noticeWhenHelpFilesMissing() {
-        ScriptedDialogs dialogs;
+        ScriptedDialogs& dialogs = ask;
         QString text, title;
         dialogs.answerModal([&](QDialog* d) {
             auto* notice = qobject_cast<frmHelpCheck*>(d);
@@ -334,7 +332,7 @@ private slots:
     }
 
     void installRestoresHelpFiles() {
-        ScriptedDialogs dialogs;
+        ScriptedDialogs& dialogs = ask;
         dialogs.answerModal([](QDialog* d) {
             qobject_cast<frmHelpCheck*>(d)->Command1[frmHelpCheck::InstallButton]->click();
             return d->result();
@@ -353,13 +351,13 @@ private slots:
     void installFailureIsReported() {
         // A file where the help folder should be: nothing can be copied into it.
         TestEnv::writeFile(HelpFiles::helpDir(folder), "not a folder");
-        ScriptedDialogs dialogs;
+        ScriptedDialogs& dialogs = ask;
         dialogs.answerModal([](QDialog* d) {
             qobject_cast<frmHelpCheck*>(d)->Command1[frmHelpCheck::InstallButton]->click();
             return d->result();
         });
-        dialogs.answerMessage(Dialogs::Ok);
-        dialogs.answerMessage(Dialogs::Ok);
+        dialogs.expectOk();
+        dialogs.expectOk();
         Help::mnuUserManual_Click(main.get());
         QCOMPARE(dialogs.unanswered, 0);
         const QStringList messages = dialogs.messages();
@@ -377,7 +375,7 @@ private slots:
         installHelp(folder);
         RecordingLauncher launcher;
         launcher.answer(true);
-        ScriptedDialogs dialogs;
+        ScriptedDialogs& dialogs = ask;
         Help::mnuHTMLTagRef_Click(main.get());
         QCOMPARE(launcher.targets(), QStringList{HelpFiles::tagReferencePath(folder)});
         QCOMPARE(dialogs.asks.size(), 0);
@@ -406,8 +404,8 @@ private slots:
 
         // "Go" with a browser that does not start: the message, and the box stays open.
         RecordingLauncher launcher;
-        ScriptedDialogs dialogs;
-        dialogs.answerMessage(Dialogs::Ok);
+        ScriptedDialogs& dialogs = ask;
+        dialogs.expectOk();
         about.show();
         about.Command2[1]->click();
         QCOMPARE(launcher.targets(), QStringList{about.address(1)});

@@ -2,7 +2,7 @@
 // tag of the auto-complete list has a page in the reference, and no link inside the help leads
 // nowhere.
 
-#include "TestEnv.h"
+#include "WindowTestCase.h"
 #include "app/MenuTables.h"
 #include "app/frmMyMDI.h"
 #include "help/HelpFiles.h"
@@ -75,13 +75,11 @@ void collectMenu(const QMenu* menu, QSet<QString>& captions) {
 
 } // namespace
 
-class TestHelpContent : public QObject {
+class TestHelpContent : public WindowTestCase {
     Q_OBJECT
 private slots:
     // Every menu of both menu bars, every popup menu and every toolbar button.
     void everyCaptionIsInTheManual() {
-        TestEnv env;
-        env.skipFirstRun();
         auto main = env.start();
 
         QSet<QString> captions;

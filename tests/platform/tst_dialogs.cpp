@@ -3,6 +3,13 @@
 
 #include <QtTest>
 
+namespace {
+QStringList faults;
+void collect(const QString& fault) {
+    faults << fault;
+}
+} // namespace
+
 class TestDialogs : public QObject {
     Q_OBJECT
 private slots:
@@ -12,16 +19,41 @@ private slots:
         script.answerFile("/tmp/x.txt");
         QCOMPARE(Dialogs::message(nullptr, "Q?", Dialogs::Buttons::YesNo), int(Dialogs::No));
         QCOMPARE(Dialogs::saveFile(nullptr, {}), QString("/tmp/x.txt"));
-        // A plain OK box needs no answer.
-        QCOMPARE(Dialogs::message(nullptr, "Note"), int(Dialogs::Ok));
-        QCOMPARE(script.asks.size(), 3);
+        QCOMPARE(script.asks.size(), 2);
         QCOMPARE(script.asks[0].title, Dialogs::applicationTitle());
-        QCOMPARE(script.unanswered, 0);
-        // Nothing scripted: the question is cancelled and counted.
-        QCOMPARE(Dialogs::message(nullptr, "Q2", Dialogs::Buttons::YesNoCancel),
-                 int(Dialogs::Cancel));
-        QCOMPARE(script.unanswered, 1);
     }
+
+    // An OK box takes nothing meant for the next question unless the test expects it.
+    void okBoxesLeaveTheNextAnswerAlone() {
+        ScriptedDialogs script;
+        script.answerMessage(Dialogs::Ok);
+        QCOMPARE(Dialogs::message(nullptr, "Done."), int(Dialogs::Ok));
+        QCOMPARE(Dialogs::message(nullptr, "Go on?", Dialogs::Buttons::OkCancel), int(Dialogs::Ok));
+        script.expectOk();
+        QCOMPARE(Dialogs::message(nullptr, "Saved."), int(Dialogs::Ok));
+        QCOMPARE(script.pending(), 0);
+        QCOMPARE(script.messages(), (QStringList{"Done.", "Go on?", "Saved."}));
+    }
+
+    void unscriptedQuestionsAndUnusedAnswersAreFaults() {
+        faults.clear();
+        const auto previous = ScriptedDialogs::setFaultReporter(&collect);
+        {
+            ScriptedDialogs script;
+            QCOMPARE(Dialogs::message(nullptr, "Q2", Dialogs::Buttons::YesNoCancel),
+                     int(Dialogs::Cancel));
+            script.expectOk(); // an expected OK box answers no other question
+            QCOMPARE(Dialogs::input(nullptr, "Name?"), QString());
+            script.answerFile("/tmp/left.txt");
+        }
+        ScriptedDialogs::setFaultReporter(previous);
+        QCOMPARE(faults.size(), 3);
+        QVERIFY2(faults[0].contains("message box \"Q2\""), qPrintable(faults[0]));
+        QVERIFY2(faults[1].contains("input box \"Name?\""), qPrintable(faults[1]));
+        QVERIFY2(faults[2].contains("2 scripted answer(s) never asked for: an OK box, open dialog"),
+                 qPrintable(faults[2]));
+    }
+
     void filtersAndColours() {
         QCOMPARE(Dialogs::qtFilters(".txt|*.txt|All Files|*.*"),
                  QStringList({".txt (*.txt)", "All Files (*)"}));

@@ -1,3 +1,4 @@
+#include "Prerequisite.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextCodec.h"
 #include "platform/rtf/Rtf.h"
@@ -10,6 +11,7 @@
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 #include <QtTest>
+#include <optional>
 #include <unistd.h>
 
 using richtext::Kind;
@@ -148,14 +150,26 @@ private slots:
             writeFile(target, "old content");
             if (setup == "readonly-file") QFile::setPermissions(target, QFile::ReadOwner);
             if (setup == "readonly-folder") {
-                if (geteuid() == 0) QSKIP("root writes into read-only folders");
+                // The folder belongs to the user the save runs as (root writes anywhere).
+                if (geteuid() == 0)
+                    QCOMPARE(chown(QFile::encodeName(here.path()).constData(),
+                                   prerequisite::AsUnprivilegedUser::uid(),
+                                   prerequisite::AsUnprivilegedUser::gid()),
+                             0);
                 QFile::setPermissions(here.path(), QFile::ReadOwner | QFile::ExeOwner);
             }
         }
         RichTextBox box;
         box.setKind(Kind::Plain);
         box.setText("new content");
-        const richtext::FileResult r = box.saveFile(target, Kind::Plain);
+        richtext::FileResult r;
+        {
+            std::optional<prerequisite::AsUnprivilegedUser> user;
+            if (setup == "readonly-folder") user.emplace();
+            SCRIVLET_REQUIRE("nonroot", !user || user->ok(),
+                             "a user without root's rights (switching to nobody was refused)");
+            r = box.saveFile(target, Kind::Plain);
+        }
         QFile::setPermissions(here.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!r.ok);
         QCOMPARE(r.errorCode, code);
@@ -597,10 +611,10 @@ private slots:
 
     void editorCommandKeysAreLeftToTheMenus_data() {
         QTest::addColumn<int>("key");
-        QTest::newRow("Ctrl+U") << int(Qt::CTRL | Qt::Key_U);
-        QTest::newRow("Ctrl+T") << int(Qt::CTRL | Qt::Key_T);
-        QTest::newRow("Ctrl+L") << int(Qt::CTRL | Qt::Key_L);
-        QTest::newRow("Ctrl+D") << int(Qt::CTRL | Qt::Key_D);
+        QTest::newRow("Ctrl+U") << (Qt::CTRL | Qt::Key_U).toCombined();
+        QTest::newRow("Ctrl+T") << (Qt::CTRL | Qt::Key_T).toCombined();
+        QTest::newRow("Ctrl+L") << (Qt::CTRL | Qt::Key_L).toCombined();
+        QTest::newRow("Ctrl+D") << (Qt::CTRL | Qt::Key_D).toCombined();
     }
     void editorCommandKeysAreLeftToTheMenus() {
         QFETCH(int, key);

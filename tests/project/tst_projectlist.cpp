@@ -214,7 +214,7 @@ private slots:
         f.write(bytes);
         f.close();
         ScriptedDialogs script;
-        script.answerMessage(Dialogs::Ok); // what was left out
+        script.expectOk(); // what was left out
         projects->model().ProjectPath = path("big.prj");
         projects->LoadProject();
         script.answerMessage(answer);

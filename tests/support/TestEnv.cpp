@@ -12,15 +12,20 @@
 #include <QTest>
 
 TestEnv::TestEnv() {
+    renew();
+}
+
+void TestEnv::renew() {
+    dir = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path() + "/runtime"));
-    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.path() + "/state")); // recovery copies
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir->path() + "/runtime"));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir->path() + "/state")); // recovery copies
     QDir().mkpath(configHome());
     QDir().mkpath(dataHome());
     QDir().mkpath(work());
-    QDir().mkpath(dir.path() + "/runtime");
-    QFile::setPermissions(dir.path() + "/runtime",
+    QDir().mkpath(dir->path() + "/runtime");
+    QFile::setPermissions(dir->path() + "/runtime",
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -32,6 +37,10 @@ QString TestEnv::settingsFile() const {
 
 void TestEnv::skipFirstRun() {
     writeFile(AppPaths::firstRunRecord(), "1\n");
+}
+
+void TestEnv::forgetFirstRun() {
+    QFile::remove(AppPaths::firstRunRecord());
 }
 
 std::unique_ptr<frmMyMDI> TestEnv::start(const QString& commandLine) {

@@ -15,18 +15,21 @@ public:
     // Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR into a fresh temporary folder.
     TestEnv();
     ~TestEnv();
+    // Starts over in another fresh temporary folder.
+    void renew();
 
-    QString root() const { return dir.path(); }
-    QString configHome() const { return dir.path() + "/config"; }
-    QString dataHome() const { return dir.path() + "/data"; }
+    QString root() const { return dir->path(); }
+    QString configHome() const { return dir->path() + "/config"; }
+    QString dataHome() const { return dir->path() + "/data"; }
     QString settingsFile() const;
-    QString work() const { return dir.path() + "/work"; } // a folder for the test's own files
+    QString work() const { return dir->path() + "/work"; } // a folder for the test's own files
 
     // Creates the main window, shows it and runs its first activation.
     std::unique_ptr<frmMyMDI> start(const QString& commandLine = QString());
 
-    // Marks the first run as done so start() behaves like a later start.
+    // Marks the first run as done so start() behaves like a later start, or forgets it again.
     void skipFirstRun();
+    void forgetFirstRun();
 
     // Opens path through the open-path operation and returns the active document.
     static frmText* open(frmMyMDI& main, const QString& path);
@@ -41,5 +44,5 @@ public:
     static QByteArray readFile(const QString& path);
 
 private:
-    QTemporaryDir dir;
+    std::unique_ptr<QTemporaryDir> dir;
 };

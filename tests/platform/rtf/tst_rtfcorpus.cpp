@@ -1,5 +1,6 @@
 // Reads every file of the RTF corpus and compares the text and formatting runs with what
 // LibreOffice reads from the same file; then writes each document and reads it back.
+#include "Prerequisite.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QDir>
@@ -263,7 +264,7 @@ void TestRtfCorpus::reading_data() {
     QTest::addColumn<QString>("name");
     const QStringList files =
         QDir(corpusDir()).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
-    if (files.isEmpty()) QTest::newRow("no RTF corpus beside the sources") << QString();
+    SCRIVLET_REQUIRE("corpus", !files.isEmpty(), "the RTF corpus in ../shared/rtf-corpus");
     for (const QString& f : files)
         QTest::newRow(qPrintable(f)) << f.chopped(4);
 }
@@ -390,7 +391,9 @@ void TestRtfCorpus::roundTrip() {
 }
 
 void TestRtfCorpus::agreement() {
-    QVERIFY2(total.runs > 0, "no corpus runs compared");
+    SCRIVLET_REQUIRE("corpus", !QDir(corpusDir()).entryList({QStringLiteral("*.rtf")}).isEmpty(),
+                     "the RTF corpus in ../shared/rtf-corpus");
+    QVERIFY2(total.runs > 0, "the round trips feed this sum: run them with it");
     const double pct = 100.0 * total.agree / total.runs;
     qInfo().noquote() << QStringLiteral("RTF corpus: %1 of %2 formatting runs agree (%3%); %4 runs "
                                         "left out as known limits of the reference")

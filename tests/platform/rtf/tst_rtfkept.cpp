@@ -1,6 +1,7 @@
 // What word processors' files hold beyond the text we show: kept as RTF and written back in
 // place (footnotes, headers and footers, bookmarks, comments, equations, page settings),
 // shown where we can (footnote marks, page numbers, field results, symbol fonts).
+#include "Prerequisite.h"
 #include "platform/RichTextBox.h"
 #include "platform/rtf/Rtf.h"
 
@@ -187,7 +188,7 @@ void TestRtfKept::anchorsFollowEdits() {
 }
 
 void TestRtfKept::libreOfficeReadsTheSameAfterSaving() {
-    if (qEnvironmentVariableIsSet("SCRIVLET_NO_LIBREOFFICE")) QSKIP("SCRIVLET_NO_LIBREOFFICE set");
+    if (prerequisite::skipAllowed("libreoffice")) QSKIP("SCRIVLET_ALLOW_SKIP names libreoffice");
     QList<QByteArray> files;
     for (const char* n : {"footnote-header.libreoffice.rtf", "fields-symbols.hand.rtf"}) {
         const QByteArray original = fixture(QLatin1String(n));

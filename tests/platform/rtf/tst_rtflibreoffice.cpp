@@ -1,6 +1,6 @@
-// The writer against LibreOffice (SCRIVLET_NO_LIBREOFFICE=1 opts out where it cannot run): every
-// corpus document we write is opened by LibreOffice and saved as RTF again; reading that back must
-// give our text and formatting.
+// The writer against LibreOffice: every corpus document we write is opened by LibreOffice and
+// saved as RTF again; reading that back must give our text and formatting.
+#include "Prerequisite.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QDir>
@@ -60,14 +60,12 @@ private slots:
 
 void TestRtfLibreOffice::writtenFilesOpenInLibreOffice() {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) {
-        if (qEnvironmentVariableIsSet("SCRIVLET_NO_LIBREOFFICE")) QSKIP("no LibreOffice");
-        QFAIL("LibreOffice (soffice) is needed for this test");
-    }
+    SCRIVLET_REQUIRE("libreoffice", !soffice.isEmpty(),
+                     "LibreOffice (soffice, Debian's libreoffice-writer-nogui)");
     QDir corpus(QStringLiteral(SCRIVLET_RTF_CORPUS_DIR));
     QStringList names = corpus.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
     names = names.filter(QRegularExpression(QStringLiteral("^(?!large)")));
-    QVERIFY2(!names.isEmpty(), "no RTF corpus beside the sources");
+    SCRIVLET_REQUIRE("corpus", !names.isEmpty(), "the RTF corpus in ../shared/rtf-corpus");
 
     QTemporaryDir tmp;
     QDir(tmp.path()).mkdir(QStringLiteral("in"));
@@ -180,10 +178,8 @@ QString htmlText(QString html) {
 // Every corpus file, read and written by us, reads in LibreOffice as the original does.
 void TestRtfLibreOffice::libreOfficeReadsTheSameAfterOurRoundTrip() {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) {
-        if (qEnvironmentVariableIsSet("SCRIVLET_NO_LIBREOFFICE")) QSKIP("no LibreOffice");
-        QFAIL("LibreOffice (soffice) is needed for this test");
-    }
+    SCRIVLET_REQUIRE("libreoffice", !soffice.isEmpty(),
+                     "LibreOffice (soffice, Debian's libreoffice-writer-nogui)");
     QDir corpus(QStringLiteral(SCRIVLET_RTF_CORPUS_DIR));
     QStringList names = corpus.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
     names = names.filter(QRegularExpression(QStringLiteral("^(?!large)")));

@@ -1,4 +1,5 @@
 // Tables and lists: read, shown, written back; checked by our reader and by LibreOffice.
+#include "Prerequisite.h"
 #include "platform/RichTextBox.h"
 #include "platform/rtf/Rtf.h"
 
@@ -113,7 +114,7 @@ QStringList libreOffice(const QList<QByteArray>& rtfs, const QString& format) {
 }
 
 bool libreOfficeWanted() {
-    return !qEnvironmentVariableIsSet("SCRIVLET_NO_LIBREOFFICE");
+    return !prerequisite::skipAllowed("libreoffice");
 }
 
 } // namespace
@@ -190,7 +191,7 @@ void TestRtfStructure::tableFromCorpusSurvivesEditAndSave() {
     QVERIFY(t);
     QCOMPARE(t->rows() * t->columns(), 9);
     QCOMPARE(t->cellAt(2, 0).firstCursorPosition().block().text(), QStringLiteral("Banana"));
-    if (!libreOfficeWanted()) QSKIP("SCRIVLET_NO_LIBREOFFICE is set");
+    if (!libreOfficeWanted()) QSKIP("SCRIVLET_ALLOW_SKIP names libreoffice");
     const QStringList html = libreOffice({original, saved}, QStringLiteral("html"));
     QVERIFY2(html.size() == 2, "LibreOffice (soffice) is needed for this test");
     const auto cells = [](const QString& h) {
@@ -231,7 +232,7 @@ void TestRtfStructure::lists() {
 }
 
 void TestRtfStructure::listsInLibreOffice() {
-    if (!libreOfficeWanted()) QSKIP("SCRIVLET_NO_LIBREOFFICE is set");
+    if (!libreOfficeWanted()) QSKIP("SCRIVLET_ALLOW_SKIP names libreoffice");
     QTextDocument doc;
     rtf::read(kLists, doc);
     const QStringList txt = libreOffice({kLists, rtf::write(doc)}, QStringLiteral("txt:Text"));

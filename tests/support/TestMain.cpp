@@ -1,4 +1,0 @@
-// Keeps the support library non-empty whatever else it holds.
-namespace testsupport {
-int linked = 1;
-}

@@ -22,7 +22,8 @@ void describeOptions(QCommandLineParser& parser) {
     parser.addVersionOption();
     parser.addOption(QCommandLineOption(
         QStringLiteral("new-window"),
-        QStringLiteral("Start a window of its own instead of opening the files in the running one.")));
+        QStringLiteral(
+            "Start a window of its own instead of opening the files in the running one.")));
     parser.addPositionalArgument(
         QStringLiteral("files"),
         QStringLiteral("Files to open, in order; FILE:N or +N FILE opens at line N; - reads "

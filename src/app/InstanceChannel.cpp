@@ -18,7 +18,8 @@ const QByteArray Accepted = "opened";
 QByteArray encode(const commandline::Request& request, const QByteArray& input) {
     QJsonArray files;
     for (const commandline::FileRequest& f : request.files)
-        files.append(QJsonObject{{QStringLiteral("path"), f.path}, {QStringLiteral("line"), f.line}});
+        files.append(
+            QJsonObject{{QStringLiteral("path"), f.path}, {QStringLiteral("line"), f.line}});
     QJsonObject message{{QStringLiteral("files"), files}};
     if (request.readStandardInput)
         message.insert(QStringLiteral("stdin"), QString::fromLatin1(input.toBase64()));
@@ -38,7 +39,8 @@ bool decode(const QByteArray& bytes, commandline::Request& request, QByteArray& 
     }
     if (message.contains(QStringLiteral("stdin"))) {
         request.readStandardInput = true;
-        input = QByteArray::fromBase64(message.value(QStringLiteral("stdin")).toString().toLatin1());
+        input =
+            QByteArray::fromBase64(message.value(QStringLiteral("stdin")).toString().toLatin1());
     }
     return true;
 }

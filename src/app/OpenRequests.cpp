@@ -5,10 +5,10 @@
 #include "platform/RichTextBox.h"
 #include "platform/TextCodec.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <QFile>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <Qsci/qsciscintilla.h>
 
 namespace {
 
@@ -52,8 +52,7 @@ void openRequested(frmMyMDI& main, const commandline::Request& request, const QB
     }
     if (request.readStandardInput) {
         main.mnuNew_Click();
-        if (frmText* doc = main.activeDocument())
-        {
+        if (frmText* doc = main.activeDocument()) {
             textcodec::Format format;
             doc->RichTextBox1->setText(textcodec::decodeFile(input, &format));
             noteOpened(doc);

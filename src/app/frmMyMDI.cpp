@@ -845,8 +845,8 @@ void frmMyMDI::syncToolbarWithCommands() {
         QAction* a = route.item.isEmpty() ? toolbar->buttonAction(route.button)
                                           : toolbar->itemAction(route.button, route.item);
         if (!a) continue;
-        const bool usable = commandSet->isBound(route.command) &&
-                            commandSet->action(route.command)->isEnabled();
+        const bool usable =
+            commandSet->isBound(route.command) && commandSet->action(route.command)->isEnabled();
         a->setEnabled(usable && (!route.needsDocument || documentButtonsOn));
     }
 }

@@ -124,8 +124,10 @@ void AutoCompletePopup::placeList() {
     // Below the caret's line, or above it when the list would pass the area's bottom.
     int y = caret.bottom() + 1;
     if (y + height > area.bottom() + 1) {
-        if (caret.top() - height >= area.top()) y = caret.top() - height;
-        else y = qMax(area.top(), area.bottom() + 1 - height);
+        if (caret.top() - height >= area.top())
+            y = caret.top() - height;
+        else
+            y = qMax(area.top(), area.bottom() + 1 - height);
     }
     const int x = qBound(area.left(), caret.left(), area.right() + 1 - width);
     list->setGeometry(x, y, width, height);
@@ -159,9 +161,10 @@ QString AutoCompletePopup::acceptedText(const QStringList& sortedEntries, const 
     // A complete tag typed to its end stays as typed, and so does a word the type-ahead only
     // guessed a longer entry for: the user's own keys are never replaced by a guess.
     if (key == QLatin1Char('>') || key == QLatin1Char(' ')) {
-        const bool isEntry = std::binary_search(
-            sortedEntries.begin(), sortedEntries.end(), asTyped,
-            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        const bool isEntry = std::binary_search(sortedEntries.begin(), sortedEntries.end(), asTyped,
+                                                [](const QString& a, const QString& b) {
+                                                    return a.compare(b, Qt::CaseInsensitive) < 0;
+                                                });
         if (isEntry) return asTyped;
     }
     if (key == QLatin1Char('>') && !picked && highlighted.size() > typed.size()) return asTyped;

@@ -208,9 +208,9 @@ void frmText::mnuSaveFile_Click() {
 // A never-saved document is called "Untitled" + the first type's extension while it is saved.
 void frmText::nameForFirstSave() {
     const bool rich = RichTextBox1->kind() == richtext::Kind::Rich;
-    setCaption(QStringLiteral("Untitled") +
-               (rich ? QStringLiteral(".rtf")
-                     : host.documentTypes().lookup(QString()).defaultExtension));
+    setCaption(
+        QStringLiteral("Untitled") +
+        (rich ? QStringLiteral(".rtf") : host.documentTypes().lookup(QString()).defaultExtension));
 }
 
 void frmText::mnuSaveFileAs_Click() {

@@ -591,8 +591,10 @@ bool RichTextBox::isModified() const {
 }
 
 void RichTextBox::setUnmodified() {
-    if (QTextDocument* doc = backend->richDocument()) doc->setModified(false);
-    else if (auto* sci = qobject_cast<QsciScintilla*>(backend->widget())) sci->setModified(false);
+    if (QTextDocument* doc = backend->richDocument())
+        doc->setModified(false);
+    else if (auto* sci = qobject_cast<QsciScintilla*>(backend->widget()))
+        sci->setModified(false);
 }
 
 void RichTextBox::colourAs(const QString& path) {

@@ -110,8 +110,7 @@ private slots:
                                       : toolbar->itemAction(route.button, route.item);
                 const bool usable = main->commands().action(route.command)->isEnabled() &&
                                     (!route.needsDocument || main->AnyDocumentOpen());
-                if (button->isEnabled() != usable)
-                    return QString(route.button + '/' + route.item);
+                if (button->isEnabled() != usable) return QString(route.button + '/' + route.item);
             }
             return QString();
         };

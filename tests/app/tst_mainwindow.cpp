@@ -16,18 +16,18 @@
 #include "platform/SettingsStore.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QMenu>
 #include <QTreeWidget>
-#include <QDir>
-#include <QFileInfo>
 #include <QTreeWidgetItem>
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>

@@ -41,8 +41,8 @@ private slots:
         QTest::newRow("first") << area << 0 << QSize(640, 420) << QRect(0, 0, 640, 420);
         QTest::newRow("third") << area << 2 << QSize(640, 420) << QRect(60, 60, 640, 420);
         // (700 - 420) / 30 = 9 steps fit below: the tenth position wraps to the top left.
-        QTest::newRow("last before wrapping") << area << 9 << QSize(640, 420)
-                                              << QRect(270, 270, 640, 420);
+        QTest::newRow("last before wrapping")
+            << area << 9 << QSize(640, 420) << QRect(270, 270, 640, 420);
         QTest::newRow("wraps") << area << 10 << QSize(640, 420) << QRect(0, 0, 640, 420);
         QTest::newRow("fitted to a small area")
             << QRect(0, 0, 500, 300) << 3 << QSize(640, 420) << QRect(0, 0, 500, 300);

@@ -398,7 +398,8 @@ private slots:
         QVERIFY(QFileInfo(r + "/Alpha/Renamed \"it\"").isDir());
         QVERIFY(!QFileInfo::exists(r + "/Alpha/New Folder2"));
         QVERIFY(dialogs.messages().isEmpty());
-        QCOMPARE(host->moved, QStringList{r + "/Alpha/New Folder2 > " + r + "/Alpha/Renamed \"it\""});
+        QCOMPARE(host->moved,
+                 QStringList{r + "/Alpha/New Folder2 > " + r + "/Alpha/Renamed \"it\""});
     }
 
     void renameRefusals_data() {

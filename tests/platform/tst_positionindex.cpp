@@ -52,8 +52,7 @@ int referencePosition(const QByteArray& data, long byte) {
 
 bool startsCharacter(const QByteArray& data, long byte) {
     const qsizetype at = byte;
-    if (at > 0 && data.at(at - 1) == '\r' && at < data.size() && data.at(at) == '\n')
-        return false;
+    if (at > 0 && data.at(at - 1) == '\r' && at < data.size() && data.at(at) == '\n') return false;
     return at >= data.size() || (static_cast<unsigned char>(data.at(at)) & 0xC0) != 0x80;
 }
 

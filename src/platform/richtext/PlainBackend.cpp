@@ -719,7 +719,9 @@ qsizetype scanBytes(const char* hay, qsizetype size, qsizetype from, qsizetype t
     }
     // Either case of the first byte, each looked for window by window and remembered: a case
     // that does not occur must not cost a look through the rest of the document each time.
-    constexpr qsizetype Window = 64 * 1024;
+    // Windows start small and grow, so a near match (a run of Replace All) looks at little.
+    constexpr qsizetype FirstWindow = 1024, MaxWindow = 64 * 1024;
+    qsizetype window[2] = {FirstWindow, FirstWindow};
     const int cases[2] = {std::tolower(w[0]), std::toupper(w[0])};
     const int caseCount = cases[0] == cases[1] ? 1 : 2;
     qsizetype found[2] = {-1, -1}; // where the case was last found
@@ -730,7 +732,8 @@ qsizetype scanBytes(const char* hay, qsizetype size, qsizetype from, qsizetype t
         qsizetype horizon = PTRDIFF_MAX;
         for (int c = 0; c < caseCount; ++c) {
             if (found[c] < at && clearTo[c] <= at) {
-                const qsizetype limit = std::min(last + 1, at + Window);
+                const qsizetype limit = std::min(last + 1, at + window[c]);
+                window[c] = std::min(MaxWindow, window[c] * 2);
                 const void* p = std::memchr(h + at, cases[c], size_t(limit - at));
                 found[c] = p ? static_cast<const unsigned char*>(p) - h : -1;
                 clearTo[c] = p ? found[c] : limit;

@@ -28,7 +28,7 @@ public:
 
 class PositionIndex {
 public:
-    static constexpr long CheckpointLines = 64;
+    static constexpr long CheckpointLines = 16;
 
     explicit PositionIndex(const LineSource& source) : source(source) {}
 

@@ -26,6 +26,7 @@
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTextObjectInterface>
 #include <QUrl>
 
 namespace richtext {
@@ -48,12 +49,68 @@ bool isWordChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
+// Draws the text of kept shapes and text boxes where their anchors stand: a read-only box as
+// wide as the line, its paragraphs wrapped inside. Other kept groups take no room.
+class KeptTextView : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    using QObject::QObject;
+
+    QSizeF intrinsicSize(QTextDocument* doc, int position, const QTextFormat& format) override {
+        const QString text = format.stringProperty(rtf::KeptTextProperty);
+        if (text.isEmpty()) return {0, 0};
+        const QRectF r = textRect(doc, position, format.toCharFormat(), text);
+        return {r.width() + 2 * kPad, r.height() + 2 * kPad};
+    }
+
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int position,
+                    const QTextFormat& format) override {
+        const QString text = format.stringProperty(rtf::KeptTextProperty);
+        if (text.isEmpty()) return;
+        painter->save();
+        painter->setPen(QApplication::palette().color(QPalette::Mid));
+        painter->setBrush(QApplication::palette().color(QPalette::AlternateBase));
+        painter->drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+        const QTextCharFormat cf = format.toCharFormat();
+        painter->setFont(cf.font());
+        painter->setPen(cf.hasProperty(QTextFormat::ForegroundBrush)
+                            ? cf.foreground().color()
+                            : QApplication::palette().color(QPalette::Text));
+        const QRectF inner = rect.adjusted(kPad, kPad, -kPad, -kPad);
+        painter->drawText(inner, int(Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop), text);
+        painter->restore();
+        Q_UNUSED(doc)
+        Q_UNUSED(position)
+    }
+
+private:
+    static constexpr qreal kPad = 4;
+
+    // The wrapped text's size in the width its paragraph leaves.
+    static QRectF textRect(QTextDocument* doc, int position, const QTextCharFormat& cf,
+                           const QString& text) {
+        qreal width = doc->textWidth();
+        if (width <= 0) width = doc->pageSize().width();
+        if (width <= 0 || width > 100000) width = 600;
+        const QTextBlockFormat bf = doc->findBlock(position).blockFormat();
+        width -= 2 * doc->documentMargin() + bf.leftMargin() + bf.rightMargin() +
+                 qAbs(bf.textIndent()) + 2 * kPad + 2;
+        width = qMax<qreal>(width, 40);
+        const QFontMetricsF metrics(cf.font());
+        const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e6),
+                                              int(Qt::TextWordWrap | Qt::AlignLeft), text);
+        return {0, 0, width, r.height()};
+    }
+};
+
 } // namespace
 
 // --- The widget ----------------------------------------------------------------------------
 
 RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(true);
+    document()->documentLayout()->registerHandler(rtf::KeptObjectType, new KeptTextView(this));
 }
 
 bool RichEdit::isProtected(int from, int to) const {
@@ -957,3 +1014,5 @@ QRect RichBackend::caretRect() const {
 }
 
 } // namespace richtext
+
+#include "RichBackend.moc"

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
@@ -20,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 
 namespace {
 
@@ -105,6 +107,8 @@ private slots:
     void libreOfficeReadsTheSameAfterSaving();
     void plainCopyHasFootnoteMarksNotGroups();
     void headersFootersAndFootnotesShownReadOnly();
+    void shapeTextShownWhereTheShapeStands_data();
+    void shapeTextShownWhereTheShapeStands();
 };
 
 void TestRtfKept::keptGroupsComeBackByteForByte_data() {
@@ -237,6 +241,64 @@ void TestRtfKept::headersFootersAndFootnotesShownReadOnly() {
     QVERIFY(!box.textRTF().contains("Header: "));
     box.setTextRTF("{\\rtf1 plain}");
     QVERIFY(!box.findChild<QLabel*>(QStringLiteral("pageStrip")));
+}
+
+void TestRtfKept::shapeTextShownWhereTheShapeStands_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("boxText");
+    QTest::newRow("LibreOffice shape")
+        << QStringLiteral("shape-text.libreoffice.rtf")
+        << QStringLiteral("First line in the box\nSecond line in the box");
+    QTest::newRow("old drawing object") << QStringLiteral("drawing-object.hand.rtf")
+                                        << QString::fromUtf8("Old box caf\u00e9\nSecond paragraph");
+}
+
+void TestRtfKept::shapeTextShownWhereTheShapeStands() {
+    QFETCH(QString, name);
+    QFETCH(QString, boxText);
+    const QByteArray original = fixture(name);
+    QVERIFY(!original.isEmpty());
+    richtext::RichTextBox box;
+    box.resize(500, 400);
+    box.setTextRTF(original);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTextDocument* doc = box.richDocument();
+    int at = -1;
+    QTextCharFormat anchor;
+    for (QTextBlock b = doc->begin(); b.isValid() && at < 0; b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().hasProperty(rtf::KeptTextProperty)) {
+                at = it.fragment().position();
+                anchor = it.fragment().charFormat();
+                break;
+            }
+    QVERIFY(at >= 0);
+    QCOMPARE(anchor.objectType(), int(rtf::KeptObjectType));
+    QCOMPARE(anchor.stringProperty(rtf::KeptTextProperty), boxText);
+    // Drawn where the shape stands: its line is as tall as the box's two paragraphs.
+    const QTextBlock block = doc->findBlock(at);
+    const QTextLine line = block.layout()->lineForTextPosition(at - block.position());
+    QVERIFY(line.isValid());
+    QVERIFY2(line.height() > 2 * QFontMetricsF(anchor.font()).height(),
+             qPrintable(QString::number(line.height())));
+    // Read-only: not part of the text, and saved once, inside the kept group.
+    const QString probe = boxText.section(QLatin1Char('\n'), 1);
+    QVERIFY(!box.text().contains(probe));
+    QVERIFY(box.text().contains(QLatin1String(" after")));
+    const QByteArray saved = box.textRTF();
+    QVERIFY(saved.contains(rtf::keptRtf(anchor)));
+    QCOMPARE(saved.count(probe.toLatin1()), original.count(probe.toLatin1()));
+    QTextDocument again;
+    rtf::read(saved, again);
+    QCOMPARE(keptGroups(again), keptGroups(*doc));
+    // A plain copy carries neither the shown text nor the group.
+    box.selectAll();
+    box.copy();
+    const QString plain = QGuiApplication::clipboard()->text();
+    QVERIFY2(plain.contains(QLatin1String(" after")), qPrintable(plain));
+    QVERIFY(!plain.contains(probe));
+    QVERIFY(!plain.contains(QLatin1String("shp")) && !plain.contains(QLatin1String("dptx")));
 }
 
 QTEST_MAIN(TestRtfKept)

@@ -28,6 +28,7 @@
 #include <QTextList>
 #include <QTextObjectInterface>
 #include <QUrl>
+#include <algorithm>
 
 namespace richtext {
 
@@ -438,7 +439,9 @@ void RichBackend::select(int anchor, int caret) {
 void RichBackend::replaceSelection(const QString& text) {
     if (!grouping) {
         QTextCursor c = edit->textCursor();
-        c.insertText(withDocumentBreaks(text));
+        c.beginEditBlock();
+        insertKeepingAnchors(c, withDocumentBreaks(text));
+        c.endEditBlock();
         edit->setTextCursor(c);
         return;
     }
@@ -452,7 +455,33 @@ void RichBackend::replaceSelection(const QString& text) {
             groupCursor.beginEditBlock();
         blockOpen = groupStarted = true;
     }
-    groupCursor.insertText(withDocumentBreaks(text));
+    insertKeepingAnchors(groupCursor, withDocumentBreaks(text));
+}
+
+// The anchors of kept groups in a replaced selection (a bookmark in a replaced word) stay,
+// before the new text: a replacement, unlike a deletion, does not take the file's groups.
+void RichBackend::insertKeepingAnchors(QTextCursor& c, const QString& text) {
+    QList<QTextCharFormat> anchors;
+    const int from = c.selectionStart();
+    const int to = c.selectionEnd();
+    for (QTextBlock b = document->findBlock(from); from < to && b.isValid() && b.position() < to;
+         b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int s = qMax(from, f.position());
+            const int e = qMin(to, f.position() + f.length());
+            if (s < e && f.charFormat().objectType() == rtf::KeptObjectType)
+                for (int i = s; i < e; ++i)
+                    anchors << f.charFormat();
+        }
+    c.insertText(text);
+    if (anchors.isEmpty()) return;
+    const int end = c.position();
+    QTextCursor at(document);
+    at.setPosition(from);
+    for (const QTextCharFormat& f : anchors)
+        at.insertText(QString(QChar::ObjectReplacementCharacter), f);
+    c.setPosition(end + int(anchors.size()));
 }
 
 // --- RTF -----------------------------------------------------------------------------------
@@ -878,17 +907,26 @@ int RichBackend::find(const QString& needle, int start, int end, int options) {
     const QString what = textcodec::convertLineBreaks(needle, textcodec::LineEnding::CRLF);
     const Qt::CaseSensitivity cs = (options & MatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const bool whole = options & WholeWord;
-    // Scans hay (control positions from base) for a match inside [start, end).
-    auto scan = [&](const QString& hay, int base) -> int {
-        qsizetype at = hay.indexOf(what, qMax(0, start - base), cs);
+    // Scans text (control positions from base) for a match inside [start, end). The anchors
+    // of kept groups are left out of what it sees: a bookmark inside a word is no letter of it.
+    QList<int> offsets; // per character seen, its offset in text, when anchors were left out
+    auto scan = [&](const QString& text, int base) -> int {
+        QString hay = text;
+        const bool mapped = withoutKeptAnchors(hay, base, offsets);
+        auto offset = [&](qsizetype i) { return mapped ? offsets[i] : int(i); };
+        qsizetype from = qMax(0, start - base);
+        if (mapped) from = std::lower_bound(offsets.begin(), offsets.end(), from) - offsets.begin();
+        qsizetype at = hay.indexOf(what, from, cs);
         for (; at >= 0; at = hay.indexOf(what, at + 1, cs)) {
             const qsizetype stop = at + what.size();
-            if (base + stop > end) return -1;
+            const int first = base + offset(at);
+            const int last = base + offset(stop - 1) + 1;
+            if (last > end) return -1;
             if (whole && ((at > 0 && isWordChar(hay.at(at - 1))) ||
                           (stop < hay.size() && isWordChar(hay.at(stop)))))
                 continue;
-            select(base + int(at), base + int(stop));
-            return base + int(at);
+            select(first, last);
+            return first;
         }
         return -1;
     };
@@ -907,6 +945,36 @@ int RichBackend::find(const QString& needle, int start, int end, int options) {
         if (found >= 0) return found;
     }
     return -1;
+}
+
+bool RichBackend::isKeptAnchor(int docPos) const {
+    QTextCursor c(document);
+    c.setPosition(docPos + 1);
+    return c.charFormat().objectType() == rtf::KeptObjectType;
+}
+
+bool RichBackend::withoutKeptAnchors(QString& text, int base, QList<int>& offsets) const {
+    if (!text.contains(QChar::ObjectReplacementCharacter)) return false;
+    QString kept;
+    kept.reserve(text.size());
+    offsets.clear();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QChar::ObjectReplacementCharacter &&
+            isKeptAnchor(toDocument(base + int(i))))
+            continue;
+        kept += text.at(i);
+        offsets << int(i);
+    }
+    if (kept.size() == text.size()) return false;
+    text = kept;
+    return true;
+}
+
+QString RichBackend::searchText(int from, int to) const {
+    QString t = textRange(from, to);
+    QList<int> offsets;
+    withoutKeptAnchors(t, qBound(0, from, length()), offsets);
+    return t;
 }
 
 void RichBackend::beginUndoGroup() {

@@ -103,6 +103,7 @@ public:
 
     void print(QPrinter* printer) override;
     int find(const QString& text, int start, int end, int options) override;
+    QString searchText(int from, int to) const override;
     void beginUndoGroup() override;
     void endUndoGroup() override;
     void pauseUndoGroup() override;
@@ -132,6 +133,11 @@ private:
     template <typename T, typename Get> std::optional<T> uniformChar(Get get) const;
     template <typename T, typename Get> std::optional<T> uniformBlock(Get get) const;
     void emitSelectionIfMoved();
+    bool isKeptAnchor(int docPos) const;
+    void insertKeepingAnchors(QTextCursor& cursor, const QString& text);
+    // Leaves the anchors of kept groups out of text (control positions from base); offsets
+    // gets the offset in text of each character left. False when there were none.
+    bool withoutKeptAnchors(QString& text, int base, QList<int>& offsets) const;
 
     RichEdit* edit;
     QTextDocument* document;

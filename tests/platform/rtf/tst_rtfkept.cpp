@@ -107,6 +107,8 @@ private slots:
     void libreOfficeReadsTheSameAfterSaving();
     void plainCopyHasFootnoteMarksNotGroups();
     void headersFootersAndFootnotesShownReadOnly();
+    void findSeesThroughKeptAnchors_data();
+    void findSeesThroughKeptAnchors();
     void shapeTextShownWhereTheShapeStands_data();
     void shapeTextShownWhereTheShapeStands();
 };
@@ -241,6 +243,36 @@ void TestRtfKept::headersFootersAndFootnotesShownReadOnly() {
     QVERIFY(!box.textRTF().contains("Header: "));
     box.setTextRTF("{\\rtf1 plain}");
     QVERIFY(!box.findChild<QLabel*>(QStringLiteral("pageStrip")));
+}
+
+void TestRtfKept::findSeesThroughKeptAnchors_data() {
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<int>("options");
+    // "A{\\*\\bkmkstart mark}marked{\\*\\bkmkend mark} word" in the hand-made file
+    QTest::newRow("bookmark start inside a word") << "Amarked" << int(richtext::WholeWord);
+    QTest::newRow("bookmark end before a blank") << "marked word" << int(richtext::MatchCase);
+    QTest::newRow("across a paragraph break") << "7.\r\nAmarked" << 0;
+}
+
+void TestRtfKept::findSeesThroughKeptAnchors() {
+    QFETCH(QString, needle);
+    QFETCH(int, options);
+    richtext::RichTextBox box;
+    box.setTextRTF(fixture(QStringLiteral("fields-symbols.hand.rtf")));
+    const int at = box.find(needle, 0, options);
+    QVERIFY(at >= 0);
+    QCOMPARE(box.selStart(), at);
+    QVERIFY(box.selText().contains(QChar::ObjectReplacementCharacter));
+    QCOMPARE(box.selSearchText(), needle);
+    // Replacing the match keeps the groups anchored in it.
+    box.setSelText(QStringLiteral("REPLACED"));
+    const QByteArray out = box.textRTF();
+    QVERIFY2(out.contains("REPLACED"), out.constData());
+    QVERIFY(out.contains("{\\*\\bkmkstart mark}"));
+    QVERIFY(out.contains("{\\*\\bkmkend mark}"));
+    QCOMPARE(box.selStart(), int(box.text().indexOf(QLatin1String("REPLACED"))) + 8);
+    box.undo();
+    QVERIFY(box.textRTF().contains("{\\*\\bkmkstart mark}marked{\\*\\bkmkend mark} word"));
 }
 
 void TestRtfKept::shapeTextShownWhereTheShapeStands_data() {

@@ -334,6 +334,17 @@ RichBackend::RichBackend(RichTextBox* box)
     QObject::connect(document, &QTextDocument::contentsChanged, edit, [this] {
         if (!loading) emit this->box->changed();
     });
+    // The footnotes strip follows deleted marks and marks an undo or a paste brings back,
+    // once the edits of a moment are done.
+    stripTimer.setSingleShot(true);
+    stripTimer.setInterval(150);
+    QObject::connect(&stripTimer, &QTimer::timeout, edit, [this] { refreshStrips(); });
+    QObject::connect(document, &QTextDocument::contentsChange, edit,
+                     [this](int from, int removed, int added) {
+                         if (loading || reading || stripTimer.isActive()) return;
+                         if ((removed > 0 && notesShown) || hasFootnoteMark(from, from + added))
+                             stripTimer.start();
+                     });
     QObject::connect(edit, &QTextEdit::cursorPositionChanged, edit,
                      [this] { emitSelectionIfMoved(); });
     QObject::connect(edit, &QTextEdit::selectionChanged, edit, [this] { emitSelectionIfMoved(); });
@@ -495,9 +506,31 @@ void RichBackend::setTextRTF(const QByteArray& data) {
         setText(QString::fromUtf8(data));
         return;
     }
+    reading = true;
     rtf::read(data, *document);
-    edit->setPageStrips(rtf::headersAndFooters(*document), rtf::footnotes(*document));
+    reading = false;
+    headerLines = rtf::headersAndFooters(*document);
+    refreshStrips();
     edit->setTextCursor(QTextCursor(document));
+}
+
+void RichBackend::refreshStrips() {
+    stripTimer.stop();
+    const QStringList notes = rtf::footnotes(*document);
+    notesShown = !notes.isEmpty();
+    edit->setPageStrips(headerLines, notes);
+}
+
+bool RichBackend::hasFootnoteMark(int from, int to) const {
+    for (QTextBlock b = document->findBlock(from); from < to && b.isValid() && b.position() < to;
+         b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.position() < to && f.position() + f.length() > from &&
+                f.charFormat().intProperty(rtf::SpecialCharProperty) == 2)
+                return true;
+        }
+    return false;
 }
 
 QByteArray RichBackend::selRTF() const {
@@ -860,7 +893,8 @@ void RichBackend::loadRtf(const QByteArray& data) {
         rtf::read(data, *document);
     else
         setText(textcodec::decodeFile(data, nullptr));
-    edit->setPageStrips(rtf::headersAndFooters(*document), rtf::footnotes(*document));
+    headerLines = rtf::headersAndFooters(*document);
+    refreshStrips();
     document->setUndoRedoEnabled(true);
     document->setModified(false);
     edit->setTextCursor(QTextCursor(document));

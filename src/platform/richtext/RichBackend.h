@@ -7,6 +7,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 class QLabel;
 
@@ -135,6 +136,8 @@ private:
     void emitSelectionIfMoved();
     bool isKeptAnchor(int docPos) const;
     void insertKeepingAnchors(QTextCursor& cursor, const QString& text);
+    void refreshStrips();
+    bool hasFootnoteMark(int from, int to) const; // in document positions [from, to)
     // Leaves the anchors of kept groups out of text (control positions from base); offsets
     // gets the offset in text of each character left. False when there were none.
     bool withoutKeptAnchors(QString& text, int base, QList<int>& offsets) const;
@@ -149,6 +152,10 @@ private:
     bool groupStarted = false;
     bool blockOpen = false;  // the group's edit block, closed while the window repaints
     QTextCursor groupCursor; // the selection while grouping
+    QStringList headerLines; // the page strip's, as read
+    bool notesShown = false;
+    bool reading = false; // a whole document is being read in
+    QTimer stripTimer;
 };
 
 } // namespace richtext

@@ -107,6 +107,7 @@ private slots:
     void libreOfficeReadsTheSameAfterSaving();
     void plainCopyHasFootnoteMarksNotGroups();
     void headersFootersAndFootnotesShownReadOnly();
+    void footnotesStripFollowsEditsAndUndo();
     void findSeesThroughKeptAnchors_data();
     void findSeesThroughKeptAnchors();
     void shapeTextShownWhereTheShapeStands_data();
@@ -243,6 +244,33 @@ void TestRtfKept::headersFootersAndFootnotesShownReadOnly() {
     QVERIFY(!box.textRTF().contains("Header: "));
     box.setTextRTF("{\\rtf1 plain}");
     QVERIFY(!box.findChild<QLabel*>(QStringLiteral("pageStrip")));
+}
+
+void TestRtfKept::footnotesStripFollowsEditsAndUndo() {
+    richtext::RichTextBox box;
+    box.setTextRTF(fixture(QStringLiteral("footnote-header.libreoffice.rtf")));
+    box.show();
+    auto notes = [&box] { return box.findChild<QLabel*>(QStringLiteral("notesStrip")); };
+    QVERIFY(notes());
+    const int mark = box.find(QStringLiteral("note1"), 0, 0) + 4;
+    QVERIFY(mark > 4);
+    // The mark and the footnote's anchor after it
+    QCOMPARE(box.text().at(mark + 1), QChar(QChar::ObjectReplacementCharacter));
+    box.setSelStart(mark);
+    box.setSelLength(2);
+    box.del();
+    QVERIFY(!box.textRTF().contains("\\footnote"));
+    QTRY_VERIFY(!notes());
+    QVERIFY(box.findChild<QLabel*>(QStringLiteral("pageStrip"))); // headers stay
+    box.undo();
+    QTRY_VERIFY(notes());
+    QVERIFY2(notes()->text().contains(QLatin1String("The footnote text.")),
+             qPrintable(notes()->text()));
+    // Typing elsewhere leaves the strip as it is.
+    box.setSelStart(0);
+    box.setSelText(QStringLiteral("New "));
+    QTest::qWait(300);
+    QVERIFY(notes());
 }
 
 void TestRtfKept::findSeesThroughKeptAnchors_data() {

@@ -342,7 +342,8 @@ RichBackend::RichBackend(RichTextBox* box)
     QObject::connect(document, &QTextDocument::contentsChange, edit,
                      [this](int from, int removed, int added) {
                          if (loading || reading || stripTimer.isActive()) return;
-                         if ((removed > 0 && notesShown) || hasFootnoteMark(from, from + added))
+                         if ((removed > 0 && (notesShown || headersInText)) ||
+                             hasStripAnchor(from, from + added))
                              stripTimer.start();
                      });
     QObject::connect(edit, &QTextEdit::cursorPositionChanged, edit,
@@ -509,25 +510,30 @@ void RichBackend::setTextRTF(const QByteArray& data) {
     reading = true;
     rtf::read(data, *document);
     reading = false;
-    headerLines = rtf::headersAndFooters(*document);
     refreshStrips();
     edit->setTextCursor(QTextCursor(document));
 }
 
 void RichBackend::refreshStrips() {
     stripTimer.stop();
+    const QStringList headers = rtf::headersAndFooters(*document, &headersInText);
     const QStringList notes = rtf::footnotes(*document);
     notesShown = !notes.isEmpty();
-    edit->setPageStrips(headerLines, notes);
+    edit->setPageStrips(headers, notes);
 }
 
-bool RichBackend::hasFootnoteMark(int from, int to) const {
+bool RichBackend::hasStripAnchor(int from, int to) const {
     for (QTextBlock b = document->findBlock(from); from < to && b.isValid() && b.position() < to;
          b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            if (f.position() < to && f.position() + f.length() > from &&
-                f.charFormat().intProperty(rtf::SpecialCharProperty) == 2)
+            if (f.position() >= to || f.position() + f.length() <= from) continue;
+            const QTextCharFormat cf = f.charFormat();
+            if (cf.intProperty(rtf::SpecialCharProperty) == 2) return true; // a footnote mark
+            if (cf.objectType() != rtf::KeptObjectType) continue;
+            const QString kept = cf.stringProperty(rtf::KeptRtfProperty);
+            if (kept.startsWith(QLatin1String("{\\header")) ||
+                kept.startsWith(QLatin1String("{\\footer")))
                 return true;
         }
     return false;
@@ -893,7 +899,6 @@ void RichBackend::loadRtf(const QByteArray& data) {
         rtf::read(data, *document);
     else
         setText(textcodec::decodeFile(data, nullptr));
-    headerLines = rtf::headersAndFooters(*document);
     refreshStrips();
     document->setUndoRedoEnabled(true);
     document->setModified(false);

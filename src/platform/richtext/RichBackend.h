@@ -137,7 +137,8 @@ private:
     bool isKeptAnchor(int docPos) const;
     void insertKeepingAnchors(QTextCursor& cursor, const QString& text);
     void refreshStrips();
-    bool hasFootnoteMark(int from, int to) const; // in document positions [from, to)
+    // Whether [from, to) (document positions) holds a footnote mark or a header's anchor.
+    bool hasStripAnchor(int from, int to) const;
     // Leaves the anchors of kept groups out of text (control positions from base); offsets
     // gets the offset in text of each character left. False when there were none.
     bool withoutKeptAnchors(QString& text, int base, QList<int>& offsets) const;
@@ -152,9 +153,9 @@ private:
     bool groupStarted = false;
     bool blockOpen = false;  // the group's edit block, closed while the window repaints
     QTextCursor groupCursor; // the selection while grouping
-    QStringList headerLines; // the page strip's, as read
     bool notesShown = false;
-    bool reading = false; // a whole document is being read in
+    bool headersInText = false; // headers of later sections, anchored in the text
+    bool reading = false;       // a whole document is being read in
     QTimer stripTimer;
 };
 

@@ -101,9 +101,10 @@ private:
     std::unordered_map<qint64, Group> groups_;
 };
 
-// The text of the document's headers and footers (kept groups before its text), one line
-// each as "Header: ..." or "Footer: ...", for showing them read-only beside the text.
-QStringList headersAndFooters(const QTextDocument& document);
+// The text of the document's headers and footers (kept groups before its text and, for later
+// sections, in it), one line each as "Header: ..." or "Footer: ...", for showing them
+// read-only beside the text. inText tells whether any of them stands in the text.
+QStringList headersAndFooters(const QTextDocument& document, bool* inText = nullptr);
 
 // The document's footnotes, "<mark> <text>" each, from the marks (\\chftn) and their tooltips.
 QStringList footnotes(const QTextDocument& document);

@@ -107,7 +107,8 @@ private slots:
     void libreOfficeReadsTheSameAfterSaving();
     void plainCopyHasFootnoteMarksNotGroups();
     void headersFootersAndFootnotesShownReadOnly();
-    void footnotesStripFollowsEditsAndUndo();
+    void stripsFollowEditsAndUndo_data();
+    void stripsFollowEditsAndUndo();
     void findSeesThroughKeptAnchors_data();
     void findSeesThroughKeptAnchors();
     void shapeTextShownWhereTheShapeStands_data();
@@ -246,31 +247,53 @@ void TestRtfKept::headersFootersAndFootnotesShownReadOnly() {
     QVERIFY(!box.findChild<QLabel*>(QStringLiteral("pageStrip")));
 }
 
-void TestRtfKept::footnotesStripFollowsEditsAndUndo() {
+void TestRtfKept::stripsFollowEditsAndUndo_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("strip");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("before"); // the text before the anchors to delete
+    QTest::addColumn<int>("length");
+    // the mark and the footnote's anchor after it
+    QTest::newRow("footnote") << fixture(QStringLiteral("footnote-header.libreoffice.rtf"))
+                              << "notesStrip"
+                              << "The footnote text."
+                              << "a note" << 2;
+    QTest::newRow("header of a later section")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard First section.\\par\\sect"
+                      "\\sectd{\\header\\pard Second header\\par}\\pard Second section.\\par}")
+        << "pageStrip"
+        << "Header: Second header"
+        << "First section.\r\n"
+        << 1;
+}
+
+void TestRtfKept::stripsFollowEditsAndUndo() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, strip);
+    QFETCH(QString, line);
+    QFETCH(QString, before);
+    QFETCH(int, length);
     richtext::RichTextBox box;
-    box.setTextRTF(fixture(QStringLiteral("footnote-header.libreoffice.rtf")));
+    box.setTextRTF(rtf);
     box.show();
-    auto notes = [&box] { return box.findChild<QLabel*>(QStringLiteral("notesStrip")); };
-    QVERIFY(notes());
-    const int mark = box.find(QStringLiteral("note1"), 0, 0) + 4;
-    QVERIFY(mark > 4);
-    // The mark and the footnote's anchor after it
-    QCOMPARE(box.text().at(mark + 1), QChar(QChar::ObjectReplacementCharacter));
-    box.setSelStart(mark);
-    box.setSelLength(2);
+    auto shown = [&] {
+        const auto* label = box.findChild<QLabel*>(strip);
+        return label ? label->text() : QString();
+    };
+    QVERIFY2(shown().contains(line), qPrintable(shown()));
+    const int at = int(box.text().indexOf(before) + before.size());
+    QCOMPARE(box.text().at(at + length - 1), QChar(QChar::ObjectReplacementCharacter));
+    box.setSelStart(at);
+    box.setSelLength(length);
     box.del();
-    QVERIFY(!box.textRTF().contains("\\footnote"));
-    QTRY_VERIFY(!notes());
-    QVERIFY(box.findChild<QLabel*>(QStringLiteral("pageStrip"))); // headers stay
+    QTRY_VERIFY(!shown().contains(line));
     box.undo();
-    QTRY_VERIFY(notes());
-    QVERIFY2(notes()->text().contains(QLatin1String("The footnote text.")),
-             qPrintable(notes()->text()));
+    QTRY_VERIFY(shown().contains(line));
     // Typing elsewhere leaves the strip as it is.
     box.setSelStart(0);
     box.setSelText(QStringLiteral("New "));
     QTest::qWait(300);
-    QVERIFY(notes());
+    QVERIFY(shown().contains(line));
 }
 
 void TestRtfKept::findSeesThroughKeptAnchors_data() {

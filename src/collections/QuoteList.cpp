@@ -1,35 +1,14 @@
 #include "collections/QuoteList.h"
 
 #include "collections/TextFileRead.h"
+#include "platform/TextCodec.h"
 
 #include <QStringMatcher>
 
 namespace quotes {
 
 QStringList split(const QString& text, int* dropped) {
-    QStringList lines;
-    int left = 0;
-    const QChar* p = text.constData();
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    auto take = [&](qsizetype end) {
-        const qsizetype length = end - start;
-        if (length == 0) return;
-        if (length > MaxQuoteLength || lines.size() >= MaxQuotes)
-            ++left;
-        else
-            lines << QString(p + start, length);
-    };
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = p[i];
-        if (c != u'\r' && c != u'\n') continue;
-        take(i);
-        if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
-        start = i + 1;
-    }
-    take(n);
-    if (dropped) *dropped = left;
-    return lines;
+    return textcodec::listLines(text, MaxQuoteLength, MaxQuotes, dropped);
 }
 
 LoadResult load(const QString& path) {

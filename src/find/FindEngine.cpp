@@ -32,8 +32,8 @@ void FindEngine::yieldIfDue(bool force) {
 
 bool FindEngine::selectionMatches(const richtext::RichTextBox* box) const {
     if (!box || FindText.isEmpty() || box->selLength() == 0) return false;
-    return box->selText().compare(FindText,
-                                  FindMatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+    return box->selSearchText().compare(FindText, FindMatchCase ? Qt::CaseSensitive
+                                                                : Qt::CaseInsensitive) == 0;
 }
 
 int FindEngine::searchFrom(richtext::RichTextBox* box, int start, int options) {

@@ -20,7 +20,7 @@ frmFind* FindSession::dialog() {
 
 void FindSession::openDialog(bool replaceMode) {
     frmText* doc = main.activeDocument();
-    const QString selected = doc ? doc->RichTextBox1->selText() : QString();
+    const QString selected = doc ? doc->RichTextBox1->selSearchText() : QString();
     dialog()->openDialog(replaceMode, selected);
 }
 

@@ -213,6 +213,10 @@ void RichTextBox::setSelLength(int length) {
 QString RichTextBox::selText() const {
     return backend->textRange(backend->selStart(), backend->selEnd());
 }
+
+QString RichTextBox::selSearchText() const {
+    return backend->searchText(backend->selStart(), backend->selEnd());
+}
 void RichTextBox::setSelText(const QString& text) {
     backend->replaceSelection(text);
 }

@@ -70,6 +70,7 @@ public:
     int selLength() const;
     void setSelLength(int length);
     QString selText() const;
+    QString selSearchText() const;        // the selection as find sees it
     void setSelText(const QString& text); // caret after the new text
     QByteArray selRTF() const;
     void setSelRTF(const QByteArray& rtfOrText); // plain text when it is not RTF

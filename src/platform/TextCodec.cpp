@@ -387,4 +387,30 @@ QString decodeNarrow(const QByteArray& data) {
                                     : decode(begin, size, Encoding::Windows1252);
 }
 
+QStringList listLines(const QString& text, qsizetype maxLength, qsizetype maxLines, int* leftOut) {
+    QStringList lines;
+    int left = 0;
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    auto take = [&](qsizetype end) {
+        const qsizetype length = end - start;
+        if (length == 0) return; // empty lines are no entries
+        if (length > maxLength || lines.size() >= maxLines)
+            ++left;
+        else
+            lines << QString(p + start, length);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = p[i];
+        if (c != u'\r' && c != u'\n') continue;
+        take(i);
+        if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    take(n); // a last line without its line end
+    if (leftOut) *leftOut = left;
+    return lines;
+}
+
 } // namespace textcodec

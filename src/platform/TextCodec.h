@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace textcodec {
@@ -91,6 +92,10 @@ bool fitsWindows1252(QStringView text);
 // The text of a whole file, its encoding found as on load: a byte order mark, else UTF-8
 // when the bytes are valid UTF-8, else Windows-1252. *format also gets the line endings.
 QString decodeFile(const QByteArray& bytes, Format* format);
+
+// The non-empty lines of a list file (ended by CR LF, LF or CR). Lines longer than maxLength,
+// and every line after the first maxLines, are left out and counted in *leftOut.
+QStringList listLines(const QString& text, qsizetype maxLength, qsizetype maxLines, int* leftOut);
 
 // Rewrites every line break (CR LF, LF or CR) as the given one.
 QString convertLineBreaks(QStringView text, LineEnding to);

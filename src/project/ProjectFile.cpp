@@ -17,29 +17,7 @@ QByteArray encode(const QStringList& entries) {
 
 QStringList decode(const QByteArray& data, int* dropped) {
     const QString text = textcodec::decodeNarrow(data);
-    QStringList entries;
-    int left = 0;
-    const QChar* p = text.constData();
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    auto take = [&](qsizetype end) {
-        const qsizetype len = end - start;
-        if (len == 0) return; // empty lines are skipped
-        if (len > MaxEntryLength || entries.size() >= MaxEntries)
-            ++left;
-        else
-            entries << QString(p + start, len);
-    };
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = p[i];
-        if (c != u'\r' && c != u'\n') continue;
-        take(i);
-        if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
-        start = i + 1;
-    }
-    take(n); // a last line without its line end
-    if (dropped) *dropped = left;
-    return entries;
+    return textcodec::listLines(text, MaxEntryLength, MaxEntries, dropped);
 }
 
 ReadResult read(const QString& path) {

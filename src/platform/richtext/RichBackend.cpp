@@ -26,7 +26,9 @@
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTextObjectInterface>
 #include <QUrl>
+#include <algorithm>
 
 namespace richtext {
 
@@ -48,12 +50,68 @@ bool isWordChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
+// Draws the text of kept shapes and text boxes where their anchors stand: a read-only box as
+// wide as the line, its paragraphs wrapped inside. Other kept groups take no room.
+class KeptTextView : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    using QObject::QObject;
+
+    QSizeF intrinsicSize(QTextDocument* doc, int position, const QTextFormat& format) override {
+        const QString text = format.stringProperty(rtf::KeptTextProperty);
+        if (text.isEmpty()) return {0, 0};
+        const QRectF r = textRect(doc, position, format.toCharFormat(), text);
+        return {r.width() + 2 * kPad, r.height() + 2 * kPad};
+    }
+
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int position,
+                    const QTextFormat& format) override {
+        const QString text = format.stringProperty(rtf::KeptTextProperty);
+        if (text.isEmpty()) return;
+        painter->save();
+        painter->setPen(QApplication::palette().color(QPalette::Mid));
+        painter->setBrush(QApplication::palette().color(QPalette::AlternateBase));
+        painter->drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+        const QTextCharFormat cf = format.toCharFormat();
+        painter->setFont(cf.font());
+        painter->setPen(cf.hasProperty(QTextFormat::ForegroundBrush)
+                            ? cf.foreground().color()
+                            : QApplication::palette().color(QPalette::Text));
+        const QRectF inner = rect.adjusted(kPad, kPad, -kPad, -kPad);
+        painter->drawText(inner, int(Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop), text);
+        painter->restore();
+        Q_UNUSED(doc)
+        Q_UNUSED(position)
+    }
+
+private:
+    static constexpr qreal kPad = 4;
+
+    // The wrapped text's size in the width its paragraph leaves.
+    static QRectF textRect(QTextDocument* doc, int position, const QTextCharFormat& cf,
+                           const QString& text) {
+        qreal width = doc->textWidth();
+        if (width <= 0) width = doc->pageSize().width();
+        if (width <= 0 || width > 100000) width = 600;
+        const QTextBlockFormat bf = doc->findBlock(position).blockFormat();
+        width -= 2 * doc->documentMargin() + bf.leftMargin() + bf.rightMargin() +
+                 qAbs(bf.textIndent()) + 2 * kPad + 2;
+        width = qMax<qreal>(width, 40);
+        const QFontMetricsF metrics(cf.font());
+        const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e6),
+                                              int(Qt::TextWordWrap | Qt::AlignLeft), text);
+        return {0, 0, width, r.height()};
+    }
+};
+
 } // namespace
 
 // --- The widget ----------------------------------------------------------------------------
 
 RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(true);
+    document()->documentLayout()->registerHandler(rtf::KeptObjectType, new KeptTextView(this));
 }
 
 bool RichEdit::isProtected(int from, int to) const {
@@ -276,6 +334,18 @@ RichBackend::RichBackend(RichTextBox* box)
     QObject::connect(document, &QTextDocument::contentsChanged, edit, [this] {
         if (!loading) emit this->box->changed();
     });
+    // The footnotes strip follows deleted marks and marks an undo or a paste brings back,
+    // once the edits of a moment are done.
+    stripTimer.setSingleShot(true);
+    stripTimer.setInterval(150);
+    QObject::connect(&stripTimer, &QTimer::timeout, edit, [this] { refreshStrips(); });
+    QObject::connect(document, &QTextDocument::contentsChange, edit,
+                     [this](int from, int removed, int added) {
+                         if (loading || reading || stripTimer.isActive()) return;
+                         if ((removed > 0 && (notesShown || headersInText)) ||
+                             hasStripAnchor(from, from + added))
+                             stripTimer.start();
+                     });
     QObject::connect(edit, &QTextEdit::cursorPositionChanged, edit,
                      [this] { emitSelectionIfMoved(); });
     QObject::connect(edit, &QTextEdit::selectionChanged, edit, [this] { emitSelectionIfMoved(); });
@@ -381,7 +451,9 @@ void RichBackend::select(int anchor, int caret) {
 void RichBackend::replaceSelection(const QString& text) {
     if (!grouping) {
         QTextCursor c = edit->textCursor();
-        c.insertText(withDocumentBreaks(text));
+        c.beginEditBlock();
+        insertKeepingAnchors(c, withDocumentBreaks(text));
+        c.endEditBlock();
         edit->setTextCursor(c);
         return;
     }
@@ -395,7 +467,33 @@ void RichBackend::replaceSelection(const QString& text) {
             groupCursor.beginEditBlock();
         blockOpen = groupStarted = true;
     }
-    groupCursor.insertText(withDocumentBreaks(text));
+    insertKeepingAnchors(groupCursor, withDocumentBreaks(text));
+}
+
+// The anchors of kept groups in a replaced selection (a bookmark in a replaced word) stay,
+// before the new text: a replacement, unlike a deletion, does not take the file's groups.
+void RichBackend::insertKeepingAnchors(QTextCursor& c, const QString& text) {
+    QList<QTextCharFormat> anchors;
+    const int from = c.selectionStart();
+    const int to = c.selectionEnd();
+    for (QTextBlock b = document->findBlock(from); from < to && b.isValid() && b.position() < to;
+         b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int s = qMax(from, f.position());
+            const int e = qMin(to, f.position() + f.length());
+            if (s < e && f.charFormat().objectType() == rtf::KeptObjectType)
+                for (int i = s; i < e; ++i)
+                    anchors << f.charFormat();
+        }
+    c.insertText(text);
+    if (anchors.isEmpty()) return;
+    const int end = c.position();
+    QTextCursor at(document);
+    at.setPosition(from);
+    for (const QTextCharFormat& f : anchors)
+        at.insertText(QString(QChar::ObjectReplacementCharacter), f);
+    c.setPosition(end + int(anchors.size()));
 }
 
 // --- RTF -----------------------------------------------------------------------------------
@@ -409,9 +507,36 @@ void RichBackend::setTextRTF(const QByteArray& data) {
         setText(QString::fromUtf8(data));
         return;
     }
+    reading = true;
     rtf::read(data, *document);
-    edit->setPageStrips(rtf::headersAndFooters(*document), rtf::footnotes(*document));
+    reading = false;
+    refreshStrips();
     edit->setTextCursor(QTextCursor(document));
+}
+
+void RichBackend::refreshStrips() {
+    stripTimer.stop();
+    const QStringList headers = rtf::headersAndFooters(*document, &headersInText);
+    const QStringList notes = rtf::footnotes(*document);
+    notesShown = !notes.isEmpty();
+    edit->setPageStrips(headers, notes);
+}
+
+bool RichBackend::hasStripAnchor(int from, int to) const {
+    for (QTextBlock b = document->findBlock(from); from < to && b.isValid() && b.position() < to;
+         b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.position() >= to || f.position() + f.length() <= from) continue;
+            const QTextCharFormat cf = f.charFormat();
+            if (cf.intProperty(rtf::SpecialCharProperty) == 2) return true; // a footnote mark
+            if (cf.objectType() != rtf::KeptObjectType) continue;
+            const QString kept = cf.stringProperty(rtf::KeptRtfProperty);
+            if (kept.startsWith(QLatin1String("{\\header")) ||
+                kept.startsWith(QLatin1String("{\\footer")))
+                return true;
+        }
+    return false;
 }
 
 QByteArray RichBackend::selRTF() const {
@@ -774,7 +899,7 @@ void RichBackend::loadRtf(const QByteArray& data) {
         rtf::read(data, *document);
     else
         setText(textcodec::decodeFile(data, nullptr));
-    edit->setPageStrips(rtf::headersAndFooters(*document), rtf::footnotes(*document));
+    refreshStrips();
     document->setUndoRedoEnabled(true);
     document->setModified(false);
     edit->setTextCursor(QTextCursor(document));
@@ -821,17 +946,26 @@ int RichBackend::find(const QString& needle, int start, int end, int options) {
     const QString what = textcodec::convertLineBreaks(needle, textcodec::LineEnding::CRLF);
     const Qt::CaseSensitivity cs = (options & MatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const bool whole = options & WholeWord;
-    // Scans hay (control positions from base) for a match inside [start, end).
-    auto scan = [&](const QString& hay, int base) -> int {
-        qsizetype at = hay.indexOf(what, qMax(0, start - base), cs);
+    // Scans text (control positions from base) for a match inside [start, end). The anchors
+    // of kept groups are left out of what it sees: a bookmark inside a word is no letter of it.
+    QList<int> offsets; // per character seen, its offset in text, when anchors were left out
+    auto scan = [&](const QString& text, int base) -> int {
+        QString hay = text;
+        const bool mapped = withoutKeptAnchors(hay, base, offsets);
+        auto offset = [&](qsizetype i) { return mapped ? offsets[i] : int(i); };
+        qsizetype from = qMax(0, start - base);
+        if (mapped) from = std::lower_bound(offsets.begin(), offsets.end(), from) - offsets.begin();
+        qsizetype at = hay.indexOf(what, from, cs);
         for (; at >= 0; at = hay.indexOf(what, at + 1, cs)) {
             const qsizetype stop = at + what.size();
-            if (base + stop > end) return -1;
+            const int first = base + offset(at);
+            const int last = base + offset(stop - 1) + 1;
+            if (last > end) return -1;
             if (whole && ((at > 0 && isWordChar(hay.at(at - 1))) ||
                           (stop < hay.size() && isWordChar(hay.at(stop)))))
                 continue;
-            select(base + int(at), base + int(stop));
-            return base + int(at);
+            select(first, last);
+            return first;
         }
         return -1;
     };
@@ -850,6 +984,36 @@ int RichBackend::find(const QString& needle, int start, int end, int options) {
         if (found >= 0) return found;
     }
     return -1;
+}
+
+bool RichBackend::isKeptAnchor(int docPos) const {
+    QTextCursor c(document);
+    c.setPosition(docPos + 1);
+    return c.charFormat().objectType() == rtf::KeptObjectType;
+}
+
+bool RichBackend::withoutKeptAnchors(QString& text, int base, QList<int>& offsets) const {
+    if (!text.contains(QChar::ObjectReplacementCharacter)) return false;
+    QString kept;
+    kept.reserve(text.size());
+    offsets.clear();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QChar::ObjectReplacementCharacter &&
+            isKeptAnchor(toDocument(base + int(i))))
+            continue;
+        kept += text.at(i);
+        offsets << int(i);
+    }
+    if (kept.size() == text.size()) return false;
+    text = kept;
+    return true;
+}
+
+QString RichBackend::searchText(int from, int to) const {
+    QString t = textRange(from, to);
+    QList<int> offsets;
+    withoutKeptAnchors(t, qBound(0, from, length()), offsets);
+    return t;
 }
 
 void RichBackend::beginUndoGroup() {
@@ -957,3 +1121,5 @@ QRect RichBackend::caretRect() const {
 }
 
 } // namespace richtext
+
+#include "RichBackend.moc"

@@ -7,6 +7,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 class QLabel;
 
@@ -103,6 +104,7 @@ public:
 
     void print(QPrinter* printer) override;
     int find(const QString& text, int start, int end, int options) override;
+    QString searchText(int from, int to) const override;
     void beginUndoGroup() override;
     void endUndoGroup() override;
     void pauseUndoGroup() override;
@@ -132,6 +134,14 @@ private:
     template <typename T, typename Get> std::optional<T> uniformChar(Get get) const;
     template <typename T, typename Get> std::optional<T> uniformBlock(Get get) const;
     void emitSelectionIfMoved();
+    bool isKeptAnchor(int docPos) const;
+    void insertKeepingAnchors(QTextCursor& cursor, const QString& text);
+    void refreshStrips();
+    // Whether [from, to) (document positions) holds a footnote mark or a header's anchor.
+    bool hasStripAnchor(int from, int to) const;
+    // Leaves the anchors of kept groups out of text (control positions from base); offsets
+    // gets the offset in text of each character left. False when there were none.
+    bool withoutKeptAnchors(QString& text, int base, QList<int>& offsets) const;
 
     RichEdit* edit;
     QTextDocument* document;
@@ -143,6 +153,10 @@ private:
     bool groupStarted = false;
     bool blockOpen = false;  // the group's edit block, closed while the window repaints
     QTextCursor groupCursor; // the selection while grouping
+    bool notesShown = false;
+    bool headersInText = false; // headers of later sections, anchored in the text
+    bool reading = false;       // a whole document is being read in
+    QTimer stripTimer;
 };
 
 } // namespace richtext

@@ -14,13 +14,10 @@ bool looksLikeRtf(const QByteArray& data) {
     return data.mid(i, 5) == "{\\rtf";
 }
 
-QStringList headersAndFooters(const QTextDocument& document) {
-    const QTextFrameFormat root = document.rootFrame()->frameFormat();
-    const QByteArray kept = root.property(KeptHeaderProperty).toByteArray();
-    if (kept.isEmpty()) return {};
-    const QByteArray fonts = root.property(KeptFontTableProperty).toByteArray();
-    QStringList out;
-    // The outermost groups of the kept bytes; headers and footers among them.
+namespace {
+
+// The headers and footers among the outermost groups of kept bytes, added to out.
+void addHeadersAndFooters(const QByteArray& kept, const QByteArray& fonts, QStringList& out) {
     int depth = 0, start = -1;
     for (int i = 0; i < kept.size() && out.size() < 8; ++i) {
         const char c = kept[i];
@@ -45,6 +42,29 @@ QStringList headersAndFooters(const QTextDocument& document) {
                 out << (header ? QStringLiteral("Header: ") : QStringLiteral("Footer: ")) + shown;
         }
     }
+}
+
+} // namespace
+
+QStringList headersAndFooters(const QTextDocument& document, bool* inText) {
+    if (inText) *inText = false;
+    const QTextFrameFormat root = document.rootFrame()->frameFormat();
+    if (!root.hasProperty(KeptHeaderProperty)) return {}; // nothing was kept
+    const QByteArray fonts = root.property(KeptFontTableProperty).toByteArray();
+    QStringList out;
+    addHeadersAndFooters(root.property(KeptHeaderProperty).toByteArray(), fonts, out);
+    // Those of later sections stand in the text.
+    for (QTextBlock b = document.begin(); b.isValid() && out.size() < 8; b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.objectType() != KeptObjectType) continue;
+            const QString kept = f.stringProperty(KeptRtfProperty);
+            if (!kept.startsWith(QLatin1String("{\\header")) &&
+                !kept.startsWith(QLatin1String("{\\footer")))
+                continue;
+            if (inText) *inText = true;
+            addHeadersAndFooters(kept.toLatin1(), fonts, out);
+        }
     out.removeDuplicates();
     return out;
 }

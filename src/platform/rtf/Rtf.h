@@ -66,6 +66,11 @@ constexpr int SpecialCharProperty = QTextFormat::UserProperty + 19;
 constexpr int FieldInstProperty = QTextFormat::UserProperty + 20;
 constexpr int FieldIdProperty = QTextFormat::UserProperty + 21;
 
+// Character property of a kept shape's or old text box's anchor: the text it holds, its
+// paragraphs joined by '\n'. The editor draws it where the anchor stands; it is neither part
+// of the document's text nor saved apart from the kept group.
+constexpr int KeptTextProperty = QTextFormat::UserProperty + 22;
+
 // Set (as a QObject property of the QTextDocument) once it holds such lists.
 constexpr const char* DrawnListsProperty = "rtfDrawnLists";
 // The number text: characters, with code units 0-8 standing for the numbers of those levels.
@@ -96,9 +101,10 @@ private:
     std::unordered_map<qint64, Group> groups_;
 };
 
-// The text of the document's headers and footers (kept groups before its text), one line
-// each as "Header: ..." or "Footer: ...", for showing them read-only beside the text.
-QStringList headersAndFooters(const QTextDocument& document);
+// The text of the document's headers and footers (kept groups before its text and, for later
+// sections, in it), one line each as "Header: ..." or "Footer: ...", for showing them
+// read-only beside the text. inText tells whether any of them stands in the text.
+QStringList headersAndFooters(const QTextDocument& document, bool* inText = nullptr);
 
 // The document's footnotes, "<mark> <text>" each, from the marks (\\chftn) and their tooltips.
 QStringList footnotes(const QTextDocument& document);

@@ -608,11 +608,65 @@ void Reader::keepGroup(int openAt) {
     QTextCharFormat f = formats_[size_t(formatIndex())];
     f.setObjectType(KeptObjectType);
     setKeptRtf(f, bytes);
+    const QString shown = shapeText(bytes);
+    if (!shown.isEmpty()) f.setProperty(KeptTextProperty, shown);
     if (!curText_.isEmpty()) runs_.push_back({std::move(curText_), curFormat_, -1});
     curText_.clear();
     curFormat_ = -1;
     images_.push_back(f);
     runs_.push_back({QString(), -1, int(images_.size()) - 1});
+}
+
+namespace {
+
+// The end of the group that opens at data[at] ('{'), or -1.
+int groupEnd(const QByteArray& data, int at) {
+    int depth = 0;
+    for (int i = at; i < data.size(); ++i) {
+        const char c = data[i];
+        if (c == '\\')
+            ++i; // an escaped brace or backslash
+        else if (c == '{')
+            ++depth;
+        else if (c == '}' && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+// Whether the group is a shape (\shp) or an old drawing object (\do).
+bool isShape(const QByteArray& group) {
+    int at = 1;
+    if (group.startsWith("{\\*")) at = 3;
+    while (at < group.size() && (group[at] == ' ' || group[at] == '\r' || group[at] == '\n'))
+        ++at;
+    const QByteArray word = group.mid(at, 5);
+    if (word.startsWith("\\shp")) return word.size() == 4 || !QChar::isLetter(word[4]);
+    return word.startsWith("\\do") && (word.size() == 3 || !QChar::isLetter(word[3]));
+}
+
+} // namespace
+
+QString Reader::shapeText(const QByteArray& group) {
+    if (group.size() > 65536 || !isShape(group)) return {};
+    // The shape's own text; an old drawing object's (also a shape's fallback) otherwise.
+    int word = group.indexOf("\\shptxt");
+    int wordLength = 7;
+    if (word < 0) {
+        word = group.indexOf("\\dptxbxtext");
+        wordLength = 11;
+    }
+    if (word < 0) return {};
+    const int open = group.lastIndexOf('{', word);
+    const int close = open < 0 ? -1 : groupEnd(group, open);
+    if (close < 0) return {};
+    QByteArray body = group.mid(open, close + 1 - open);
+    body.remove(word - open, wordLength);
+    QTextDocument box;
+    read("{\\rtf1\\ansi\\ansicpg" + QByteArray::number(ansiCp_) + fontTableRtf_ + body + "}", box);
+    QString text = box.toPlainText();
+    text.remove(QChar::ObjectReplacementCharacter);
+    return text.trimmed();
 }
 
 void Reader::footnoteText(const QByteArray& group) {

@@ -53,6 +53,7 @@ private:
     // groups we do not show, kept as their bytes
     void keepGroup(int openAt);
     void footnoteText(const QByteArray& group);
+    QString shapeText(const QByteArray& group);
     void endField(const State& closing);
     bool inHeader() const;
     void docWord(std::string_view name, bool hasParam, int param);

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
@@ -20,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 
 namespace {
 
@@ -105,6 +107,12 @@ private slots:
     void libreOfficeReadsTheSameAfterSaving();
     void plainCopyHasFootnoteMarksNotGroups();
     void headersFootersAndFootnotesShownReadOnly();
+    void stripsFollowEditsAndUndo_data();
+    void stripsFollowEditsAndUndo();
+    void findSeesThroughKeptAnchors_data();
+    void findSeesThroughKeptAnchors();
+    void shapeTextShownWhereTheShapeStands_data();
+    void shapeTextShownWhereTheShapeStands();
 };
 
 void TestRtfKept::keptGroupsComeBackByteForByte_data() {
@@ -237,6 +245,143 @@ void TestRtfKept::headersFootersAndFootnotesShownReadOnly() {
     QVERIFY(!box.textRTF().contains("Header: "));
     box.setTextRTF("{\\rtf1 plain}");
     QVERIFY(!box.findChild<QLabel*>(QStringLiteral("pageStrip")));
+}
+
+void TestRtfKept::stripsFollowEditsAndUndo_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("strip");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("before"); // the text before the anchors to delete
+    QTest::addColumn<int>("length");
+    // the mark and the footnote's anchor after it
+    QTest::newRow("footnote") << fixture(QStringLiteral("footnote-header.libreoffice.rtf"))
+                              << "notesStrip"
+                              << "The footnote text."
+                              << "a note" << 2;
+    QTest::newRow("header of a later section")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard First section.\\par\\sect"
+                      "\\sectd{\\header\\pard Second header\\par}\\pard Second section.\\par}")
+        << "pageStrip"
+        << "Header: Second header"
+        << "First section.\r\n"
+        << 1;
+}
+
+void TestRtfKept::stripsFollowEditsAndUndo() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, strip);
+    QFETCH(QString, line);
+    QFETCH(QString, before);
+    QFETCH(int, length);
+    richtext::RichTextBox box;
+    box.setTextRTF(rtf);
+    box.show();
+    auto shown = [&] {
+        const auto* label = box.findChild<QLabel*>(strip);
+        return label ? label->text() : QString();
+    };
+    QVERIFY2(shown().contains(line), qPrintable(shown()));
+    const int at = int(box.text().indexOf(before) + before.size());
+    QCOMPARE(box.text().at(at + length - 1), QChar(QChar::ObjectReplacementCharacter));
+    box.setSelStart(at);
+    box.setSelLength(length);
+    box.del();
+    QTRY_VERIFY(!shown().contains(line));
+    box.undo();
+    QTRY_VERIFY(shown().contains(line));
+    // Typing elsewhere leaves the strip as it is.
+    box.setSelStart(0);
+    box.setSelText(QStringLiteral("New "));
+    QTest::qWait(300);
+    QVERIFY(shown().contains(line));
+}
+
+void TestRtfKept::findSeesThroughKeptAnchors_data() {
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<int>("options");
+    // "A{\\*\\bkmkstart mark}marked{\\*\\bkmkend mark} word" in the hand-made file
+    QTest::newRow("bookmark start inside a word") << "Amarked" << int(richtext::WholeWord);
+    QTest::newRow("bookmark end before a blank") << "marked word" << int(richtext::MatchCase);
+    QTest::newRow("across a paragraph break") << "7.\r\nAmarked" << 0;
+}
+
+void TestRtfKept::findSeesThroughKeptAnchors() {
+    QFETCH(QString, needle);
+    QFETCH(int, options);
+    richtext::RichTextBox box;
+    box.setTextRTF(fixture(QStringLiteral("fields-symbols.hand.rtf")));
+    const int at = box.find(needle, 0, options);
+    QVERIFY(at >= 0);
+    QCOMPARE(box.selStart(), at);
+    QVERIFY(box.selText().contains(QChar::ObjectReplacementCharacter));
+    QCOMPARE(box.selSearchText(), needle);
+    // Replacing the match keeps the groups anchored in it.
+    box.setSelText(QStringLiteral("REPLACED"));
+    const QByteArray out = box.textRTF();
+    QVERIFY2(out.contains("REPLACED"), out.constData());
+    QVERIFY(out.contains("{\\*\\bkmkstart mark}"));
+    QVERIFY(out.contains("{\\*\\bkmkend mark}"));
+    QCOMPARE(box.selStart(), int(box.text().indexOf(QLatin1String("REPLACED"))) + 8);
+    box.undo();
+    QVERIFY(box.textRTF().contains("{\\*\\bkmkstart mark}marked{\\*\\bkmkend mark} word"));
+}
+
+void TestRtfKept::shapeTextShownWhereTheShapeStands_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("boxText");
+    QTest::newRow("LibreOffice shape")
+        << QStringLiteral("shape-text.libreoffice.rtf")
+        << QStringLiteral("First line in the box\nSecond line in the box");
+    QTest::newRow("old drawing object") << QStringLiteral("drawing-object.hand.rtf")
+                                        << QString::fromUtf8("Old box caf\u00e9\nSecond paragraph");
+}
+
+void TestRtfKept::shapeTextShownWhereTheShapeStands() {
+    QFETCH(QString, name);
+    QFETCH(QString, boxText);
+    const QByteArray original = fixture(name);
+    QVERIFY(!original.isEmpty());
+    richtext::RichTextBox box;
+    box.resize(500, 400);
+    box.setTextRTF(original);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTextDocument* doc = box.richDocument();
+    int at = -1;
+    QTextCharFormat anchor;
+    for (QTextBlock b = doc->begin(); b.isValid() && at < 0; b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().hasProperty(rtf::KeptTextProperty)) {
+                at = it.fragment().position();
+                anchor = it.fragment().charFormat();
+                break;
+            }
+    QVERIFY(at >= 0);
+    QCOMPARE(anchor.objectType(), int(rtf::KeptObjectType));
+    QCOMPARE(anchor.stringProperty(rtf::KeptTextProperty), boxText);
+    // Drawn where the shape stands: its line is as tall as the box's two paragraphs.
+    const QTextBlock block = doc->findBlock(at);
+    const QTextLine line = block.layout()->lineForTextPosition(at - block.position());
+    QVERIFY(line.isValid());
+    QVERIFY2(line.height() > 2 * QFontMetricsF(anchor.font()).height(),
+             qPrintable(QString::number(line.height())));
+    // Read-only: not part of the text, and saved once, inside the kept group.
+    const QString probe = boxText.section(QLatin1Char('\n'), 1);
+    QVERIFY(!box.text().contains(probe));
+    QVERIFY(box.text().contains(QLatin1String(" after")));
+    const QByteArray saved = box.textRTF();
+    QVERIFY(saved.contains(rtf::keptRtf(anchor)));
+    QCOMPARE(saved.count(probe.toLatin1()), original.count(probe.toLatin1()));
+    QTextDocument again;
+    rtf::read(saved, again);
+    QCOMPARE(keptGroups(again), keptGroups(*doc));
+    // A plain copy carries neither the shown text nor the group.
+    box.selectAll();
+    box.copy();
+    const QString plain = QGuiApplication::clipboard()->text();
+    QVERIFY2(plain.contains(QLatin1String(" after")), qPrintable(plain));
+    QVERIFY(!plain.contains(probe));
+    QVERIFY(!plain.contains(QLatin1String("shp")) && !plain.contains(QLatin1String("dptx")));
 }
 
 QTEST_MAIN(TestRtfKept)

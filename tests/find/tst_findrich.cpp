@@ -1,0 +1,56 @@
+// The search over a rich document whose word processor left bookmarks inside words: find reads
+// through their anchors, and Replace All keeps them.
+
+#include "find/FindEngine.h"
+#include "platform/RichTextBox.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+// One open document, in slot 1.
+class OneDocument : public FindDocuments {
+public:
+    explicit OneDocument(richtext::RichTextBox& box) : box(box) {}
+    int activeSlot() const override { return 1; }
+    int lastSlot() const override { return 1; }
+    richtext::RichTextBox* control(int slot) const override { return slot == 1 ? &box : nullptr; }
+    void activate(int) override {}
+    QWidget* messageOwner() const override { return &box; }
+
+private:
+    richtext::RichTextBox& box;
+};
+
+} // namespace
+
+class TestFindRich : public QObject {
+    Q_OBJECT
+private slots:
+    void replaceAllKeepsBookmarksInsideWords() {
+        QFile file(QStringLiteral(SCRIVLET_TEST_DATA_DIR "/platform/rtf/fields-symbols.hand.rtf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray original = file.readAll();
+        ScriptedDialogs ask;
+        richtext::RichTextBox box;
+        box.setTextRTF(original);
+        OneDocument docs(box);
+        FindEngine engine(docs);
+        engine.FindText = QStringLiteral("amarked"); // "A{\*\bkmkstart mark}marked"
+        engine.FindWholeWord = 1;
+        ask.expectOk();
+        QCOMPARE(engine.replaceAll(QStringLiteral("Anoted"), {}), 1);
+        QVERIFY(box.textRTF().contains("{\\*\\bkmkstart mark}Anoted{\\*\\bkmkend mark} word"));
+        box.undo();
+        QVERIFY(box.textRTF().contains("A{\\*\\bkmkstart mark}marked{\\*\\bkmkend mark} word"));
+        // Find Next selects the word; the selection is the search text as find sees it.
+        box.setSelStart(0);
+        QVERIFY(engine.findNext() >= 0);
+        QVERIFY(engine.selectionMatches(&box));
+    }
+};
+
+QTEST_MAIN(TestFindRich)
+#include "tst_findrich.moc"

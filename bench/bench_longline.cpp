@@ -3,8 +3,12 @@
 //
 //   bench_longline [MB]            generates the file (default 10 MB), one run, prints
 //   bench_longline --one FILE      one run, prints "open type end type_end home word save kb"
+//   bench_longline --options [MB]  one run with each editor setting below tried after the load
+//                                  (none of them changes the text)
 
 #include "platform/RichTextBox.h"
+
+#include <Qsci/qsciscintilla.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -54,7 +58,36 @@ void waitPaintedAndIdle(PaintWatch& watch) {
     QObject::disconnect(c);
 }
 
-int runOne(const QString& path) {
+// Editor settings tried on the long line: a name and the messages sent after the load.
+struct Setting {
+    const char* name;
+    QList<QPair<unsigned, long>> messages;
+};
+const QList<Setting>& settings() {
+    using S = QsciScintillaBase;
+    static const QList<Setting> all = {
+        {"as shipped", {}},
+        {"layout cache: document", {{S::SCI_SETLAYOUTCACHE, S::SC_CACHE_DOCUMENT}}},
+        {"position cache 2,000,000", {{S::SCI_SETPOSITIONCACHE, 2000000}}},
+        {"position cache 0", {{S::SCI_SETPOSITIONCACHE, 0}}},
+        {"wrap by character",
+         {{S::SCI_SETWRAPMODE, S::SC_WRAP_CHAR},
+          {S::SCI_SETWRAPVISUALFLAGS, S::SC_WRAPVISUALFLAG_END}}},
+        {"idle styling: all", {{S::SCI_SETIDLESTYLING, S::SC_IDLESTYLING_ALL}}},
+        {"one drawing phase", {{S::SCI_SETPHASESDRAW, S::SC_PHASES_ONE}}},
+        {"unbuffered drawing", {{S::SCI_SETBUFFEREDDRAW, 0}}},
+        // Not a candidate by itself (the colours go): how much the lexer's many short runs
+        // of one style cost the layout.
+        {"no colouring", {{S::SCI_SETLEXER, S::SCLEX_NULL}, {S::SCI_CLEARDOCUMENTSTYLE, 0}}},
+        {"no colouring, position cache 0",
+         {{S::SCI_SETLEXER, S::SCLEX_NULL},
+          {S::SCI_CLEARDOCUMENTSTYLE, 0},
+          {S::SCI_SETPOSITIONCACHE, 0}}},
+    };
+    return all;
+}
+
+int runOne(const QString& path, int setting) {
     QElapsedTimer clock;
     clock.start();
     QWidget window;
@@ -63,6 +96,9 @@ int runOne(const QString& path) {
     auto* box = new richtext::RichTextBox(&window);
     layout->addWidget(box);
     if (!box->loadFile(path, richtext::Kind::Plain).ok) qFatal("load failed");
+    if (auto* sci = qobject_cast<QsciScintilla*>(box->editorWidget()))
+        for (const auto& [message, value] : settings().value(setting).messages)
+            sci->SendScintilla(message, static_cast<unsigned long>(value));
     PaintWatch watch;
     QWidget* editor = box->editorWidget();
     editor->installEventFilter(&watch);
@@ -105,24 +141,33 @@ int runOne(const QString& path) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 3 && args[1] == QLatin1String("--one")) return runOne(args[2]);
-    const qint64 mb = args.size() >= 2 ? args[1].toLongLong() : 10;
+    if (args.size() >= 3 && args[1] == QLatin1String("--one"))
+        return runOne(args[2], args.size() >= 4 ? args[3].toInt() : 0);
+    const bool options = args.size() >= 2 && args[1] == QLatin1String("--options");
+    const qsizetype mbArg = options ? 2 : 1;
+    const qint64 mb = args.size() > mbArg ? args[mbArg].toLongLong() : 10;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("one-line.html"));
     generate(path, mb << 20);
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {"--one", path});
-    child.waitForFinished(-1);
-    const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
-    if (child.exitCode() != 0 || f.size() != 8) {
-        std::printf("run failed\n");
-        return 1;
+    for (int setting = 0; setting < (options ? int(settings().size()) : 1); ++setting) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--one", path, QString::number(setting)});
+        child.waitForFinished(-1);
+        const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+        if (child.exitCode() != 0 || f.size() != 8) {
+            std::printf("run failed\n");
+            return 1;
+        }
+        std::printf("%lld MB on one line (%s%s%s): open %s ms, type %s ms, End %s ms, type at "
+                    "the end %s ms, Home %s ms, Ctrl+Right %s ms, save %s ms, peak memory %.0f "
+                    "MB\n",
+                    mb, qPrintable(QGuiApplication::platformName()), options ? ", " : "",
+                    options ? settings().at(setting).name : "", f[0].constData(), f[1].constData(),
+                    f[2].constData(), f[3].constData(), f[4].constData(), f[5].constData(),
+                    f[6].constData(), f[7].toDouble() / 1024);
+        std::fflush(stdout);
     }
-    std::printf("%lld MB on one line (%s): open %s ms, type %s ms, End %s ms, type at the end "
-                "%s ms, Home %s ms, Ctrl+Right %s ms, save %s ms, peak memory %.0f MB\n",
-                mb, qPrintable(QGuiApplication::platformName()), f[0].constData(), f[1].constData(),
-                f[2].constData(), f[3].constData(), f[4].constData(), f[5].constData(),
-                f[6].constData(), f[7].toDouble() / 1024);
     return 0;
 }

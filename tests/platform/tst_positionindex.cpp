@@ -96,21 +96,33 @@ private slots:
         QCOMPARE(index.toByte(99), 8L);   // past the end
     }
 
-    // Edits inside lines, as a Replace All run makes them, keep the index equal to a fresh one.
+    // Edits inside lines, as a Replace All run makes them (each looked up just before, at
+    // its line's start or inside it), keep the index equal to a fresh one.
     void shiftedCheckpointsMatchFreshCount() {
         ByteLines doc(sampleDocument(1000));
         PositionIndex index(doc);
         index.toByte(1 << 30); // count every checkpoint
         QRandomGenerator random(7);
-        for (int round = 0; round < 200; ++round) {
-            // Mostly forward, sometimes back to an earlier line.
+        for (int round = 0; round < 400; ++round) {
             const long line = long(random.bounded(int(doc.lineCount())));
-            const long at = doc.lineStart(line);
+            long at = doc.lineStart(line) +
+                      long(random.bounded(int(doc.lineEnd(line) - doc.lineStart(line) + 1)));
+            while (!startsCharacter(doc.data, at))
+                --at;
+            const int position = index.toPosition(at);
+            QCOMPARE(position, referencePosition(doc.data, at));
+            QCOMPARE(index.toByte(position), at);
+            index.toPosition(doc.lineEnd(line)); // a place after the edit, remembered
             const QByteArray insert = round % 2 ? QByteArray("\xC3\xA9xy") : QByteArray("z");
+            index.editAt(at);
             QByteArray next = doc.data;
             next.insert(at, insert);
             doc.set(next);
             index.shiftAfter(line, textcodec::utf16Length(insert.constData(), insert.size()));
+            const long after = at + long(insert.size());
+            QCOMPARE(index.toPosition(after), referencePosition(doc.data, after));
+            const long end = doc.lineEnd(line);
+            QCOMPARE(index.toPosition(end), referencePosition(doc.data, end));
             if (round % 10 == 0) {
                 const long probe = doc.lineStart(long(random.bounded(int(doc.lineCount()))));
                 QCOMPARE(index.toPosition(probe), referencePosition(doc.data, probe));

@@ -134,9 +134,13 @@ PlainBackend::PlainBackend(RichTextBox* box)
                      [this](int position, int type, const char* text, int length) {
                          if (loading) return;
                          changePending = true;
-                         if (!keepCheckpoints && (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
-                                                          QsciScintillaBase::SC_MOD_BEFOREDELETE)))
-                             positions.forgetAfter(position);
+                         if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
+                                     QsciScintillaBase::SC_MOD_BEFOREDELETE)) {
+                             if (keepCheckpoints)
+                                 positions.editAt(position);
+                             else
+                                 positions.forgetAfter(position);
+                         }
                          if ((type & QsciScintillaBase::SC_MOD_BEFOREINSERT) && text &&
                              !hasOnlyBreaksOf(format.lineEnding, text, length))
                              lines.setBreakWidth(0);
@@ -147,7 +151,7 @@ PlainBackend::PlainBackend(RichTextBox* box)
 }
 
 void PlainBackend::flushChanges() {
-    if (!changePending) return;
+    if (!changePending || (grouping && !groupPaused)) return;
     changePending = false;
     updateMargin();
     emit box->changed();
@@ -303,6 +307,12 @@ template <typename Edit> void PlainBackend::quietEdit(Edit edit) {
     const long lines = send(QsciScintillaBase::SCI_GETLINECOUNT);
     edit();
     if (loading) return;
+    if (grouping && !groupPaused) {
+        // A Replace All run reports its changes when the window next gets to repaint (the
+        // title's modified mark costs more than a replacement) and at the end of the group.
+        changePending = true;
+        return;
+    }
     changePending = false;
     if (send(QsciScintillaBase::SCI_GETLINECOUNT) != lines) updateMargin();
     emit box->changed();
@@ -627,6 +637,7 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     updateMargin();
     send(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
     setReadOnly(binary);
+    positions.clear(); // nothing counted while the text came in holds
     changePending = false;
     loading = false;
     return result;
@@ -708,7 +719,9 @@ qsizetype scanBytes(const char* hay, qsizetype size, qsizetype from, qsizetype t
     }
     // Either case of the first byte, each looked for window by window and remembered: a case
     // that does not occur must not cost a look through the rest of the document each time.
-    constexpr qsizetype Window = 64 * 1024;
+    // Windows start small and grow, so a near match (a run of Replace All) looks at little.
+    constexpr qsizetype FirstWindow = 1024, MaxWindow = 64 * 1024;
+    qsizetype window[2] = {FirstWindow, FirstWindow};
     const int cases[2] = {std::tolower(w[0]), std::toupper(w[0])};
     const int caseCount = cases[0] == cases[1] ? 1 : 2;
     qsizetype found[2] = {-1, -1}; // where the case was last found
@@ -719,7 +732,8 @@ qsizetype scanBytes(const char* hay, qsizetype size, qsizetype from, qsizetype t
         qsizetype horizon = PTRDIFF_MAX;
         for (int c = 0; c < caseCount; ++c) {
             if (found[c] < at && clearTo[c] <= at) {
-                const qsizetype limit = std::min(last + 1, at + Window);
+                const qsizetype limit = std::min(last + 1, at + window[c]);
+                window[c] = std::min(MaxWindow, window[c] * 2);
                 const void* p = std::memchr(h + at, cases[c], size_t(limit - at));
                 found[c] = p ? static_cast<const unsigned char*>(p) - h : -1;
                 clearTo[c] = p ? found[c] : limit;
@@ -797,9 +811,18 @@ void PlainBackend::beginUndoGroup() {
     groupCaret = send(QsciScintillaBase::SCI_GETCURRENTPOS);
     grouping = true;
 }
+void PlainBackend::pauseUndoGroup() {
+    groupPaused = true;
+    flushChanges();
+}
+void PlainBackend::resumeUndoGroup() {
+    groupPaused = false;
+}
 void PlainBackend::endUndoGroup() {
     editor->endUndoAction();
     grouping = false;
+    groupPaused = false;
+    flushChanges();
     const long length = send(QsciScintillaBase::SCI_GETLENGTH);
     setSelection(std::min(groupAnchor, length), std::min(groupCaret, length));
 }

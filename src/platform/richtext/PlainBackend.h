@@ -97,6 +97,8 @@ public:
     int find(const QString& text, int start, int end, int options) override;
     void beginUndoGroup() override;
     void endUndoGroup() override;
+    void pauseUndoGroup() override;
+    void resumeUndoGroup() override;
 
     void undo() override;
     void cut() override;
@@ -154,7 +156,8 @@ private:
     QList<QPair<long, long>> skipped; // stretches a jump left unstyled
     ScintillaLines lines;
     PositionIndex positions;
-    bool grouping = false; // in an undo group: the selection is kept here until its end
+    bool grouping = false;    // in an undo group: the selection is kept here until its end
+    bool groupPaused = false; // the group lets the event loop run: changes are reported
     long groupAnchor = 0, groupCaret = 0;
 };
 

@@ -2,21 +2,52 @@
 
 #include "platform/TextCodec.h"
 
+#include <climits>
+#include <cstdint>
+
 namespace richtext {
 
 void PositionIndex::clear() {
+    for (Known& k : known)
+        k.byte = -1;
     checkpoints.clear();
     shiftFrom = 0;
     shiftDelta = 0;
 }
 
+void PositionIndex::editAt(long byte) {
+    // Text up to the edit keeps its bytes and positions.
+    for (Known& k : known)
+        if (k.byte > byte) k.byte = -1;
+}
+
+const PositionIndex::Known* PositionIndex::knownBefore(long byte, qint64 position,
+                                                       long from) const {
+    const Known* best = nullptr;
+    for (const Known& k : known)
+        if (k.byte >= 0 && k.line >= from && k.byte <= byte && k.position <= position &&
+            (!best || k.byte > best->byte))
+            best = &k;
+    return best;
+}
+
+void PositionIndex::remember(const Known* used, long byte, long line, qint64 position) const {
+    // The place counted from moves on; otherwise the older of the two makes way.
+    const int slot = used ? int(used - known) : 1 - lastRemembered;
+    known[slot] = {byte, line, position};
+    lastRemembered = slot;
+}
+
 void PositionIndex::forgetAfter(long byte) {
+    editAt(byte);
     const long line = source.lineOf(byte);
     checkpoints.resize(qMin<qsizetype>(checkpoints.size(), line / CheckpointLines + 1));
     if (shiftFrom >= checkpoints.size()) shiftDelta = 0;
 }
 
 void PositionIndex::shiftAfter(long line, qint64 delta) {
+    for (Known& k : known)
+        if (k.line > line) k.byte = -1;
     const qsizetype first = line / CheckpointLines + 1;
     if (delta == 0 || first >= checkpoints.size()) return;
     if (shiftDelta != 0) {
@@ -63,8 +94,17 @@ qint64 PositionIndex::lineStartPosition(long line) const {
 
 int PositionIndex::toPosition(long byte) const {
     const long line = source.lineOf(byte);
-    // Between the CR and the LF of a break, the CR counts one: half of the break.
-    return int(lineStartPosition(line) + source.units(source.lineStart(line), byte));
+    const long lineStart = source.lineStart(line);
+    const Known* from = knownBefore(byte, PTRDIFF_MAX, line - line % CheckpointLines);
+    qint64 position;
+    if (from)
+        position = from->position + source.units(from->byte, byte) -
+                   source.breakBytes(from->line, line) + 2 * qint64(line - from->line);
+    else
+        // Between the CR and the LF of a break, the CR counts one: half of the break.
+        position = lineStartPosition(line) + source.units(lineStart, byte);
+    if (byte <= source.lineEnd(line)) remember(from, byte, line, position);
+    return int(position);
 }
 
 long PositionIndex::toByte(int position) const {
@@ -84,22 +124,31 @@ long PositionIndex::toByte(int position) const {
         else
             high = mid - 1;
     }
+    // From there (or from a place known since) line by line; `at` is the position of the
+    // byte `byteAt` on `line`, its start or a known place inside it.
     long line = long(low) * CheckpointLines;
-    qint64 lineStart = value(low);
-    long byteStart = source.lineStart(line);
+    qint64 at = value(low);
+    long byteAt = source.lineStart(line);
+    const Known* from = knownBefore(LONG_MAX, position, line);
+    if (from) {
+        line = from->line;
+        at = from->position;
+        byteAt = from->byte;
+    }
     while (line + 1 < lineCount) {
         const long next = source.lineStart(line + 1);
         const qint64 nextStart =
-            lineStart + source.units(byteStart, next) - source.breakBytes(line, line + 1) + 2;
+            at + source.units(byteAt, next) - source.breakBytes(line, line + 1) + 2;
         if (nextStart > position) break;
         ++line;
-        lineStart = nextStart;
-        byteStart = next;
+        at = nextStart;
+        byteAt = next;
     }
     const long end = source.lineEnd(line);
-    const qint64 offset = position - lineStart;
-    const char* p = source.bytes(byteStart, end);
-    return byteStart + long(textcodec::utf8BytesForUnits(p, end - byteStart, offset));
+    const char* p = source.bytes(byteAt, end);
+    const long byte = byteAt + long(textcodec::utf8BytesForUnits(p, end - byteAt, position - at));
+    remember(from, byte, line, at + source.units(byteAt, byte));
+    return byte;
 }
 
 } // namespace richtext

@@ -28,7 +28,7 @@ public:
 
 class PositionIndex {
 public:
-    static constexpr long CheckpointLines = 64;
+    static constexpr long CheckpointLines = 16;
 
     explicit PositionIndex(const LineSource& source) : source(source) {}
 
@@ -41,9 +41,14 @@ public:
     void clear();
     // Before an edit at the byte: the checkpoints after its line are counted again.
     void forgetAfter(long byte);
-    // After an edit inside one line that changed its length by delta units: the later
-    // checkpoints move. A run of such edits moving forward moves each checkpoint once.
+    // After an edit inside one line that changed its length by delta units (editAt came
+    // before it): the later checkpoints move. A run of such edits moving forward moves each
+    // checkpoint once.
     void shiftAfter(long line, qint64 delta);
+
+    // Before any edit at the byte, even one that keeps the checkpoints: positions remembered
+    // after it are dropped.
+    void editAt(long byte);
 
     qsizetype countedCheckpoints() const { return checkpoints.size(); }
 
@@ -54,6 +59,20 @@ private:
     }
     // Position units of whole lines [first, last): their text and two per break.
     qint64 lineUnits(long first, long last) const;
+
+    // The last places looked up, exact: a run of lookups moving forward (a Replace All, or
+    // edits along a line of megabytes) counts from the nearest one instead of from a
+    // checkpoint or from the start of the line.
+    struct Known {
+        long byte = -1; // -1: nothing known
+        long line = 0;
+        qint64 position = 0;
+    };
+    // The known place nearest before the byte (or position) at or after line `from`.
+    const Known* knownBefore(long byte, qint64 position, long from) const;
+    void remember(const Known* used, long byte, long line, qint64 position) const;
+    mutable Known known[2];
+    mutable int lastRemembered = 0;
 
     const LineSource& source;
     mutable QList<qint64> checkpoints;

@@ -125,7 +125,9 @@ void frmText::fileLoaded() {
 
 // Undoing back to the saved text leaves the document unchanged.
 void frmText::noteEdit() {
-    changed = changedBeyondEditor || RichTextBox1->isModified();
+    const bool now = changedBeyondEditor || RichTextBox1->isModified();
+    if (now == changed) return; // the title is laid out again only when the mark changes
+    changed = now;
     sub->setWindowModified(changed);
 }
 

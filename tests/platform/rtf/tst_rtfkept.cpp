@@ -1,6 +1,7 @@
 // What word processors' files hold beyond the text we show: kept as RTF and written back in
 // place (footnotes, headers and footers, bookmarks, comments, equations, page settings),
 // shown where we can (footnote marks, page numbers, field results, symbol fonts).
+#include "LibreOffice.h"
 #include "Prerequisite.h"
 #include "platform/RichTextBox.h"
 #include "platform/rtf/Rtf.h"
@@ -61,8 +62,7 @@ QTextCharFormat formatAt(const QTextDocument& doc, const QString& after) {
 
 // LibreOffice's HTML export of each file, as text: tags dropped, blanks folded.
 QStringList libreOfficeText(const QList<QByteArray>& rtfs) {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) return {};
+    if (libreoffice::program().isEmpty()) return {};
     QTemporaryDir tmp;
     QStringList inputs;
     for (int i = 0; i < rtfs.size(); ++i) {
@@ -71,17 +71,9 @@ QStringList libreOfficeText(const QList<QByteArray>& rtfs) {
         f.write(rtfs[i]);
         inputs << f.fileName();
     }
-    QProcess lo;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), tmp.path());
-    lo.setProcessEnvironment(env);
-    lo.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") + tmp.path() +
-                                      QStringLiteral("/profile"),
-                                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                  QStringLiteral("html"), QStringLiteral("--outdir"),
-                                  tmp.filePath(QStringLiteral("out"))} +
-                          inputs);
-    if (!lo.waitForFinished(180000)) return {};
+    if (!libreoffice::convert(inputs, QStringLiteral("html"), tmp.filePath(QStringLiteral("out")),
+                              tmp.path()))
+        return {};
     QStringList out;
     for (int i = 0; i < rtfs.size(); ++i) {
         QFile f(tmp.filePath(QStringLiteral("out/f%1.html").arg(i)));

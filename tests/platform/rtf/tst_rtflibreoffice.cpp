@@ -1,5 +1,6 @@
 // The writer against LibreOffice: every corpus document we write is opened by LibreOffice and
 // saved as RTF again; reading that back must give our text and formatting.
+#include "LibreOffice.h"
 #include "Prerequisite.h"
 #include "platform/rtf/Rtf.h"
 
@@ -59,8 +60,7 @@ private slots:
 };
 
 void TestRtfLibreOffice::writtenFilesOpenInLibreOffice() {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    SCRIVLET_REQUIRE("libreoffice", !soffice.isEmpty(),
+    SCRIVLET_REQUIRE("libreoffice", !libreoffice::program().isEmpty(),
                      "LibreOffice (soffice, Debian's libreoffice-writer-nogui)");
     QDir corpus(QStringLiteral(SCRIVLET_RTF_CORPUS_DIR));
     QStringList names = corpus.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
@@ -83,22 +83,8 @@ void TestRtfLibreOffice::writtenFilesOpenInLibreOffice() {
         inputs << out.fileName();
         docs.push_back(std::move(doc));
     }
-    QProcess lo;
-    lo.setWorkingDirectory(tmp.path());
-    // LibreOffice keeps its profile and any per-user files inside the temporary folder.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), tmp.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), tmp.path() + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), tmp.path() + QStringLiteral("/cache"));
-    lo.setProcessEnvironment(env);
-    lo.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") + tmp.path() +
-                                      QStringLiteral("/profile"),
-                                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                  QStringLiteral("rtf:Rich Text Format"),
-                                  QStringLiteral("--outdir"), tmp.path() + QStringLiteral("/out")} +
-                          inputs);
-    QVERIFY(lo.waitForFinished(240000));
+    QVERIFY(libreoffice::convert(inputs, QStringLiteral("rtf:Rich Text Format"),
+                                 tmp.path() + QStringLiteral("/out"), tmp.path()));
 
     int chars = 0, agree = 0;
     for (size_t i = 0; i < docs.size(); ++i) {
@@ -177,8 +163,7 @@ QString htmlText(QString html) {
 
 // Every corpus file, read and written by us, reads in LibreOffice as the original does.
 void TestRtfLibreOffice::libreOfficeReadsTheSameAfterOurRoundTrip() {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    SCRIVLET_REQUIRE("libreoffice", !soffice.isEmpty(),
+    SCRIVLET_REQUIRE("libreoffice", !libreoffice::program().isEmpty(),
                      "LibreOffice (soffice, Debian's libreoffice-writer-nogui)");
     QDir corpus(QStringLiteral(SCRIVLET_RTF_CORPUS_DIR));
     QStringList names = corpus.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
@@ -196,17 +181,8 @@ void TestRtfLibreOffice::libreOfficeReadsTheSameAfterOurRoundTrip() {
         out.write(rtf::write(doc));
         inputs << out.fileName();
     }
-    QProcess lo;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), tmp.path());
-    lo.setProcessEnvironment(env);
-    lo.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") + tmp.path() +
-                                      QStringLiteral("/profile"),
-                                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                  QStringLiteral("html"), QStringLiteral("--outdir"),
-                                  tmp.filePath(QStringLiteral("html"))} +
-                          inputs);
-    QVERIFY(lo.waitForFinished(240000));
+    QVERIFY(libreoffice::convert(inputs, QStringLiteral("html"),
+                                 tmp.filePath(QStringLiteral("html")), tmp.path()));
     QStringList changed;
     for (const QString& n : names) {
         QFile ref(corpus.filePath(n.chopped(4) + QStringLiteral(".lo.html")));

@@ -1,4 +1,5 @@
 // Tables and lists: read, shown, written back; checked by our reader and by LibreOffice.
+#include "LibreOffice.h"
 #include "Prerequisite.h"
 #include "platform/RichTextBox.h"
 #include "platform/rtf/Rtf.h"
@@ -83,8 +84,7 @@ QTextTable* onlyTable(QTextDocument& doc) {
 
 // LibreOffice converts the files (in one run) to the format; returns the converted texts.
 QStringList libreOffice(const QList<QByteArray>& rtfs, const QString& format) {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) return {};
+    if (libreoffice::program().isEmpty()) return {};
     QTemporaryDir tmp;
     QStringList inputs;
     for (int i = 0; i < rtfs.size(); ++i) {
@@ -94,17 +94,8 @@ QStringList libreOffice(const QList<QByteArray>& rtfs, const QString& format) {
         f.write(rtfs[i]);
         inputs << path;
     }
-    QProcess lo;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), tmp.path());
-    lo.setProcessEnvironment(env);
-    lo.start(soffice,
-             QStringList{QStringLiteral("-env:UserInstallation=file://") + tmp.path() +
-                             QStringLiteral("/profile"),
-                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
-                         QStringLiteral("--outdir"), tmp.filePath(QStringLiteral("out"))} +
-                 inputs);
-    if (!lo.waitForFinished(180000)) return {};
+    if (!libreoffice::convert(inputs, format, tmp.filePath(QStringLiteral("out")), tmp.path()))
+        return {};
     QStringList out;
     const QString ext = format.section(QLatin1Char(':'), 0, 0);
     for (int i = 0; i < rtfs.size(); ++i)

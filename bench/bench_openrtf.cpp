@@ -1,0 +1,150 @@
+// Opening a generated 5 MB RTF file through the main window's open-path operation, until the
+// document window is shown and painted, then until the text layout that goes on in the
+// background is done. Prints medians of five runs and the reader alone on the same bytes;
+// BENCH_VERBOSE=1 prints each busy pass of the event loop and each run. Usage: bench_openrtf
+// [megabytes]  (default 5)
+
+#include "app/frmMyMDI.h"
+#include "editor/frmText.h"
+#include "platform/AppPaths.h"
+#include "platform/RichTextBox.h"
+#include "platform/rtf/Rtf.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+// Word-processor paragraphs: runs of fonts, sizes, emphasis and colours, alignment, indents.
+QByteArray makeRtf(qint64 bytes) {
+    QByteArray out =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman "
+        "Times New Roman;}{\\f2\\fmodern Courier New;}}{\\colortbl ;\\red255\\green0"
+        "\\blue0;\\red0\\green128\\blue0;\\red0\\green0\\blue255;}\\viewkind4\\uc1\r\n";
+    const char* aligns[] = {"", "\\qc", "\\qr", "\\qj"};
+    for (int n = 0; out.size() < bytes; ++n) {
+        out += "\\pard";
+        out += aligns[n % 4];
+        if (n % 3 == 0) out += "\\li720\\fi-360";
+        out += "\\f" + QByteArray::number(n % 3) + "\\fs" + QByteArray::number(20 + n % 5 * 2);
+        out += " Paragraph " + QByteArray::number(n) + " has \\b bold\\b0 , \\i italic\\i0 , ";
+        out += "\\cf" + QByteArray::number(1 + n % 3) + " coloured\\cf0  and \\ul underlined";
+        out += "\\ulnone  words, caf\\'e9 na\\u239?ve \\u8364\\'80 10, ";
+        out += "{\\f2\\fs18 some code} and text that goes on for a while to make the paragraph ";
+        out += "a realistic length for a document.\\par\r\n";
+    }
+    out += "}";
+    return out;
+}
+
+void waitIdle() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double threadCpu() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// The text layout may go on in timer steps after the first paint: the open ends with the
+// last event loop pass that used more than a millisecond of CPU before 300 ms of quiet (the
+// caret's blink costs less). Returns when that was, in seconds since `t` began.
+double untilQuiet(const QElapsedTimer& t) {
+    double lastBusy = t.nsecsElapsed() / 1e9;
+    for (;;) {
+        const double cpuBefore = threadCpu();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        const double now = t.nsecsElapsed() / 1e9;
+        if (threadCpu() - cpuBefore > 0.001) {
+            lastBusy = now;
+            if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+                std::printf("  busy at %.3f s: %.1f ms CPU\n", now,
+                            (threadCpu() - cpuBefore) * 1e3);
+        }
+        if (now - lastBusy > 0.3) return lastBusy;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
+    QApplication app(argc, argv);
+    const qint64 mb = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 5;
+
+    QDir().mkpath(AppPaths::userDataDir());
+    QFile marker(AppPaths::firstRunRecord());
+    marker.open(QIODevice::WriteOnly); // not a first run
+
+    const QByteArray rtf = makeRtf(mb * 1000 * 1000);
+    const QString path = home.path() + QStringLiteral("/big.rtf");
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(rtf);
+    }
+
+    std::vector<double> reader;
+    for (int run = 0; run < 3; ++run) {
+        QTextDocument doc;
+        QElapsedTimer t;
+        t.start();
+        rtf::read(rtf, doc);
+        reader.push_back(t.nsecsElapsed() / 1e9);
+    }
+
+    frmMyMDI main({{}, false, {}});
+    main.show();
+    main.Form_Activate();
+    waitIdle();
+
+    std::vector<double> open, painted;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer t;
+        t.start();
+        QString p = path;
+        main.OpenPath(p);
+        frmText* doc = main.activeDocument();
+        doc->repaint();
+        waitIdle();
+        painted.push_back(t.nsecsElapsed() / 1e9);
+        open.push_back(untilQuiet(t));
+        if (qEnvironmentVariableIsSet("BENCH_VERBOSE")) {
+            // The height shows whether the whole document was laid out by the end.
+            auto* edit = qobject_cast<QTextEdit*>(doc->RichTextBox1->editorWidget());
+            std::printf("run %.3f s, laid out %.0f px high\n", open.back(),
+                        edit ? edit->document()->documentLayout()->documentSize().height() : -1.0);
+        }
+        doc->setModified(false);
+        doc->mnuClose_Click();
+        waitIdle();
+        // The closed window's document goes now, not inside the next open's time.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        untilQuiet(t);
+    }
+    std::printf("%lld MB RTF (%lld bytes): open to idle %.3f s (best %.3f), to first paint "
+                "%.3f s, reader alone %.3f s\n",
+                mb, qint64(rtf.size()), median(open), *std::min_element(open.begin(), open.end()),
+                median(painted), median(reader));
+    return 0;
+}

@@ -156,7 +156,9 @@ void frmText::MyShow() {
     const int restoredState = host.takeWindowState();
     if (restoredState != -1) setWindowStateCode(restoredState);
     if (!FirstShowDone) {
-        RichTextBox1->setSelAlignment(richtext::AlignLeft);
+        // A new document starts left-aligned; a loaded one keeps the alignment its file gives
+        // its first paragraph (and a change here would also stop the text's background layout).
+        if (RichTextBox1->textLength() == 0) RichTextBox1->setSelAlignment(richtext::AlignLeft);
         FirstShowDone = true;
     }
     host.activateDocument(this);

@@ -137,6 +137,27 @@ private slots:
         QVERIFY(main->activeDocument()->RichTextBox1->text().contains("Hello"));
     }
 
+    // Showing a loaded document changes nothing in it: a centred first paragraph stays centred
+    // on screen and in the saved file; only a new document starts left-aligned.
+    void firstShowKeepsTheFilesAlignment() {
+        const QString path = env.work() + "/Title.rtf";
+        TestEnv::writeFile(path, "{\\rtf1\\ansi\\qc Centred title\\par\\ql Body\\par}");
+        auto main = env.start();
+        frmText* doc = TestEnv::open(*main, path);
+        doc->RichTextBox1->setSelStart(0);
+        QCOMPARE(doc->RichTextBox1->selAlignment(), std::optional<int>(richtext::AlignCenter));
+        QVERIFY(!doc->isModified());
+        doc->RichTextBox1->setSelStart(doc->RichTextBox1->textLength());
+        type(doc, "!");
+        doc->mnuSaveFile_Click();
+        QVERIFY(TestEnv::readFile(path).contains("\\qc"));
+        TestEnv::action("mnuNewRtf")->trigger();
+        QCOMPARE(main->activeDocument()->RichTextBox1->selAlignment(),
+                 std::optional<int>(richtext::AlignLeft));
+        ask.answerMessage(Dialogs::No);
+        main->activeDocument()->mnuClose_Click();
+    }
+
     void saveQuestions() {
         auto main = env.start();
 

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
@@ -128,7 +129,11 @@ int main(int argc, char** argv) {
         doc->repaint();
         waitIdle();
         painted.push_back(t.nsecsElapsed() / 1e9);
+        if (qEnvironmentVariableIsSet("BENCH_TYPE"))
+            QTest::keyClicks(doc->RichTextBox1->editorWidget(), "x");
         open.push_back(untilQuiet(t));
+        // After typing, Qt's background layout is resumed by the program: give it time.
+        if (qEnvironmentVariableIsSet("BENCH_TYPE")) QTest::qWait(3000);
         if (qEnvironmentVariableIsSet("BENCH_VERBOSE")) {
             // The height shows whether the whole document was laid out by the end.
             auto* edit = qobject_cast<QTextEdit*>(doc->RichTextBox1->editorWidget());

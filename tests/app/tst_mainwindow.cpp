@@ -25,6 +25,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -135,6 +138,22 @@ private slots:
         TestEnv::open(*main, path);
         QCOMPARE(main->activeDocument()->RichTextBox1->kind(), richtext::Kind::Rich);
         QVERIFY(main->activeDocument()->RichTextBox1->text().contains("Hello"));
+    }
+
+    // Typing at once into a long RTF document leaves all of it reachable: Qt's background
+    // layout, which gives up on such an edit, is taken up again.
+    void longRtfLaidOutToTheEndAfterEarlyTyping() {
+        QByteArray rtf = "{\\rtf1\\ansi ";
+        for (int i = 0; i < 6000; ++i)
+            rtf += "Paragraph " + QByteArray::number(i) + " with {\\b bold} words in it.\\par ";
+        rtf += "The last paragraph.}";
+        const QString path = env.work() + "/long.rtf";
+        TestEnv::writeFile(path, rtf);
+        auto main = env.start();
+        frmText* doc = TestEnv::open(*main, path);
+        type(doc, "x");
+        const QTextBlock last = doc->RichTextBox1->richDocument()->lastBlock();
+        QTRY_VERIFY_WITH_TIMEOUT(last.layout() && last.layout()->lineCount() > 0, 20000);
     }
 
     // Showing a loaded document changes nothing in it: a centred first paragraph stays centred

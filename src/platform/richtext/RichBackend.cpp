@@ -346,11 +346,35 @@ RichBackend::RichBackend(RichTextBox* box)
                              hasStripAnchor(from, from + added))
                              stripTimer.start();
                      });
+    layoutWatch.setSingleShot(true);
+    layoutWatch.setInterval(300);
+    QObject::connect(&layoutWatch, &QTimer::timeout, edit, [this] { resumeLayoutIfStopped(); });
+    QObject::connect(document, &QTextDocument::contentsChange, edit, [this] {
+        if (!layoutWatch.isActive()) layoutWatch.start();
+    });
     QObject::connect(edit, &QTextEdit::cursorPositionChanged, edit,
                      [this] { emitSelectionIfMoved(); });
     QObject::connect(edit, &QTextEdit::selectionChanged, edit, [this] { emitSelectionIfMoved(); });
     QObject::connect(edit, &QTextEdit::currentCharFormatChanged, edit,
                      [this] { emit this->box->selectionChanged(); });
+}
+
+void RichBackend::resumeLayoutIfStopped() {
+    const QTextBlock last = document->lastBlock();
+    if (!last.isValid() || !last.layout() || last.layout()->lineCount() > 0) {
+        laidOutHeight = -1; // all of it is laid out
+        return;
+    }
+    const qreal height = document->documentLayout()->documentSize().height();
+    if (height > laidOutHeight) {
+        laidOutHeight = height; // still going: look again in a moment
+    } else {
+        // Stopped short of the end: setting the page size again lays the whole document
+        // out anew, in the background as on loading.
+        document->setPageSize(document->pageSize());
+        laidOutHeight = -1;
+    }
+    layoutWatch.start();
 }
 
 RichBackend::~RichBackend() {
@@ -903,6 +927,8 @@ void RichBackend::loadRtf(const QByteArray& data) {
     document->setUndoRedoEnabled(true);
     document->setModified(false);
     edit->setTextCursor(QTextCursor(document));
+    laidOutHeight = -1;
+    layoutWatch.start();
     loading = false;
 }
 

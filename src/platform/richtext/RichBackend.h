@@ -157,6 +157,11 @@ private:
     bool headersInText = false; // headers of later sections, anchored in the text
     bool reading = false;       // a whole document is being read in
     QTimer stripTimer;
+    // Qt's background layout of a long document gives up when a small edit arrives while it
+    // runs, leaving the rest of the text unreachable; this looks after each edit settles.
+    QTimer layoutWatch;
+    qreal laidOutHeight = -1; // the layout's height at the last look
+    void resumeLayoutIfStopped();
 };
 
 } // namespace richtext

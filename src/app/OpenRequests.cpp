@@ -14,7 +14,7 @@ namespace {
 
 void goToLine(richtext::RichTextBox& box, int line) {
     if (auto* sci = qobject_cast<QsciScintilla*>(box.editorWidget())) {
-        const int target = qBound(0, line - 1, qMax(0, sci->lines() - 1));
+        const int target = qBound(0, box.rowOfLine(line - 1), qMax(0, sci->lines() - 1));
         sci->setCursorPosition(target, 0);
         sci->ensureLineVisible(target);
     } else if (auto* edit = qobject_cast<QTextEdit*>(box.editorWidget())) {

@@ -2,6 +2,7 @@
 
 #include "platform/BinaryFileNotice.h"
 #include "platform/Dialogs.h"
+#include "platform/LongLinesNotice.h"
 #include "platform/richtext/PlainBackend.h"
 #include "platform/richtext/RichBackend.h"
 
@@ -132,6 +133,8 @@ void RichTextBox::rebuild(Kind kind) {
     }
     undoGroupDepth = 0; // a new editor has no open group
     showBinaryNotice(false);
+    delete longLinesNotice;
+    longLinesNotice = nullptr;
     if (kind == Kind::Plain)
         backend = std::make_unique<PlainBackend>(this);
     else
@@ -164,6 +167,7 @@ int RichTextBox::textLength() const {
 }
 void RichTextBox::setText(const QString& text) {
     backend->setText(text);
+    showLongLinesNotice();
 }
 QByteArray RichTextBox::textRTF() const {
     return backend->textRTF();
@@ -383,9 +387,11 @@ FileResult RichTextBox::loadFile(const QString& path, Kind kind) {
     if (kind == Kind::Plain) {
         const FileResult result = backend->loadPlain(file, path);
         showBinaryNotice(backend->isBinary());
+        showLongLinesNotice();
         return result;
     }
     showBinaryNotice(false);
+    showLongLinesNotice();
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) return failure(EIO, file.errorString(), false);
     static_cast<RichBackend*>(backend.get())->loadRtf(data);
@@ -477,6 +483,26 @@ void RichTextBox::showBinaryNotice(bool show) {
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, notice);
     binaryNotice = notice;
     notice->show();
+}
+
+void RichTextBox::showLongLinesNotice() {
+    const int count = backend->linesShownAsRows();
+    if (count == 0) {
+        delete longLinesNotice;
+        longLinesNotice = nullptr;
+        return;
+    }
+    if (!longLinesNotice) {
+        longLinesNotice = new LongLinesNotice(this);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, longLinesNotice);
+    }
+    longLinesNotice->setLines(count, richtext::PlainBackend::SplitLineBytes,
+                              richtext::PlainBackend::RowBytes);
+    longLinesNotice->show();
+}
+
+int RichTextBox::rowOfLine(int line) const {
+    return backend->rowOfLine(line);
 }
 
 void RichTextBox::selPrint(QPrinter* printer) {

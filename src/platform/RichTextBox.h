@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class LongLinesNotice;
 class QPrinter;
 class QTextDocument;
 
@@ -175,6 +176,10 @@ public:
     // Caret rectangle in this widget's coordinates (for drop-downs at the caret).
     QRect caretRect() const;
 
+    // The editor's row where a line (0-based) starts: plain documents show very long lines as
+    // several rows.
+    int rowOfLine(int line) const;
+
     // The editing widget inside (for focus, event filters and tests typing into it).
     QWidget* editorWidget() const;
     // The rich text document (rich kind only; nullptr for plain documents).
@@ -201,8 +206,10 @@ protected:
 private:
     void rebuild(Kind kind);
     void showBinaryNotice(bool show);
+    void showLongLinesNotice();
     std::unique_ptr<Backend> backend;
     QWidget* binaryNotice = nullptr;
+    ::LongLinesNotice* longLinesNotice = nullptr;
     std::function<bool(QChar)> keyFilter;
     // Appearance outlives a change of kind (it is set before a file is loaded).
     int backColorValue;

@@ -80,6 +80,10 @@ public:
     virtual bool encodingHoldsText() const { return true; }
     virtual void saveNextAsUtf8() {}                // the user agreed to UTF-8
     virtual bool isBinary() const { return false; } // the file loaded is not text
+    // Lines of the file loaded that are shown split into rows (plain text only).
+    virtual int linesShownAsRows() const { return 0; }
+    // The editor's row where a line of the text starts (they differ once lines are split).
+    virtual int rowOfLine(int line) const { return line; }
     virtual bool readOnly() const { return false; }
     virtual void setReadOnly(bool) {}
 

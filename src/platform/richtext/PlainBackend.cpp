@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPrinter>
 #include <QTextDocument>
 #include <Qsci/qscicommand.h>
@@ -86,7 +87,30 @@ void PlainEditor::keyPressEvent(QKeyEvent* e) {
     if (e->matches(QKeySequence::MoveToEndOfDocument) ||
         e->matches(QKeySequence::SelectEndOfDocument))
         backend->styleAround(SendScintilla(SCI_GETLENGTH));
+    // A soft break is no character of the text: the keys that would delete it or stop at it
+    // go over it to the character beyond.
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    if (backend->hasSoftBreaks() && e->modifiers() == Qt::NoModifier &&
+        caret == SendScintilla(SCI_GETANCHOR)) {
+        long to = caret;
+        if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Left)
+            while (to > 0 && backend->isSoftBreak(to - 1))
+                --to;
+        else if (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Right)
+            while (backend->isSoftBreak(to))
+                ++to;
+        if (to != caret) SendScintilla(SCI_SETEMPTYSELECTION, to);
+    }
     QsciScintilla::keyPressEvent(e);
+}
+
+// Copies and drags take the text as the file has it.
+QMimeData* PlainEditor::toMimeData(const QByteArray& text, bool rectangular) const {
+    if (rectangular || !backend->hasSoftBreaks())
+        return QsciScintilla::toMimeData(text, rectangular);
+    return QsciScintilla::toMimeData(backend->fileBytes(SendScintilla(SCI_GETSELECTIONSTART),
+                                                        SendScintilla(SCI_GETSELECTIONEND)),
+                                     false);
 }
 
 bool PlainEditor::event(QEvent* e) {
@@ -103,7 +127,7 @@ bool PlainEditor::viewportEvent(QEvent* e) {
 }
 
 PlainBackend::PlainBackend(RichTextBox* box)
-    : Backend(box), editor(makeEditor(this, box)), lines(editor), positions(lines) {
+    : Backend(box), editor(makeEditor(this, box)), lines(editor, soft), positions(lines) {
     editor->setUtf8(true);
     editor->setWrapMode(QsciScintilla::WrapNone);
     editor->setMarginType(0, QsciScintilla::NumberMargin);
@@ -130,21 +154,31 @@ PlainBackend::PlainBackend(RichTextBox* box)
     // is reported once the event or the call that made it is done.
     send(QsciScintillaBase::SCI_SETMODEVENTMASK,
          QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
-    QObject::connect(editor, &QsciScintillaBase::SCN_MODIFIED, editor,
-                     [this](int position, int type, const char* text, int length) {
-                         if (loading) return;
-                         changePending = true;
-                         if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
-                                     QsciScintillaBase::SC_MOD_BEFOREDELETE)) {
-                             if (keepCheckpoints)
-                                 positions.editAt(position);
-                             else
-                                 positions.forgetAfter(position);
-                         }
-                         if ((type & QsciScintillaBase::SC_MOD_BEFOREINSERT) && text &&
-                             !hasOnlyBreaksOf(format.lineEnding, text, length))
-                             lines.setBreakWidth(0);
-                     });
+    QObject::connect(
+        editor, &QsciScintillaBase::SCN_MODIFIED, editor,
+        [this](int position, int type, const char* text, int length) {
+            if (loading) return;
+            changePending = true;
+            if (type &
+                (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE)) {
+                if (keepCheckpoints)
+                    positions.editAt(position);
+                else
+                    positions.forgetAfter(position);
+                const auto origin =
+                    type & QsciScintillaBase::SC_PERFORMED_UNDO   ? SoftBreaks::Origin::Undo
+                    : type & QsciScintillaBase::SC_PERFORMED_REDO ? SoftBreaks::Origin::Redo
+                                                                  : SoftBreaks::Origin::User;
+                if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT)
+                    soft.beforeInsert(position, length, origin,
+                                      pendingSoftOffsets.empty() ? nullptr : &pendingSoftOffsets);
+                else
+                    soft.beforeDelete(position, length, origin);
+            }
+            if ((type & QsciScintillaBase::SC_MOD_BEFOREINSERT) && text &&
+                !hasOnlyBreaksOf(format.lineEnding, text, length))
+                lines.setBreakWidth(0);
+        });
     QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [this](int updated) {
         if (updated & QsciScintillaBase::SC_UPDATE_SELECTION) emit this->box->selectionChanged();
     });
@@ -198,6 +232,22 @@ qint64 ScintillaLines::units(long from, long to) const {
 long ScintillaLines::breakBytes(long first, long last) const {
     return breakWidth > 0 ? (last - first) * breakWidth : LineSource::breakBytes(first, last);
 }
+long ScintillaLines::hardBreaks(long first, long last) const {
+    if (last <= first) return 0;
+    if (soft.isEmpty()) return last - first;
+    return (last - first) - softRowEnds(lineStart(first), lineStart(last));
+}
+
+long ScintillaLines::softRowEnds(long from, long to) const {
+    // A soft break right after a CR of the text ends its row with that CR's break.
+    long n = 0;
+    for (long i = soft.lowerBound(from); i < soft.count() && soft.at(i) < to; ++i) {
+        const long at = soft.at(i);
+        if (at == 0 || editor->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, at - 1) != '\r') ++n;
+    }
+    return n;
+}
+
 const char* ScintillaLines::bytes(long from, long to) const {
     return reinterpret_cast<const char*>(
         editor->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, from, to - from));
@@ -221,8 +271,24 @@ int PlainBackend::length() const {
 
 // One copy of the editor's bytes, without building a QString and without moving the editor's
 // gap: the two sides of the gap are copied as they lie, quick enough for the UI thread.
+QByteArray PlainBackend::fileBytes(long from, long to) const {
+    QByteArray out;
+    if (to <= from) return out;
+    out.reserve(to - from);
+    soft.appendWithout(
+        from, to, [this](long a, long b) { return lines.bytes(a, b); }, out);
+    return out;
+}
+
 void PlainBackend::recoverySnapshot(QByteArray& bytes) const {
     const long size = send(QsciScintillaBase::SCI_GETLENGTH);
+    if (!soft.isEmpty()) {
+        bytes.resize(0);
+        bytes.reserve(size);
+        soft.appendWithout(
+            0, size, [this](long a, long b) { return lines.bytes(a, b); }, bytes);
+        return;
+    }
     const long gap = qBound(0L, send(QsciScintillaBase::SCI_GETGAPPOSITION), size);
     bytes.resize(size);
     const auto part = [this](long from, long length) {
@@ -234,9 +300,14 @@ void PlainBackend::recoverySnapshot(QByteArray& bytes) const {
 }
 
 QString PlainBackend::text() const {
-    const auto* data = static_cast<const char*>(
-        editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    const QString all = QString::fromUtf8(data, send(QsciScintillaBase::SCI_GETLENGTH));
+    QString all;
+    if (soft.isEmpty()) {
+        const auto* data = static_cast<const char*>(
+            editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+        all = QString::fromUtf8(data, send(QsciScintillaBase::SCI_GETLENGTH));
+    } else {
+        all = QString::fromUtf8(fileBytes(0, send(QsciScintillaBase::SCI_GETLENGTH)));
+    }
     if (format.lineEnding == LineEnding::CRLF) return all;
     return textcodec::convertLineBreaks(all, LineEnding::CRLF);
 }
@@ -247,9 +318,15 @@ QString PlainBackend::textRange(int from, int to) const {
     to = qBound(from, to, n);
     const long b1 = toByte(from);
     const long b2 = toByte(to);
-    const auto* data =
-        reinterpret_cast<const char*>(send(QsciScintillaBase::SCI_GETRANGEPOINTER, b1, b2 - b1));
-    QString t = textcodec::convertLineBreaks(QString::fromUtf8(data, b2 - b1), LineEnding::CRLF);
+    QString t;
+    if (soft.isEmpty()) {
+        const auto* data = reinterpret_cast<const char*>(
+            send(QsciScintillaBase::SCI_GETRANGEPOINTER, b1, b2 - b1));
+        t = QString::fromUtf8(data, b2 - b1);
+    } else {
+        t = QString::fromUtf8(fileBytes(b1, b2));
+    }
+    t = textcodec::convertLineBreaks(t, LineEnding::CRLF);
     // A bound between the CR and the LF of a break takes half of it.
     if (toPosition(b1) < from && t.startsWith(QLatin1String("\r\n"))) t.remove(0, 1);
     if (toPosition(b2) < to) t.append(QLatin1Char('\r'));
@@ -262,10 +339,12 @@ QByteArray PlainBackend::toDocumentBytes(const QString& text) const {
 
 void PlainBackend::setText(const QString& text) {
     const QByteArray bytes = toDocumentBytes(text);
+    splitLineCount = 0;
     send(QsciScintillaBase::SCI_BEGINUNDOACTION);
     send(QsciScintillaBase::SCI_CLEARALL);
     editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(bytes.size()),
                           bytes.constData());
+    splitLongLines();
     send(QsciScintillaBase::SCI_ENDUNDOACTION);
     send(QsciScintillaBase::SCI_SETSEL, 0, 0);
     flushChanges();
@@ -408,8 +487,22 @@ void PlainBackend::applyAppearance() {
 }
 
 void PlainBackend::updateMargin() {
+    // With rows the margin shows the file's line numbers as text, on each line's first row.
+    const bool labelled = !soft.isEmpty();
+    if (labelled != rowLabels) {
+        rowLabels = labelled;
+        editor->setMarginType(0, labelled ? QsciScintilla::TextMarginRightJustified
+                                          : QsciScintilla::NumberMargin);
+        if (!labelled) editor->clearMarginText();
+        // Rows are a kilobyte wide: the page's layouts are kept for the scroll to their ends.
+        send(QsciScintillaBase::SCI_SETLAYOUTCACHE,
+             labelled ? QsciScintillaBase::SC_CACHE_PAGE : QsciScintillaBase::SC_CACHE_CARET);
+        marginDigits = 0;
+    }
+    long lineCount = send(QsciScintillaBase::SCI_GETLINECOUNT);
+    if (labelled) lineCount -= lines.softRowEnds(0, send(QsciScintillaBase::SCI_GETLENGTH));
     int digits = 1;
-    for (long lines = send(QsciScintillaBase::SCI_GETLINECOUNT); lines >= 10; lines /= 10)
+    for (long n = lineCount; n >= 10; n /= 10)
         ++digits;
     if (digits == marginDigits) return;
     marginDigits = digits;
@@ -497,7 +590,32 @@ void PlainBackend::styleWindow(long firstLine, long lastLine) {
     }
 }
 
+void PlainBackend::labelRows() {
+    const long rows = send(QsciScintillaBase::SCI_GETLINECOUNT);
+    const long first = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long last = qMin(rows, first + send(QsciScintillaBase::SCI_LINESONSCREEN) + 2);
+    long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, first);
+    long line = first - lines.softRowEnds(0, start);
+    bool continued = first > 0 && lines.softRowEnds(start - 1, start) == 1;
+    for (long row = first; row < last; ++row) {
+        const QByteArray label = continued ? QByteArray() : QByteArray::number(line + 1);
+        const long shown = send(QsciScintillaBase::SCI_MARGINGETTEXT, row, 0);
+        QByteArray current(shown, '\0');
+        if (shown > 0)
+            editor->SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, row, current.data());
+        if (current != label) {
+            editor->SendScintilla(QsciScintillaBase::SCI_MARGINSETTEXT, row, label.constData());
+            send(QsciScintillaBase::SCI_MARGINSETSTYLE, row, QsciScintillaBase::STYLE_LINENUMBER);
+        }
+        const long next = send(QsciScintillaBase::SCI_POSITIONFROMLINE, row + 1);
+        continued = row + 1 < rows && lines.softRowEnds(next - 1, next) == 1;
+        if (!continued) ++line;
+        start = next;
+    }
+}
+
 void PlainBackend::styleBeforePaint() {
+    if (rowLabels) labelRows();
     if (!lexer) return;
     const long first = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
                             send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
@@ -513,6 +631,68 @@ void PlainBackend::styleAround(long bytePos) {
 
 // --- Files ---------------------------------------------------------------------------------
 
+// A line of megabytes is shown as rows, each ended by a soft break: an LF that the file does
+// not have. Each long line is replaced at once by its rows (one undo step with the edit that
+// made the text, when there is one).
+void PlainBackend::splitLongLines() {
+    const long size = send(QsciScintillaBase::SCI_GETLENGTH);
+    const long lineCount = send(QsciScintillaBase::SCI_GETLINECOUNT);
+    // Only lines that reach SplitLineBytes past a place are long: one look a stretch.
+    std::vector<std::pair<long, long>> longLines;
+    for (long p = 0; p + SplitLineBytes < size;) {
+        const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, p + SplitLineBytes);
+        const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+        const long end = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+        if (end - start > SplitLineBytes) longLines.push_back({start, end});
+        if (line + 1 >= lineCount) break;
+        p = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1);
+    }
+    if (longLines.empty()) return;
+    std::vector<long> all;
+    long added = 0;
+    for (auto [start, end] : longLines) {
+        start += added;
+        end += added;
+        const char* data = lines.bytes(start, end);
+        const std::vector<long> points = SoftBreaks::splitPoints(data, end - start, RowBytes);
+        QByteArray rows;
+        rows.reserve(end - start + long(points.size()));
+        std::vector<long> offsets;
+        long from = 0;
+        for (long point : points) {
+            rows.append(data + from, point - from);
+            offsets.push_back(rows.size());
+            rows.append('\n');
+            from = point;
+        }
+        rows.append(data + from, end - start - from);
+        pendingSoftOffsets = offsets;
+        send(QsciScintillaBase::SCI_SETTARGETRANGE, start, end);
+        editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, uintptr_t(rows.size()),
+                              rows.constData());
+        pendingSoftOffsets.clear();
+        for (long offset : offsets)
+            all.push_back(start + offset);
+        added += long(offsets.size());
+    }
+    if (loading) soft.reset(std::move(all)); // no notices come while a file loads
+    splitLineCount += int(longLines.size());
+}
+
+int PlainBackend::rowOfLine(int line) const {
+    if (soft.isEmpty() || line <= 0) return line;
+    // Row r starts line r - (rows ended softly before it); that count only grows with r.
+    const long rows = send(QsciScintillaBase::SCI_GETLINECOUNT);
+    long row = line;
+    for (;;) {
+        if (row >= rows - 1) return int(rows - 1);
+        const long want =
+            line + lines.softRowEnds(0, send(QsciScintillaBase::SCI_POSITIONFROMLINE, row));
+        if (want == row) return int(row);
+        row = want;
+    }
+}
+
 void PlainBackend::freshDocument(bool styled) {
     // A document without style bytes halves the memory of a huge file.
     const long doc = send(QsciScintillaBase::SCI_CREATEDOCUMENT, 0,
@@ -523,6 +703,8 @@ void PlainBackend::freshDocument(bool styled) {
     send(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
     positions.clear();
     skipped.clear();
+    soft.reset();
+    splitLineCount = 0;
 }
 
 bool PlainBackend::appendUtf8(const char* data, qsizetype size) {
@@ -619,6 +801,8 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     // or inserted by the program), so a file of one kind of break stays so.
     applyLineEnding();
     lines.setBreakWidth(breaks.mixed() ? 0 : format.lineEnding == LineEnding::CRLF ? 2 : 1);
+    splitLongLines();
+    if (!soft.isEmpty() && format.lineEnding != LineEnding::LF) lines.setBreakWidth(0);
     send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
     send(QsciScintillaBase::SCI_SETSAVEPOINT);
@@ -652,10 +836,18 @@ bool PlainBackend::writePlain(QIODevice& out) {
     savedEncoding = enc;
     const QByteArray mark = textcodec::byteOrderMark(enc);
     if (!mark.isEmpty() && out.write(mark) != mark.size()) return false;
-    if (enc == Encoding::Utf8 || enc == Encoding::Utf8Bom) {
+    if ((enc == Encoding::Utf8 || enc == Encoding::Utf8Bom) && !soft.isEmpty()) {
+        bool written = true;
+        soft.forEachPiece(0, size, [&](long a, long b) {
+            if (written) written = out.write(data + a, b - a) == b - a;
+        });
+        if (!written) return false;
+    } else if (enc == Encoding::Utf8 || enc == Encoding::Utf8Bom) {
         if (out.write(data, size) != size) return false;
     } else {
-        const QByteArray converted = textcodec::encode(QString::fromUtf8(data, size), enc);
+        const QString text =
+            soft.isEmpty() ? QString::fromUtf8(data, size) : QString::fromUtf8(fileBytes(0, size));
+        const QByteArray converted = textcodec::encode(text, enc);
         if (out.write(converted) != converted.size()) return false;
     }
     return oddTail.isEmpty() || out.write(oddTail) == oddTail.size();
@@ -765,6 +957,69 @@ bool isAscii(const QByteArray& bytes) {
 
 } // namespace
 
+// The text as the file has it, searched in windows copied without their soft breaks: small
+// at first, so that a near match (a run of Replace All) copies little, then growing.
+long PlainBackend::findInRows(const QByteArray& needle, long from, long to, int options,
+                              long* stop) const {
+    const long size = send(QsciScintillaBase::SCI_GETLENGTH);
+    const bool matchCase = options & MatchCase;
+    const bool wholeWord = options & WholeWord;
+    const bool bytewise = matchCase || isAscii(needle);
+    const QString wanted = bytewise ? QString() : QString::fromUtf8(needle);
+    const long n = needle.size();
+    // A case-folded match may take more bytes than the needle.
+    const long reach = bytewise ? n : 4 * n;
+    auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    long window = 1024;
+    for (long start = from; start < to;) {
+        const long end = std::min(to, start + window);
+        window = std::min(window * 2, 1L << 20);
+        long before = start - 1; // one byte of text before, for the whole-word check
+        while (before >= 0 && soft.isSoft(before))
+            --before;
+        if (before < 0) before = start;
+        long after = end; // and enough after the window for a match starting in it
+        for (long need = reach + 1; need > 0 && after < size; ++after)
+            if (!soft.isSoft(after)) --need;
+        if (!bytewise)
+            while (after < size &&
+                   (static_cast<unsigned char>(send(QsciScintillaBase::SCI_GETCHARAT, after)) &
+                    0xC0) == 0x80)
+                ++after;
+        const QByteArray hay = fileBytes(before, after);
+        const auto offsetOf = [&](long byte) { return byte - before - soft.countIn(before, byte); };
+        const qsizetype lead = offsetOf(start);
+        const qsizetype limit =
+            std::min<qsizetype>(to <= after ? offsetOf(to) : hay.size(), offsetOf(end) + reach);
+        qsizetype at = -1, length = n;
+        if (bytewise) {
+            at = scanBytes(hay.constData(), hay.size(), lead, limit, needle, matchCase, wholeWord);
+        } else {
+            const QString h = QString::fromUtf8(hay);
+            const qsizetype leadUnits = textcodec::utf16Length(hay.constData(), lead);
+            const qsizetype limitUnits = textcodec::utf16Length(hay.constData(), limit);
+            for (qsizetype i = h.indexOf(wanted, leadUnits, Qt::CaseInsensitive);
+                 i >= 0 && i + wanted.size() <= limitUnits;
+                 i = h.indexOf(wanted, i + 1, Qt::CaseInsensitive)) {
+                const qsizetype e = i + wanted.size();
+                if (wholeWord &&
+                    ((i > 0 && isWord(h.at(i - 1))) || (e < h.size() && isWord(h.at(e)))))
+                    continue;
+                at = qsizetype(textcodec::utf8BytesForUnits(hay.constData(), hay.size(), i));
+                length = qsizetype(textcodec::utf8BytesForUnits(hay.constData() + at,
+                                                                hay.size() - at, wanted.size()));
+                break;
+            }
+        }
+        if (at >= 0) {
+            *stop = soft.byteAfter(before, long(at + length - 1)) + 1;
+            return soft.byteAfter(before, long(at));
+        }
+        start = end;
+    }
+    return -1;
+}
+
 int PlainBackend::find(const QString& text, int start, int end, int options) {
     const int n = length();
     if (end < 0 || end > n) end = n;
@@ -775,7 +1030,9 @@ int PlainBackend::find(const QString& text, int start, int end, int options) {
     const long to = end == n ? send(QsciScintillaBase::SCI_GETLENGTH) : toByte(end);
     long pos = -1;
     long stop = -1;
-    if (matchCase || isAscii(needle)) {
+    if (!soft.isEmpty()) {
+        pos = findInRows(needle, from, to, options, &stop);
+    } else if (matchCase || isAscii(needle)) {
         // The document's own bytes, scanned in place: several times faster than the
         // editor's search, which folds case character by character.
         const long size = send(QsciScintillaBase::SCI_GETLENGTH);

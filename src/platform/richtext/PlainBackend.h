@@ -5,6 +5,7 @@
 #include "platform/TextCodec.h"
 #include "platform/richtext/Backend.h"
 #include "platform/richtext/PositionIndex.h"
+#include "platform/richtext/SoftBreaks.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -22,6 +23,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
 
@@ -32,7 +34,7 @@ private:
 // The lines and bytes of a QScintilla document, read in place.
 class ScintillaLines : public LineSource {
 public:
-    explicit ScintillaLines(QsciScintilla* editor) : editor(editor) {}
+    ScintillaLines(QsciScintilla* editor, const SoftBreaks& soft) : editor(editor), soft(soft) {}
     long lineCount() const override;
     long lineStart(long line) const override;
     long lineEnd(long line) const override;
@@ -40,11 +42,15 @@ public:
     qint64 units(long from, long to) const override;
     const char* bytes(long from, long to) const override;
     long breakBytes(long first, long last) const override;
+    long hardBreaks(long first, long last) const override;
+    // Soft breaks in [from, to) that end a row without a break of the text before them.
+    long softRowEnds(long from, long to) const;
     // Every break of the document takes this many bytes; 0 when they differ.
     void setBreakWidth(int width) { breakWidth = width; }
 
 private:
     QsciScintilla* editor;
+    const SoftBreaks& soft;
     int breakWidth = 1;
 };
 
@@ -56,6 +62,10 @@ public:
     // Files above this size load without a lexer and without style storage: a lexer would
     // have to style everything before the caret on a jump to the end.
     static constexpr qint64 LexerSizeLimit = 16 * 1024 * 1024;
+    // A line longer than this is shown as rows of at most RowBytes: each keystroke on a line
+    // lays out all of it, a millisecond for every 20 KB.
+    static constexpr long SplitLineBytes = 256 * 1024;
+    static constexpr long RowBytes = 1024;
 
     Kind kind() const override { return Kind::Plain; }
     QWidget* widget() const override;
@@ -90,6 +100,8 @@ public:
     bool encodingHoldsText() const override;
     void saveNextAsUtf8() override { nextAsUtf8 = true; }
     bool isBinary() const override { return binary; }
+    int linesShownAsRows() const override { return splitLineCount; }
+    int rowOfLine(int line) const override;
     bool readOnly() const override;
     void setReadOnly(bool on) override;
 
@@ -119,6 +131,10 @@ public:
     bool hasLexer() const { return lexer != nullptr; }
     // Colours the text as the type of `path`, as a load of that file would.
     void colourAs(const QString& path);
+    bool hasSoftBreaks() const { return !soft.isEmpty(); }
+    bool isSoftBreak(long byte) const { return soft.isSoft(byte); }
+    // The bytes [from, to) as the file has them: without the soft breaks.
+    QByteArray fileBytes(long from, long to) const;
 
 private:
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
@@ -139,6 +155,9 @@ private:
     // accessibility hook walks the document from its top on every change; raises changed().
     template <typename Edit> void quietEdit(Edit edit);
     void setSelection(long anchor, long caret); // scrolls to the caret unless grouping
+    void splitLongLines();
+    void labelRows(); // the margin numbers lines of the file, not rows
+    long findInRows(const QByteArray& needle, long from, long to, int options, long* stop) const;
 
     QsciScintilla* editor;
     QsciLexer* lexer = nullptr;
@@ -148,12 +167,16 @@ private:
     QColor paper;
     QList<int> tabStops;
     int marginDigits = 0;
+    bool rowLabels = false; // the margin shows line numbers as text
     bool loading = false;
     bool binary = false;
     bool nextAsUtf8 = false;
     QByteArray oddTail; // the odd last byte of a UTF-16 file, written back as it was
     bool changePending = false;
     QList<QPair<long, long>> skipped; // stretches a jump left unstyled
+    SoftBreaks soft;
+    std::vector<long> pendingSoftOffsets; // of the program's own split being inserted
+    int splitLineCount = 0;
     ScintillaLines lines;
     PositionIndex positions;
     bool grouping = false;    // in an undo group: the selection is kept here until its end

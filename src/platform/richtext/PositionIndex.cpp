@@ -73,7 +73,7 @@ qint64 PositionIndex::lineUnits(long first, long last) const {
     if (last <= first) return 0;
     // The breaks' bytes count two each.
     return source.units(source.lineStart(first), source.lineStart(last)) -
-           source.breakBytes(first, last) + 2 * qint64(last - first);
+           source.breakBytes(first, last) + 2 * qint64(source.hardBreaks(first, last));
 }
 
 qint64 PositionIndex::checkpoint(qsizetype k) const {
@@ -99,7 +99,8 @@ int PositionIndex::toPosition(long byte) const {
     qint64 position;
     if (from)
         position = from->position + source.units(from->byte, byte) -
-                   source.breakBytes(from->line, line) + 2 * qint64(line - from->line);
+                   source.breakBytes(from->line, line) +
+                   2 * qint64(source.hardBreaks(from->line, line));
     else
         // Between the CR and the LF of a break, the CR counts one: half of the break.
         position = lineStartPosition(line) + source.units(lineStart, byte);
@@ -137,8 +138,9 @@ long PositionIndex::toByte(int position) const {
     }
     while (line + 1 < lineCount) {
         const long next = source.lineStart(line + 1);
-        const qint64 nextStart =
-            at + source.units(byteAt, next) - source.breakBytes(line, line + 1) + 2;
+        const qint64 nextStart = at + source.units(byteAt, next) -
+                                 source.breakBytes(line, line + 1) +
+                                 2 * source.hardBreaks(line, line + 1);
         if (nextStart > position) break;
         ++line;
         at = nextStart;

@@ -22,6 +22,9 @@ public:
     virtual qint64 units(long from, long to) const = 0; // UTF-16 units of [from, to)
     // The bytes of the breaks ending lines [first, last), one or two each.
     virtual long breakBytes(long first, long last) const;
+    // How many of the lines [first, last) end in a break of the text; a break shown only to
+    // split a very long line into rows counts no position.
+    virtual long hardBreaks(long first, long last) const { return last - first; }
     // The bytes [from, to) in one piece.
     virtual const char* bytes(long from, long to) const = 0;
 };

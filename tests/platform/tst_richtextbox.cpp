@@ -206,15 +206,28 @@ private slots:
         QCOMPARE(sci->lexer() ? QString(sci->lexer()->language()) : QString(), language);
     }
 
-    void hugeFilesLoadWithoutLexer() {
-        QByteArray bytes(int(richtext::PlainBackend::LexerSizeLimit) + 1, 'x');
-        for (qsizetype i = 100; i < bytes.size(); i += 101)
-            bytes[i] = '\n';
-        writeFile(path("huge.html"), bytes);
+    // Past the size where colouring used to stop (16 MB): coloured, found through, and a
+    // jump to its end colours what it shows.
+    void bigFilesAreColoured() {
+        QByteArray bytes;
+        bytes.reserve(17 << 20);
+        while (bytes.size() < (17 << 20))
+            bytes += "<p class=\"x\">some text in a paragraph of a big page</p>\n";
+        bytes += "<b>end</b>";
+        writeFile(path("big.html"), bytes);
         RichTextBox box;
-        QVERIFY(box.loadFile(path("huge.html"), Kind::Plain).ok);
-        QVERIFY(!qobject_cast<QsciScintilla*>(box.editorWidget())->lexer());
-        QCOMPARE(box.find("x\r\nx", 0, 0), 99);
+        box.resize(400, 300);
+        QVERIFY(box.loadFile(path("big.html"), Kind::Plain).ok);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto* sci = qobject_cast<QsciScintilla*>(box.editorWidget());
+        QVERIFY(sci->lexer());
+        QTest::keyClick(sci, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const long last =
+            sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, sci->lines() - 1);
+        QVERIFY(sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, last) != 0);
+        QCOMPARE(box.find("<b>end", 0, 0), int(bytes.size()) - 10 + int(bytes.count('\n')));
     }
 
     void jumpsStyleWhatTheyShow() {

@@ -23,6 +23,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <string_view>
 
 namespace richtext {
@@ -192,9 +195,15 @@ void PlainBackend::flushChanges() {
 }
 
 PlainBackend::~PlainBackend() {
+    const long size = send(QsciScintillaBase::SCI_GETLENGTH);
     editor->setLexer(nullptr);
     delete lexer;
     delete editor;
+#ifdef __GLIBC__
+    // The text and style buffers of a big file leave the allocator's free lists holding
+    // megabytes that the next open would not reuse whole: they go back to the system.
+    if (size > 8 * 1024 * 1024) malloc_trim(0);
+#endif
 }
 
 QWidget* PlainBackend::widget() const {

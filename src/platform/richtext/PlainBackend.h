@@ -59,9 +59,9 @@ public:
     explicit PlainBackend(RichTextBox* box);
     ~PlainBackend() override;
 
-    // Files above this size load without a lexer and without style storage: a lexer would
-    // have to style everything before the caret on a jump to the end.
-    static constexpr qint64 LexerSizeLimit = 16 * 1024 * 1024;
+    // Files above this size load without a lexer and without style storage, which takes a
+    // byte for each byte of text (a jump far ahead colours only what it shows either way).
+    static constexpr qint64 LexerSizeLimit = qint64(256) << 20;
     // A line longer than this is shown as rows of at most RowBytes: each keystroke on a line
     // lays out all of it, a millisecond for every 20 KB.
     static constexpr long SplitLineBytes = 256 * 1024;

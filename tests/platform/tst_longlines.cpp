@@ -238,6 +238,27 @@ private slots:
         if (found) QCOMPARE(box.selText(), text.mid(start, needle.size()));
     }
 
+    // Replacing every match, some across rows' ends, then undoing it as one step.
+    void replaceAllOverRows() {
+        const QString text = longLine();
+        RichTextBox box;
+        box.setKind(Kind::Plain);
+        box.setText(text);
+        const QString before = box.text();
+        box.beginUndoGroup();
+        int replaced = 0;
+        for (int at = box.find(QStringLiteral("</i> <a"), 0, richtext::MatchCase); at >= 0;
+             at = box.find(QStringLiteral("</i> <a"), at + 3, richtext::MatchCase)) {
+            box.setSelText(QStringLiteral("|"));
+            ++replaced;
+        }
+        box.endUndoGroup();
+        QCOMPARE(replaced, int(text.count(QStringLiteral("</i> <a"))));
+        QCOMPARE(box.text(), QString(text).replace(QStringLiteral("</i> <a"), QStringLiteral("|")));
+        box.undo();
+        QCOMPARE(box.text(), before);
+    }
+
     // The margin numbers the file's lines on their first rows; a line number of the file
     // reaches its row.
     void lineNumbersOfTheFile() {

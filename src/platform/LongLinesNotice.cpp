@@ -1,22 +1,14 @@
 #include "platform/LongLinesNotice.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include "platform/NoticeBar.h"
+
 #include <QPushButton>
 
 LongLinesNotice::LongLinesNotice(QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("longLinesNotice"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::ToolTipBase);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 2, 6, 2);
     label = new QLabel(this);
-    label->setForegroundRole(QPalette::ToolTipText);
     label->setWordWrap(true);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
-    layout->addWidget(label, 1);
-    layout->addWidget(close);
+    setUpNoticeBar(this, QStringLiteral("longLinesNotice"), label)->addWidget(close);
     connect(close, &QPushButton::clicked, this, &QWidget::hide);
 }
 

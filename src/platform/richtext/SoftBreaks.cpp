@@ -141,29 +141,22 @@ void SoftBreaks::beforeInsert(long pos, long length, Origin origin,
         done.push_back(step);
         break;
     }
-    case Origin::Undo: { // a deletion taken back: its soft breaks return
-        Step step{};
-        if (takeMatching(done, pos, length, false, step)) {
-            insertMarks(pos, length, &step);
-            undone.push_back(step);
-        } else {
-            insertMarks(pos, length, nullptr);
-            undone.push_back(stepFor(pos, length, false, {}));
-        }
+    case Origin::Undo: // a deletion taken back: its soft breaks return
+        replayInsert(done, undone, pos, length, false);
+        break;
+    case Origin::Redo: // an insertion made again: one of the program's splits splits again
+        replayInsert(undone, done, pos, length, true);
         break;
     }
-    case Origin::Redo: { // an insertion made again: a split of the program's splits again
-        Step step{};
-        if (takeMatching(undone, pos, length, true, step)) {
-            insertMarks(pos, length, &step);
-            done.push_back(step);
-        } else {
-            insertMarks(pos, length, nullptr);
-            done.push_back(stepFor(pos, length, true, {}));
-        }
-        break;
-    }
-    }
+}
+
+void SoftBreaks::replayInsert(std::vector<Step>& from, std::vector<Step>& to, long pos, long length,
+                              bool stepInserted) {
+    Step step{};
+    if (!takeMatching(from, pos, length, stepInserted, step))
+        step = stepFor(pos, length, stepInserted, {});
+    insertMarks(pos, length, &step);
+    to.push_back(step);
 }
 
 void SoftBreaks::beforeDelete(long pos, long length, Origin origin) {

@@ -79,6 +79,9 @@ private:
     void insertMarks(long pos, long length, const Step* with);
     Step removeMarks(long pos, long length, bool insert);
     Step stepFor(long pos, long length, bool insert, const std::vector<long>& offsets);
+    // An undo or redo inserting: the step it replays moves from one history to the other.
+    void replayInsert(std::vector<Step>& from, std::vector<Step>& to, long pos, long length,
+                      bool stepInserted);
     // The step an undo or redo replays: the top of `from`, when it is that edit.
     bool takeMatching(std::vector<Step>& from, long pos, long length, bool insert, Step& step);
 

@@ -206,9 +206,9 @@ private slots:
         QCOMPARE(sci->lexer() ? QString(sci->lexer()->language()) : QString(), language);
     }
 
-    // Past the size where colouring used to stop (16 MB): coloured, found through, and a
-    // jump to its end colours what it shows.
-    void bigFilesAreColoured() {
+    // Past the size where a style byte is kept for each byte: coloured around what is shown,
+    // at the end after a jump there and again after typing; found through.
+    void bigFilesAreColouredWhereShown() {
         QByteArray bytes;
         bytes.reserve(17 << 20);
         while (bytes.size() < (17 << 20))
@@ -221,12 +221,21 @@ private slots:
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         auto* sci = qobject_cast<QsciScintilla*>(box.editorWidget());
-        QVERIFY(sci->lexer());
+        QVERIFY(!sci->lexer());
+        auto colouredAt = [sci](long pos) {
+            return sci->SendScintilla(QsciScintillaBase::SCI_INDICATORALLONFOR, pos) != 0;
+        };
+        QVERIFY(colouredAt(1));   // the tag's name
+        QVERIFY(!colouredAt(20)); // the paragraph's text
         QTest::keyClick(sci, Qt::Key_End, Qt::ControlModifier);
-        QCoreApplication::processEvents();
+        sci->viewport()->repaint();
         const long last =
             sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, sci->lines() - 1);
-        QVERIFY(sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, last) != 0);
+        QVERIFY(colouredAt(last + 1));
+        QVERIFY(!colouredAt(1)); // one window at a time
+        QTest::keyClicks(sci, "<i>");
+        sci->viewport()->repaint();
+        QVERIFY(colouredAt(last + 11));
         QCOMPARE(box.find("<b>end", 0, 0), int(bytes.size()) - 10 + int(bytes.count('\n')));
     }
 

@@ -162,6 +162,7 @@ PlainBackend::PlainBackend(RichTextBox* box)
         [this](int position, int type, const char* text, int length) {
             if (loading) return;
             changePending = true;
+            if (viewColours) viewColours->invalidate();
             if (type &
                 (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE)) {
                 if (keepCheckpoints)
@@ -196,6 +197,7 @@ void PlainBackend::flushChanges() {
 
 PlainBackend::~PlainBackend() {
     const long size = send(QsciScintillaBase::SCI_GETLENGTH);
+    viewColours.reset();
     editor->setLexer(nullptr);
     delete lexer;
     delete editor;
@@ -523,25 +525,28 @@ void PlainBackend::applyLineEnding() {
 }
 
 void PlainBackend::colourAs(const QString& path) {
-    chooseLexer(path, lexer != nullptr || editor->length() <= LexerSizeLimit);
+    chooseLexer(path, documentStyled);
 }
 
-void PlainBackend::chooseLexer(const QString& path, bool allowed) {
-    QsciLexer* chosen = nullptr;
-    if (allowed) {
-        const QString ext = QFileInfo(path).suffix().toLower();
-        static const QStringList html = {"htm", "html", "shtml", "xhtml", "php", "asp"};
-        static const QStringList js = {"js", "mjs", "json"};
-        static const QStringList xml = {"xml", "xsl", "xslt", "svg", "rss"};
-        if (html.contains(ext))
-            chosen = new QsciLexerHTML(editor);
-        else if (ext == QLatin1String("css"))
-            chosen = new QsciLexerCSS(editor);
-        else if (js.contains(ext))
-            chosen = new QsciLexerJavaScript(editor);
-        else if (xml.contains(ext))
-            chosen = new QsciLexerXML(editor);
-    }
+static QsciLexer* lexerFor(const QString& path, QObject* parent) {
+    const QString ext = QFileInfo(path).suffix().toLower();
+    static const QStringList html = {"htm", "html", "shtml", "xhtml", "php", "asp"};
+    static const QStringList js = {"js", "mjs", "json"};
+    static const QStringList xml = {"xml", "xsl", "xslt", "svg", "rss"};
+    if (html.contains(ext)) return new QsciLexerHTML(parent);
+    if (ext == QLatin1String("css")) return new QsciLexerCSS(parent);
+    if (js.contains(ext)) return new QsciLexerJavaScript(parent);
+    if (xml.contains(ext)) return new QsciLexerXML(parent);
+    return nullptr;
+}
+
+// A document with style bytes takes the lexer itself; one without is coloured where shown.
+void PlainBackend::chooseLexer(const QString& path, bool styled) {
+    viewColours.reset();
+    QsciLexer* chosen = styled ? lexerFor(path, editor) : nullptr;
+    if (!styled)
+        if (QsciLexer* shownOnly = lexerFor(path, nullptr))
+            viewColours = std::make_unique<ViewColouring>(editor, shownOnly);
     QsciLexer* old = lexer;
     lexer = chosen;
     if (lexer) applyAppearance();
@@ -625,6 +630,7 @@ void PlainBackend::labelRows() {
 
 void PlainBackend::styleBeforePaint() {
     if (rowLabels) labelRows();
+    if (viewColours) viewColours->colourShown();
     if (!lexer) return;
     const long first = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
                             send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
@@ -707,6 +713,8 @@ void PlainBackend::freshDocument(bool styled) {
     const long doc = send(QsciScintillaBase::SCI_CREATEDOCUMENT, 0,
                           styled ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
                                  : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE);
+    viewColours.reset();
+    documentStyled = styled;
     send(QsciScintillaBase::SCI_SETDOCPOINTER, 0, doc);
     send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, doc);
     send(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);

@@ -6,6 +6,7 @@
 #include "platform/richtext/Backend.h"
 #include "platform/richtext/PositionIndex.h"
 #include "platform/richtext/SoftBreaks.h"
+#include "platform/richtext/ViewColouring.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -59,9 +60,9 @@ public:
     explicit PlainBackend(RichTextBox* box);
     ~PlainBackend() override;
 
-    // Files above this size load without a lexer and without style storage, which takes a
-    // byte for each byte of text (a jump far ahead colours only what it shows either way).
-    static constexpr qint64 LexerSizeLimit = qint64(256) << 20;
+    // Files above this size keep no style byte for each byte of text: they are coloured only
+    // around what is shown (ViewColouring).
+    static constexpr qint64 LexerSizeLimit = 16 * 1024 * 1024;
     // A line longer than this is shown as rows of at most RowBytes: each keystroke on a line
     // lays out all of it, a millisecond for every 20 KB.
     static constexpr long SplitLineBytes = 256 * 1024;
@@ -129,6 +130,7 @@ public:
     void styleBeforePaint();
     void styleAround(long bytePos); // before the caret jumps there
     bool hasLexer() const { return lexer != nullptr; }
+    bool coloursShownOnly() const { return viewColours != nullptr; }
     // Colours the text as the type of `path`, as a load of that file would.
     void colourAs(const QString& path);
     bool hasSoftBreaks() const { return !soft.isEmpty(); }
@@ -144,7 +146,7 @@ private:
     long toByte(int position) const;
     QByteArray toDocumentBytes(const QString& text) const; // UTF-8, the file's line breaks
     void applyLineEnding();
-    void chooseLexer(const QString& path, bool allowed);
+    void chooseLexer(const QString& path, bool styled);
     void applyAppearance();
     void updateMargin();
     void freshDocument(bool styled);
@@ -161,6 +163,8 @@ private:
 
     QsciScintilla* editor;
     QsciLexer* lexer = nullptr;
+    std::unique_ptr<ViewColouring> viewColours; // for a document without style bytes
+    bool documentStyled = true;
     textcodec::Format format;
     textcodec::Encoding savedEncoding = textcodec::Encoding::Utf8;
     QFont font;

@@ -1,0 +1,92 @@
+#include "platform/richtext/ViewColouring.h"
+
+#include <QByteArray>
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+namespace richtext {
+
+using Sci = QsciScintillaBase;
+
+ViewColouring::ViewColouring(QsciScintilla* shown, QsciLexer* lexer)
+    : shown(shown), lexing(std::make_unique<QsciScintilla>()), lexer(lexer) {
+    lexing->setUtf8(true);
+    lexer->setParent(lexing.get());
+    lexing->setLexer(lexer);
+    // One indicator for each colour the lexer gives other than its default.
+    QHash<QRgb, int> indicatorOfColour;
+    const QRgb plain = lexer->defaultColor().rgb();
+    for (int style = 0; style < 256; ++style) {
+        indicatorOfStyle[style] = -1;
+        if (style >= Sci::STYLE_DEFAULT && style <= Sci::STYLE_LASTPREDEFINED) continue;
+        const QRgb colour = lexer->color(style).rgb();
+        if (colour == plain) continue;
+        auto it = indicatorOfColour.find(colour);
+        if (it == indicatorOfColour.end()) {
+            if (FirstIndicator + indicatorsUsed > LastIndicator) continue;
+            const int indicator = FirstIndicator + indicatorsUsed++;
+            send(Sci::SCI_INDICSETSTYLE, indicator, Sci::INDIC_TEXTFORE);
+            send(Sci::SCI_INDICSETFORE, indicator,
+                 long(qRed(colour) | qGreen(colour) << 8 | qBlue(colour) << 16));
+            it = indicatorOfColour.insert(colour, indicator);
+        }
+        indicatorOfStyle[style] = *it;
+    }
+}
+
+ViewColouring::~ViewColouring() {
+    clear();
+}
+
+long ViewColouring::send(unsigned msg, unsigned long w, long l) const {
+    return shown->SendScintilla(msg, w, l);
+}
+
+void ViewColouring::clear() {
+    const long length = send(Sci::SCI_GETLENGTH);
+    for (int k = 0; k < indicatorsUsed; ++k) {
+        send(Sci::SCI_SETINDICATORCURRENT, FirstIndicator + k);
+        send(Sci::SCI_INDICATORCLEARRANGE, 0, length);
+    }
+}
+
+void ViewColouring::colourShown() {
+    const long rows = send(Sci::SCI_GETLINECOUNT);
+    const long first = send(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long screen = send(Sci::SCI_LINESONSCREEN) + 1;
+    if (valid && first >= windowFirst && qMin(rows, first + screen) <= windowLast) return;
+    // A screen above and below what is shown, so that scrolling recolours once a screen.
+    windowFirst = qMax(0L, first - screen);
+    windowLast = qMin(rows, first + 2 * screen);
+    valid = true;
+    const long lexFrom = send(Sci::SCI_POSITIONFROMLINE, qMax(0L, windowFirst - LeadLines));
+    const long from = send(Sci::SCI_POSITIONFROMLINE, windowFirst);
+    const long to =
+        windowLast >= rows ? send(Sci::SCI_GETLENGTH) : send(Sci::SCI_POSITIONFROMLINE, windowLast);
+    const auto* text =
+        reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, lexFrom, to - lexFrom));
+    lexing->SendScintilla(Sci::SCI_CLEARALL);
+    lexing->SendScintilla(Sci::SCI_APPENDTEXT, uintptr_t(to - lexFrom), text);
+    lexing->SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+    clear();
+    // Runs of one indicator, laid over the window.
+    int runIndicator = -1;
+    long runStart = 0;
+    auto endRun = [&](long at) {
+        if (runIndicator >= 0 && at > runStart) {
+            send(Sci::SCI_SETINDICATORCURRENT, runIndicator);
+            send(Sci::SCI_INDICATORFILLRANGE, runStart, at - runStart);
+        }
+    };
+    for (long at = from; at < to; ++at) {
+        const int style = int(lexing->SendScintilla(Sci::SCI_GETSTYLEAT, at - lexFrom)) & 0xff;
+        const int indicator = indicatorOfStyle[style];
+        if (indicator == runIndicator) continue;
+        endRun(at);
+        runIndicator = indicator;
+        runStart = at;
+    }
+    endRun(to);
+}
+
+} // namespace richtext

@@ -360,19 +360,25 @@ RichBackend::RichBackend(RichTextBox* box)
 }
 
 void RichBackend::resumeLayoutIfStopped() {
-    const QTextBlock last = document->lastBlock();
-    if (!last.isValid() || !last.layout() || last.layout()->lineCount() > 0) {
-        laidOutHeight = -1; // all of it is laid out
+    // Not shown yet: Qt lays the whole document out when it is.
+    if (document->pageSize().isNull()) return;
+    // Qt lays the document out from the top, so the first block without lines tells how far
+    // it got. (Asking the layout for its size would finish all of it at once, a long freeze.)
+    QTextBlock b = document->findBlockByNumber(laidOutBlocks);
+    if (!b.isValid()) b = document->begin();
+    while (b.isValid() && b.layout() && b.layout()->lineCount() > 0)
+        b = b.next();
+    if (!b.isValid()) {
+        laidOutBlocks = 0; // all of it is laid out
         return;
     }
-    const qreal height = document->documentLayout()->documentSize().height();
-    if (height > laidOutHeight) {
-        laidOutHeight = height; // still going: look again in a moment
+    if (b.blockNumber() > laidOutBlocks) {
+        laidOutBlocks = b.blockNumber(); // still going: look again in a moment
     } else {
         // Stopped short of the end: setting the page size again lays the whole document
         // out anew, in the background as on loading.
         document->setPageSize(document->pageSize());
-        laidOutHeight = -1;
+        laidOutBlocks = 0;
     }
     layoutWatch.start();
 }
@@ -927,7 +933,7 @@ void RichBackend::loadRtf(const QByteArray& data) {
     document->setUndoRedoEnabled(true);
     document->setModified(false);
     edit->setTextCursor(QTextCursor(document));
-    laidOutHeight = -1;
+    laidOutBlocks = 0;
     layoutWatch.start();
     loading = false;
 }

@@ -160,7 +160,7 @@ private:
     // Qt's background layout of a long document gives up when a small edit arrives while it
     // runs, leaving the rest of the text unreachable; this looks after each edit settles.
     QTimer layoutWatch;
-    qreal laidOutHeight = -1; // the layout's height at the last look
+    int laidOutBlocks = 0; // the first block without lines at the last look
     void resumeLayoutIfStopped();
 };
 

@@ -362,17 +362,16 @@ RichBackend::RichBackend(RichTextBox* box)
 void RichBackend::resumeLayoutIfStopped() {
     // Not shown yet: Qt lays the whole document out when it is.
     if (document->pageSize().isNull()) return;
-    // Qt lays the document out from the top, so the first block without lines tells how far
-    // it got. (Asking the layout for its size would finish all of it at once, a long freeze.)
+    const QTextBlock last = document->lastBlock();
+    if (!last.isValid() || !last.layout() || last.layout()->lineCount() > 0) return; // all done
+    // Qt lays the document out from the top, a step at a time, so the first block without
+    // lines tells how far it got. (Asking the layout for its size instead would lay out all
+    // the rest at once, a long freeze; its size reports wait until the end.)
     QTextBlock b = document->findBlockByNumber(laidOutBlocks);
     if (!b.isValid()) b = document->begin();
-    while (b.isValid() && b.layout() && b.layout()->lineCount() > 0)
+    while (b.isValid() && (!b.isVisible() || (b.layout() && b.layout()->lineCount() > 0)))
         b = b.next();
-    if (!b.isValid()) {
-        laidOutBlocks = 0; // all of it is laid out
-        return;
-    }
-    if (b.blockNumber() > laidOutBlocks) {
+    if (b.isValid() && b.blockNumber() > laidOutBlocks) {
         laidOutBlocks = b.blockNumber(); // still going: look again in a moment
     } else {
         // Stopped short of the end: setting the page size again lays the whole document

@@ -537,10 +537,21 @@ void RichBackend::setTextRTF(const QByteArray& data) {
         return;
     }
     reading = true;
-    rtf::read(data, *document);
+    readRtf(data);
     reading = false;
     refreshStrips();
     edit->setTextCursor(QTextCursor(document));
+}
+
+void RichBackend::readRtf(const QByteArray& data) {
+    // A shown document's layout would lay out all of the new text at once when the reading
+    // ends; without a page size it waits, and setting the size again starts Qt's layout of
+    // the first screen and of the rest in the background, as for a window being shown.
+    const QSizeF page = document->pageSize();
+    const bool shown = !page.isNull();
+    if (shown) document->setPageSize(QSizeF(0, 0));
+    rtf::read(data, *document);
+    if (shown) document->setPageSize(page);
 }
 
 void RichBackend::refreshStrips() {
@@ -925,7 +936,7 @@ void RichBackend::loadRtf(const QByteArray& data) {
     loading = true;
     document->setUndoRedoEnabled(false);
     if (rtf::looksLikeRtf(data))
-        rtf::read(data, *document);
+        readRtf(data);
     else
         setText(textcodec::decodeFile(data, nullptr));
     refreshStrips();

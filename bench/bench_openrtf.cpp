@@ -11,15 +11,15 @@
 #include "platform/RichTextBox.h"
 #include "platform/rtf/Rtf.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QTextLayout>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -114,10 +114,11 @@ int main(int argc, char** argv) {
         // After typing, Qt's background layout is resumed by the program: give it time.
         if (qEnvironmentVariableIsSet("BENCH_TYPE")) QTest::qWait(3000);
         if (qEnvironmentVariableIsSet("BENCH_VERBOSE")) {
-            // The height shows whether the whole document was laid out by the end.
-            auto* edit = qobject_cast<QTextEdit*>(doc->RichTextBox1->editorWidget());
-            std::printf("run %.3f s, laid out %.0f px high\n", open.back(),
-                        edit ? edit->document()->documentLayout()->documentSize().height() : -1.0);
+            // Whether the whole document was laid out by the end (asking the layout for its
+            // size would lay out the rest first).
+            const QTextBlock last = doc->RichTextBox1->richDocument()->lastBlock();
+            std::printf("run %.3f s, laid out to the end: %s\n", open.back(),
+                        last.layout() && last.layout()->lineCount() > 0 ? "yes" : "no");
         }
         doc->setModified(false);
         doc->mnuClose_Click();

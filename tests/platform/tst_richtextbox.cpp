@@ -7,7 +7,10 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 #include <QtTest>
@@ -700,6 +703,23 @@ private slots:
         QFile::remove(path("print.pdf"));
         box.selPrint(&printer);
         QVERIFY(readAll(path("print.pdf")).startsWith("%PDF"));
+    }
+
+    // RTF read into a shown box is laid out at the box's width, in time to its end.
+    void rtfReadIntoAShownBoxIsLaidOut() {
+        RichTextBox box;
+        box.resize(300, 200);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QByteArray rtf = "{\\rtf1\\ansi ";
+        for (int i = 0; i < 3000; ++i)
+            rtf += "Paragraph " + QByteArray::number(i) + " of a long text.\\par ";
+        rtf += "The last paragraph.}";
+        box.setTextRTF(rtf);
+        QVERIFY(box.richDocument()->pageSize().width() > 100);
+        const QTextBlock last = box.richDocument()->lastBlock();
+        QCOMPARE(last.text(), QString("The last paragraph."));
+        QTRY_VERIFY(last.layout() && last.layout()->lineCount() > 0);
     }
 
     void caretRectFollowsTheCaret() {

@@ -360,19 +360,24 @@ RichBackend::RichBackend(RichTextBox* box)
 }
 
 void RichBackend::resumeLayoutIfStopped() {
+    // Not shown yet: Qt lays the whole document out when it is.
+    if (document->pageSize().isNull()) return;
     const QTextBlock last = document->lastBlock();
-    if (!last.isValid() || !last.layout() || last.layout()->lineCount() > 0) {
-        laidOutHeight = -1; // all of it is laid out
-        return;
-    }
-    const qreal height = document->documentLayout()->documentSize().height();
-    if (height > laidOutHeight) {
-        laidOutHeight = height; // still going: look again in a moment
+    if (!last.isValid() || !last.layout() || last.layout()->lineCount() > 0) return; // all done
+    // Qt lays the document out from the top, a step at a time, so the first block without
+    // lines tells how far it got. (Asking the layout for its size instead would lay out all
+    // the rest at once, a long freeze; its size reports wait until the end.)
+    QTextBlock b = document->findBlockByNumber(laidOutBlocks);
+    if (!b.isValid()) b = document->begin();
+    while (b.isValid() && (!b.isVisible() || (b.layout() && b.layout()->lineCount() > 0)))
+        b = b.next();
+    if (b.isValid() && b.blockNumber() > laidOutBlocks) {
+        laidOutBlocks = b.blockNumber(); // still going: look again in a moment
     } else {
         // Stopped short of the end: setting the page size again lays the whole document
         // out anew, in the background as on loading.
         document->setPageSize(document->pageSize());
-        laidOutHeight = -1;
+        laidOutBlocks = 0;
     }
     layoutWatch.start();
 }
@@ -532,10 +537,21 @@ void RichBackend::setTextRTF(const QByteArray& data) {
         return;
     }
     reading = true;
-    rtf::read(data, *document);
+    readRtf(data);
     reading = false;
     refreshStrips();
     edit->setTextCursor(QTextCursor(document));
+}
+
+void RichBackend::readRtf(const QByteArray& data) {
+    // A shown document's layout would lay out all of the new text at once when the reading
+    // ends; without a page size it waits, and setting the size again starts Qt's layout of
+    // the first screen and of the rest in the background, as for a window being shown.
+    const QSizeF page = document->pageSize();
+    const bool shown = !page.isNull();
+    if (shown) document->setPageSize(QSizeF(0, 0));
+    rtf::read(data, *document);
+    if (shown) document->setPageSize(page);
 }
 
 void RichBackend::refreshStrips() {
@@ -920,14 +936,14 @@ void RichBackend::loadRtf(const QByteArray& data) {
     loading = true;
     document->setUndoRedoEnabled(false);
     if (rtf::looksLikeRtf(data))
-        rtf::read(data, *document);
+        readRtf(data);
     else
         setText(textcodec::decodeFile(data, nullptr));
     refreshStrips();
     document->setUndoRedoEnabled(true);
     document->setModified(false);
     edit->setTextCursor(QTextCursor(document));
-    laidOutHeight = -1;
+    laidOutBlocks = 0;
     layoutWatch.start();
     loading = false;
 }

@@ -137,6 +137,8 @@ private:
     bool isKeptAnchor(int docPos) const;
     void insertKeepingAnchors(QTextCursor& cursor, const QString& text);
     void refreshStrips();
+    // Replaces the document with the RTF, Qt laying out the new text in the background.
+    void readRtf(const QByteArray& data);
     // Whether [from, to) (document positions) holds a footnote mark or a header's anchor.
     bool hasStripAnchor(int from, int to) const;
     // Leaves the anchors of kept groups out of text (control positions from base); offsets
@@ -160,7 +162,7 @@ private:
     // Qt's background layout of a long document gives up when a small edit arrives while it
     // runs, leaving the rest of the text unreachable; this looks after each edit settles.
     QTimer layoutWatch;
-    qreal laidOutHeight = -1; // the layout's height at the last look
+    int laidOutBlocks = 0; // the first block without lines at the last look
     void resumeLayoutIfStopped();
 };
 

@@ -3,6 +3,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <algorithm>
 
 namespace rtf {
 
@@ -44,6 +45,25 @@ void addHeadersAndFooters(const QByteArray& kept, const QByteArray& fonts, QStri
     }
 }
 
+// Whether any format of the document passes the test; a document keeps every format it has
+// had, so this says whether the text may hold one, without a walk over all of it.
+template <typename Test> bool anyFormat(const QTextDocument& document, Test test) {
+    const QList<QTextFormat> formats = document.allFormats();
+    return std::any_of(formats.begin(), formats.end(), test);
+}
+
+bool isFootnoteMark(const QTextFormat& f) {
+    return f.intProperty(SpecialCharProperty) == 2 &&
+           !f.stringProperty(QTextFormat::TextToolTip).isEmpty();
+}
+
+bool isHeaderOrFooter(const QTextFormat& f) {
+    if (f.objectType() != KeptObjectType) return false;
+    const QString kept = f.stringProperty(KeptRtfProperty);
+    return kept.startsWith(QLatin1String("{\\header")) ||
+           kept.startsWith(QLatin1String("{\\footer"));
+}
+
 } // namespace
 
 QStringList headersAndFooters(const QTextDocument& document, bool* inText) {
@@ -54,16 +74,14 @@ QStringList headersAndFooters(const QTextDocument& document, bool* inText) {
     QStringList out;
     addHeadersAndFooters(root.property(KeptHeaderProperty).toByteArray(), fonts, out);
     // Those of later sections stand in the text.
-    for (QTextBlock b = document.begin(); b.isValid() && out.size() < 8; b = b.next())
+    const bool mayBeInText = anyFormat(document, isHeaderOrFooter);
+    for (QTextBlock b = document.begin(); mayBeInText && b.isValid() && out.size() < 8;
+         b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
-            if (f.objectType() != KeptObjectType) continue;
-            const QString kept = f.stringProperty(KeptRtfProperty);
-            if (!kept.startsWith(QLatin1String("{\\header")) &&
-                !kept.startsWith(QLatin1String("{\\footer")))
-                continue;
+            if (!isHeaderOrFooter(f)) continue;
             if (inText) *inText = true;
-            addHeadersAndFooters(kept.toLatin1(), fonts, out);
+            addHeadersAndFooters(keptRtf(f), fonts, out);
         }
     out.removeDuplicates();
     return out;
@@ -71,11 +89,11 @@ QStringList headersAndFooters(const QTextDocument& document, bool* inText) {
 
 QStringList footnotes(const QTextDocument& document) {
     QStringList out;
+    if (!anyFormat(document, isFootnoteMark)) return out;
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
-            if (f.intProperty(SpecialCharProperty) == 2 && !f.toolTip().isEmpty())
-                out << it.fragment().text() + QLatin1Char(' ') + f.toolTip();
+            if (isFootnoteMark(f)) out << it.fragment().text() + QLatin1Char(' ') + f.toolTip();
         }
     return out;
 }

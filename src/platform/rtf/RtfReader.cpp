@@ -295,13 +295,18 @@ void Reader::text(const char* p, int n) {
         curFormat_ = f;
     }
     const bool mapAscii = cp_->symbol();
+    // Written in place: appending character by character costs more than the rest of this.
+    const qsizetype at = curText_.size();
+    curText_.resize(at + n - i);
+    QChar* out = curText_.data() + at;
     for (; i < n; ++i) {
         const uchar b = uchar(p[i]);
         if (b == '\t')
-            curText_ += QChar(u'\t');
+            *out++ = QChar(u'\t');
         else if (b >= 0x20)
-            curText_ += QChar(b < 0x80 && !mapAscii ? char16_t(b) : cp_->map(b));
+            *out++ = QChar(b < 0x80 && !mapAscii ? char16_t(b) : cp_->map(b));
     }
+    curText_.truncate(out - curText_.constData());
 }
 
 void Reader::hexByte(unsigned char b) {

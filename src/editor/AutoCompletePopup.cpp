@@ -97,13 +97,14 @@ void AutoCompletePopup::show() {
     editor = box->editorWidget();
     editorPolicy = editor->focusPolicy();
     editor->setFocusPolicy(Qt::NoFocus);
-    combo->setFocus(Qt::PopupFocusReason);
-    QCoreApplication::processEvents();
-    if (!shown) return; // closed while the events ran
-
+    // The word to complete is taken before the events run: keys the user typed meanwhile
+    // reach the drop-down and go on from it.
     typed = selectPrefix();
     navigated = false;
     if (!typed.isEmpty() && !entries.isEmpty()) combo->setCurrentIndex(matchIndex(entries, typed));
+    combo->setFocus(Qt::PopupFocusReason);
+    QCoreApplication::processEvents();
+    if (!shown) return; // closed while the events ran
     if (combo->count() > 0) {
         combo->showPopup();
         placeList();

@@ -273,6 +273,15 @@ private slots:
         QVERIFY(!list->isVisible());
     }
 
+    // Keys typed quickly after "<" reach the list while it opens, and are not lost there.
+    void keysTypedWhileTheListOpens() {
+        Session s("<!-- -->\r\n<a>\r\n<b>\r\n<body>\r\n");
+        QTimer::singleShot(0, [] { QTest::keyClicks(QApplication::focusWidget(), "bo"); });
+        s.type("<");
+        QTest::keyClick(s.doc->Combo1, Qt::Key_Return);
+        QCOMPARE(s.text(), QString("<body>"));
+    }
+
     void offTypesNormally() {
         Session s("<a>\r\n");
         s.main->mnuAutoCompleteToggle_Click();

@@ -2,7 +2,8 @@
 // typing on that line, Home, End and moving by word, and saving. Each run is a fresh child.
 //
 //   bench_longline [MB]            generates the file (default 10 MB), one run, prints
-//   bench_longline --one FILE      one run, prints "open type end type_end home word save kb"
+//   bench_longline --one FILE      one run, prints "open type end type_end home word save kb
+//                                  replace replaced" (Replace All of "lorem" after the rest)
 //   bench_longline --options [MB]  one run with each editor setting below tried after the load
 //                                  (none of them changes the text)
 
@@ -129,10 +130,21 @@ int runOne(const QString& path, int setting) {
     if (!box->saveFile(path + QStringLiteral(".out"), richtext::Kind::Plain).ok)
         qFatal("save failed");
     const double saveMs = clock.nsecsElapsed() / 1e6;
+    // Every "lorem" on the line replaced, as Replace All does it: one undo step.
+    clock.restart();
+    box->beginUndoGroup();
+    int replaced = 0;
+    for (int at = box->find(QStringLiteral("lorem"), 0, richtext::MatchCase); at >= 0;
+         at = box->find(QStringLiteral("lorem"), at + 5, richtext::MatchCase)) {
+        box->setSelText(QStringLiteral("LOREM"));
+        ++replaced;
+    }
+    box->endUndoGroup();
+    const double replaceMs = clock.nsecsElapsed() / 1e6;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %ld\n", openMs, typeMs, endMs, typeEndMs,
-                homeMs, wordMs, saveMs, usage.ru_maxrss);
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %ld %.1f %d\n", openMs, typeMs, endMs,
+                typeEndMs, homeMs, wordMs, saveMs, usage.ru_maxrss, replaceMs, replaced);
     return 0;
 }
 
@@ -156,17 +168,17 @@ int main(int argc, char** argv) {
                     {"--one", path, QString::number(setting)});
         child.waitForFinished(-1);
         const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
-        if (child.exitCode() != 0 || f.size() != 8) {
+        if (child.exitCode() != 0 || f.size() != 10) {
             std::printf("run failed\n");
             return 1;
         }
         std::printf("%lld MB on one line (%s%s%s): open %s ms, type %s ms, End %s ms, type at "
                     "the end %s ms, Home %s ms, Ctrl+Right %s ms, save %s ms, peak memory %.0f "
-                    "MB\n",
+                    "MB; Replace All of %s matches %s ms\n",
                     mb, qPrintable(QGuiApplication::platformName()), options ? ", " : "",
                     options ? settings().at(setting).name : "", f[0].constData(), f[1].constData(),
                     f[2].constData(), f[3].constData(), f[4].constData(), f[5].constData(),
-                    f[6].constData(), f[7].toDouble() / 1024);
+                    f[6].constData(), f[7].toDouble() / 1024, f[9].constData(), f[8].constData());
         std::fflush(stdout);
     }
     return 0;

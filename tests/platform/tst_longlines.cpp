@@ -8,6 +8,7 @@
 #include "platform/richtext/SoftBreaks.h"
 
 #include <QClipboard>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <Qsci/qsciscintilla.h>
 #include <QtTest>
@@ -82,6 +83,46 @@ private slots:
         QFETCH(QList<long>, points);
         const std::vector<long> got = SoftBreaks::splitPoints(line.constData(), line.size(), row);
         QCOMPARE(QList<long>(got.begin(), got.end()), points);
+    }
+
+    // Soft breaks follow random edits, forward runs (whose moves are kept pending) and
+    // jumps back, as a plain list of flags does.
+    void marksFollowEdits() {
+        std::vector<char> soft(20000, 0); // one flag a byte of the document
+        std::vector<long> marks;
+        for (long i = 50; i < long(soft.size()); i += 97) {
+            soft[size_t(i)] = 1;
+            marks.push_back(i);
+        }
+        SoftBreaks breaks;
+        breaks.reset(marks);
+        QRandomGenerator random(7);
+        long forward = 0;
+        for (int step = 0; step < 3000; ++step) {
+            const bool run = step % 500 < 400; // mostly a forward run, as Replace All does
+            forward = run ? (forward + long(random.bounded(40))) % long(soft.size())
+                          : long(random.bounded(int(soft.size())));
+            const long pos = qMin(forward, long(soft.size()) - 1);
+            if (random.bounded(2) == 0) {
+                const long length = 1 + long(random.bounded(6));
+                breaks.beforeInsert(pos, length, SoftBreaks::Origin::User);
+                soft.insert(soft.begin() + pos, size_t(length), 0);
+            } else {
+                const long length = qMin(long(1 + random.bounded(8)), long(soft.size()) - pos);
+                breaks.beforeDelete(pos, length, SoftBreaks::Origin::User);
+                soft.erase(soft.begin() + pos, soft.begin() + pos + length);
+            }
+            if (step % 50 != 0) continue;
+            QList<long> expected, got;
+            for (long i = 0; i < long(soft.size()); ++i)
+                if (soft[size_t(i)]) expected << i;
+            for (long i = 0; i < breaks.count(); ++i)
+                got << breaks.at(i);
+            QCOMPARE(got, expected);
+            for (long i : expected)
+                QVERIFY(breaks.isSoft(i));
+            QCOMPARE(breaks.countIn(0, long(soft.size())), long(expected.size()));
+        }
     }
 
     // Edits at and across the rows' ends, then undoing all of them and redoing them again:

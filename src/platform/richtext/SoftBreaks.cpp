@@ -58,11 +58,38 @@ std::vector<long> SoftBreaks::splitPoints(const char* line, long size, long row)
 }
 
 long SoftBreaks::lowerBound(long byte) const {
-    return long(std::lower_bound(marks.begin(), marks.end(), byte) - marks.begin());
+    long low = 0, high = count();
+    while (low < high) {
+        const long mid = (low + high) / 2;
+        if (at(mid) < byte)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
 }
 
 bool SoftBreaks::isSoft(long byte) const {
-    return std::binary_search(marks.begin(), marks.end(), byte);
+    const long i = lowerBound(byte);
+    return i < count() && at(i) == byte;
+}
+
+void SoftBreaks::settle() {
+    if (shiftDelta != 0)
+        for (size_t i = size_t(shiftFrom); i < marks.size(); ++i)
+            marks[i] += shiftDelta;
+    shiftFrom = long(marks.size());
+    shiftDelta = 0;
+}
+
+void SoftBreaks::shiftFrom_(long from, long delta) {
+    if (delta == 0 || from >= count()) return;
+    if (shiftDelta != 0 && from < shiftFrom) settle();
+    if (shiftDelta != 0)
+        for (long i = shiftFrom; i < from; ++i)
+            marks[size_t(i)] += shiftDelta;
+    shiftFrom = from;
+    shiftDelta += delta;
 }
 
 long SoftBreaks::countIn(long from, long to) const {
@@ -72,13 +99,15 @@ long SoftBreaks::countIn(long from, long to) const {
 
 long SoftBreaks::byteAfter(long from, long offset) const {
     long byte = from + offset;
-    for (long i = lowerBound(from); i < count() && marks[size_t(i)] <= byte; ++i)
+    for (long i = lowerBound(from); i < count() && at(i) <= byte; ++i)
         ++byte;
     return byte;
 }
 
 void SoftBreaks::reset(std::vector<long> positions) {
     marks = std::move(positions);
+    shiftFrom = long(marks.size());
+    shiftDelta = 0;
     done.clear();
     undone.clear();
     stepMarks.clear();
@@ -92,26 +121,31 @@ SoftBreaks::Step SoftBreaks::stepFor(long pos, long length, bool insert,
 }
 
 void SoftBreaks::insertMarks(long pos, long length, const Step* with) {
-    const auto first = std::lower_bound(marks.begin(), marks.end(), pos);
-    for (auto it = first; it != marks.end(); ++it)
-        *it += length;
+    const long index = lowerBound(pos);
+    shiftFrom_(index, length);
     if (!with || with->markCount == 0) return;
+    settle(); // soft breaks come and go seldom; the vector then holds plain offsets
+    const auto first = marks.begin() + index;
     std::vector<long> added;
     added.reserve(size_t(with->markCount));
     for (int k = 0; k < with->markCount; ++k)
         added.push_back(pos + stepMarks[size_t(with->firstMark + k)]);
     marks.insert(first, added.begin(), added.end());
+    shiftFrom = long(marks.size());
 }
 
 SoftBreaks::Step SoftBreaks::removeMarks(long pos, long length, bool insert) {
-    const auto first = std::lower_bound(marks.begin(), marks.end(), pos);
-    const auto last = std::lower_bound(first, marks.end(), pos + length);
+    const long first = lowerBound(pos);
+    const long last = lowerBound(pos + length);
     std::vector<long> offsets;
-    for (auto it = first; it != last; ++it)
-        offsets.push_back(*it - pos);
-    const auto rest = marks.erase(first, last);
-    for (auto it = rest; it != marks.end(); ++it)
-        *it -= length;
+    if (last > first) {
+        settle();
+        for (long i = first; i < last; ++i)
+            offsets.push_back(marks[size_t(i)] - pos);
+        marks.erase(marks.begin() + first, marks.begin() + last);
+        shiftFrom = long(marks.size());
+    }
+    shiftFrom_(first, -length);
     return stepFor(pos, length, insert, offsets);
 }
 

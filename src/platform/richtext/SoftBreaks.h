@@ -24,7 +24,9 @@ public:
 
     bool isEmpty() const { return marks.empty(); }
     long count() const { return long(marks.size()); }
-    long at(long index) const { return marks[size_t(index)]; }
+    long at(long index) const {
+        return marks[size_t(index)] + (index >= shiftFrom ? shiftDelta : 0);
+    }
     // Index of the first soft break at or after the byte.
     long lowerBound(long byte) const;
     bool isSoft(long byte) const;
@@ -46,8 +48,8 @@ public:
     template <typename Bytes>
     void appendWithout(long from, long to, Bytes bytes, QByteArray& out) const {
         long at = from;
-        for (long i = lowerBound(from); i < count() && marks[size_t(i)] < to; ++i) {
-            const long m = marks[size_t(i)];
+        for (long i = lowerBound(from); i < count() && this->at(i) < to; ++i) {
+            const long m = this->at(i);
             if (m > at) out.append(bytes(at, m), m - at);
             at = m + 1;
         }
@@ -56,8 +58,8 @@ public:
     // Calls piece(a, b) for each stretch of [from, to) between soft breaks, in order.
     template <typename Piece> void forEachPiece(long from, long to, Piece piece) const {
         long at = from;
-        for (long i = lowerBound(from); i < count() && marks[size_t(i)] < to; ++i) {
-            const long m = marks[size_t(i)];
+        for (long i = lowerBound(from); i < count() && this->at(i) < to; ++i) {
+            const long m = this->at(i);
             if (m > at) piece(at, m);
             at = m + 1;
         }
@@ -85,7 +87,14 @@ private:
     // The step an undo or redo replays: the top of `from`, when it is that edit.
     bool takeMatching(std::vector<Step>& from, long pos, long length, bool insert, Step& step);
 
-    std::vector<long> marks;  // ascending byte offsets of the soft breaks
+    // Moves the soft breaks from index `from` on by delta. A run of edits moving forward (a
+    // Replace All) moves each soft break once: the move is kept pending from an index on.
+    void shiftFrom_(long from, long delta);
+    void settle(); // makes the pending move
+
+    std::vector<long> marks; // ascending byte offsets of the soft breaks
+    long shiftFrom = 0;      // marks from this index on are behind by shiftDelta
+    long shiftDelta = 0;
     std::vector<Step> done;   // the editor's undo history, mirrored
     std::vector<Step> undone; // its redo history
     std::vector<long> stepMarks;

@@ -196,6 +196,7 @@ void frmFind::cmdReplace_Click() {
         // Opened to find: the first press only offers replacing.
         Tag = QStringLiteral("R");
         enableReplacing();
+        Combo1[1]->setFocus(Qt::OtherFocusReason); // what comes next is the replacement
         return;
     }
     Label3->clear();

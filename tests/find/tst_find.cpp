@@ -151,6 +151,7 @@ private slots:
         f->cmdReplace->click(); // find mode: only offers replacing
         QVERIFY(f->cmdReplaceAll->isEnabled());
         QCOMPARE(f->Tag, QString("R"));
+        QVERIFY(f->focusWidget() == f->Combo1[1] || f->Combo1[1]->isAncestorOf(f->focusWidget()));
         QCOMPARE(doc->RichTextBox1->selLength(), 0);
         f->cmdFind->click();
         QCOMPARE(doc->RichTextBox1->selText(), QString("The"));

@@ -130,6 +130,8 @@ int runOne(const QString& path, int setting) {
     if (!box->saveFile(path + QStringLiteral(".out"), richtext::Kind::Plain).ok)
         qFatal("save failed");
     const double saveMs = clock.nsecsElapsed() / 1e6;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage); // the peak before the Replace All and its undo record
     // Every "lorem" on the line replaced, as Replace All does it: one undo step.
     clock.restart();
     box->beginUndoGroup();
@@ -141,8 +143,6 @@ int runOne(const QString& path, int setting) {
     }
     box->endUndoGroup();
     const double replaceMs = clock.nsecsElapsed() / 1e6;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %ld %.1f %d\n", openMs, typeMs, endMs,
                 typeEndMs, homeMs, wordMs, saveMs, usage.ru_maxrss, replaceMs, replaced);
     return 0;

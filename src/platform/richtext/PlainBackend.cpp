@@ -250,6 +250,8 @@ long ScintillaLines::hardBreaks(long first, long last) const {
 }
 
 long ScintillaLines::softRowEnds(long from, long to) const {
+    // Every break one byte in a document with soft breaks: LF alone, no CR anywhere.
+    if (breakWidth == 1) return soft.countIn(from, to);
     // A soft break right after a CR of the text ends its row with that CR's break.
     long n = 0;
     for (long i = soft.lowerBound(from); i < soft.count() && soft.at(i) < to; ++i) {

@@ -59,8 +59,10 @@ void ViewColouring::colourShown() {
     windowFirst = qMax(0L, first - screen);
     windowLast = qMin(rows, first + 2 * screen);
     valid = true;
-    const long lexFrom = send(Sci::SCI_POSITIONFROMLINE, qMax(0L, windowFirst - LeadLines));
     const long from = send(Sci::SCI_POSITIONFROMLINE, windowFirst);
+    const long leadLine =
+        qMax(send(Sci::SCI_LINEFROMPOSITION, qMax(0L, from - LeadBytes)), windowFirst - LeadLines);
+    const long lexFrom = send(Sci::SCI_POSITIONFROMLINE, qMax(0L, leadLine));
     const long to =
         windowLast >= rows ? send(Sci::SCI_GETLENGTH) : send(Sci::SCI_POSITIONFROMLINE, windowLast);
     const auto* text =
@@ -78,8 +80,18 @@ void ViewColouring::colourShown() {
             send(Sci::SCI_INDICATORFILLRANGE, runStart, at - runStart);
         }
     };
+    // The window's styles in one call: each character followed by its style byte.
+    struct {
+        struct {
+            long cpMin, cpMax;
+        } chrg;
+        char* text;
+    } range{{from - lexFrom, to - lexFrom}, nullptr};
+    QByteArray styled(2 * (to - from) + 2, '\0');
+    range.text = styled.data();
+    lexing->SendScintilla(Sci::SCI_GETSTYLEDTEXT, 0UL, static_cast<void*>(&range));
     for (long at = from; at < to; ++at) {
-        const int style = int(lexing->SendScintilla(Sci::SCI_GETSTYLEAT, at - lexFrom)) & 0xff;
+        const int style = static_cast<unsigned char>(styled.at(qsizetype(2 * (at - from) + 1)));
         const int indicator = indicatorOfStyle[style];
         if (indicator == runIndicator) continue;
         endRun(at);

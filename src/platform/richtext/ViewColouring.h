@@ -23,8 +23,9 @@ public:
     void invalidate() { valid = false; } // the text changed
     void colourShown();                  // before the document is painted
 
-    static constexpr long LeadLines = 200;   // lexed above the window
-    static constexpr int FirstIndicator = 8; // the indicators left to applications
+    static constexpr long LeadLines = 200;       // lexed above the window,
+    static constexpr long LeadBytes = 32 * 1024; // or less on long rows
+    static constexpr int FirstIndicator = 8;     // the indicators left to applications
     static constexpr int LastIndicator = 31;
 
 private:

@@ -672,6 +672,17 @@ void PlainBackend::splitLongLines() {
         end += added;
         const char* data = lines.bytes(start, end);
         const std::vector<long> points = SoftBreaks::splitPoints(data, end - start, RowBytes);
+        if (loading) {
+            // Nothing is recorded while a file loads: the breaks go in one by one from the
+            // line's end, without a copy of the line.
+            for (auto p = points.rbegin(); p != points.rend(); ++p)
+                editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, uintptr_t(start + *p),
+                                      "\n");
+            for (size_t k = 0; k < points.size(); ++k)
+                all.push_back(start + points[k] + long(k));
+            added += long(points.size());
+            continue;
+        }
         QByteArray rows;
         rows.reserve(end - start + long(points.size()));
         std::vector<long> offsets;
@@ -742,7 +753,9 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     chooseLexer(path, styled);
     setTabs(tabStops);
     send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0);
-    send(QsciScintillaBase::SCI_ALLOCATE, size + 4096);
+    // Room for the soft breaks of a file that is one long line, so splitting it into rows
+    // does not move all of it to a larger buffer.
+    send(QsciScintillaBase::SCI_ALLOCATE, size + size / RowBytes + 4096);
 
     FileResult result;
     QByteArray buffer(ReadChunk, Qt::Uninitialized);

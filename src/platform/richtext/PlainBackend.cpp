@@ -610,7 +610,7 @@ void PlainBackend::labelRows() {
     const long rows = send(QsciScintillaBase::SCI_GETLINECOUNT);
     const long first = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
     const long last = qMin(rows, first + send(QsciScintillaBase::SCI_LINESONSCREEN) + 2);
-    long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, first);
+    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, first);
     long line = first - lines.softRowEnds(0, start);
     bool continued = first > 0 && lines.softRowEnds(start - 1, start) == 1;
     for (long row = first; row < last; ++row) {
@@ -626,7 +626,6 @@ void PlainBackend::labelRows() {
         const long next = send(QsciScintillaBase::SCI_POSITIONFROMLINE, row + 1);
         continued = row + 1 < rows && lines.softRowEnds(next - 1, next) == 1;
         if (!continued) ++line;
-        start = next;
     }
 }
 
@@ -649,8 +648,8 @@ void PlainBackend::styleAround(long bytePos) {
 // --- Files ---------------------------------------------------------------------------------
 
 // A line of megabytes is shown as rows, each ended by a soft break: an LF that the file does
-// not have. Each long line is replaced at once by its rows (one undo step with the edit that
-// made the text, when there is one).
+// not have. While a file loads the breaks are put in place; in a text set as a whole, each
+// long line is replaced at once by its rows, in one undo step with the setting.
 void PlainBackend::splitLongLines() {
     const long size = send(QsciScintillaBase::SCI_GETLENGTH);
     const long lineCount = send(QsciScintillaBase::SCI_GETLINECOUNT);

@@ -7,6 +7,8 @@
 #include "platform/Dialogs.h"
 
 #include <QCloseEvent>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -17,6 +19,15 @@ namespace {
 const QString CaptionPrefix = QStringLiteral("Notes: ");
 const QString CrLf = QStringLiteral("\r\n");
 const QString SaveQuestion = QStringLiteral("Do you want to save the changes before continuing?");
+
+// The hash of a file's bytes; empty when there is no file to read.
+QByteArray contentHash(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(&file);
+    return hash.result();
+}
 } // namespace
 
 frmMyPad::frmMyPad(CollectionsHost& host) : host(host) {
@@ -75,6 +86,7 @@ void frmMyPad::MyShow(const QString& newPath) {
     text->clear();
     sub->setWindowTitle(CaptionPrefix + newPath);
     const notes::Loaded loaded = notes::load(newPath);
+    diskHash = loaded.ok ? contentHash(newPath) : QByteArray();
     partial = loaded.truncated;
     format = loaded.ok ? loaded.format : textcodec::Format();
     text->setLineWrapMode(loaded.longLine ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
@@ -103,12 +115,27 @@ bool frmMyPad::SaveText1() {
     QString error;
     if (partial)
         error = QStringLiteral("Only the start of the file was read; saving would lose the rest.");
+    else if (!replaceNewerFile(target))
+        return false;
     else if (notes::save(target, plainText(), format, &error)) {
         changed = false;
+        diskHash = contentHash(target);
         return true;
     }
     Dialogs::fileError(host.dialogOwner(), QStringLiteral("File: "), target, error);
     return false;
+}
+
+bool frmMyPad::replaceNewerFile(const QString& target) {
+    const QByteArray now = contentHash(target);
+    if (now.isEmpty() || now == diskHash) return true;
+    const int answer = Dialogs::message(
+        host.dialogOwner(),
+        QStringLiteral("The file \"%1\" has been changed on disk since the notes were opened or "
+                       "saved here.\r\nDo you want to replace it with these notes?")
+            .arg(target),
+        Dialogs::Buttons::YesNo, Dialogs::Icon::Exclamation);
+    return answer == Dialogs::Yes;
 }
 
 bool frmMyPad::queryClose() {

@@ -51,5 +51,9 @@ private:
     bool sizeApplied = false;
     bool loading = false;
     bool partial = false; // only the start of a large file was read
+    // The file as the pad last read or wrote it: another program's change is not replaced
+    // without asking.
+    QByteArray diskHash; // empty: there was no file
+    bool replaceNewerFile(const QString& target);
     textcodec::Format format;
 };

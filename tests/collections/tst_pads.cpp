@@ -139,6 +139,31 @@ private slots:
         QCOMPARE(f.ask.unanswered, 0);
     }
 
+    // Another program changed the notes file while the pad had it: saving asks before it
+    // replaces that; No keeps the file and the notes typed here.
+    void notesChangedOnDiskAreNotReplacedUnasked_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("replace") << int(Dialogs::Yes);
+        QTest::newRow("keep the file") << int(Dialogs::No);
+    }
+    void notesChangedOnDiskAreNotReplacedUnasked() {
+        QFETCH(int, answer);
+        Fixture f;
+        const QString path = f.write("mine\n");
+        frmMyPad& pad = f.pads.MyPad();
+        pad.MyShow(path);
+        type(pad.Text1(), "more");
+        QVERIFY(pad.SaveText1()); // our own save is no outside change
+        type(pad.Text1(), " and more");
+        writeFile(path, "theirs\n");
+        f.ask.answerMessage(answer);
+        QCOMPARE(pad.SaveText1(), answer == Dialogs::Yes);
+        QVERIFY(f.ask.messages().value(0).contains("has been changed on disk"));
+        QCOMPARE(readFile(path), answer == Dialogs::Yes ? QByteArray("mine\nmore and more")
+                                                        : QByteArray("theirs\n"));
+        QCOMPARE(pad.isChanged(), answer != Dialogs::Yes);
+    }
+
     void aMissingNotesFileStartsWithTheErrorTextAndSavingCreatesIt() {
         Fixture f;
         const QString path = f.env.work() + "/new notes.txt";

@@ -5,10 +5,9 @@
 #include "collections/SideWindow.h"
 #include "collections/TextFileRead.h"
 #include "platform/Dialogs.h"
+#include "platform/FileHash.h"
 
 #include <QCloseEvent>
-#include <QCryptographicHash>
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -20,14 +19,6 @@ const QString CaptionPrefix = QStringLiteral("Notes: ");
 const QString CrLf = QStringLiteral("\r\n");
 const QString SaveQuestion = QStringLiteral("Do you want to save the changes before continuing?");
 
-// The hash of a file's bytes; empty when there is no file to read.
-QByteArray contentHash(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    hash.addData(&file);
-    return hash.result();
-}
 } // namespace
 
 frmMyPad::frmMyPad(CollectionsHost& host) : host(host) {
@@ -86,7 +77,7 @@ void frmMyPad::MyShow(const QString& newPath) {
     text->clear();
     sub->setWindowTitle(CaptionPrefix + newPath);
     const notes::Loaded loaded = notes::load(newPath);
-    diskHash = loaded.ok ? contentHash(newPath) : QByteArray();
+    diskHash = loaded.ok ? fileContentHash(newPath) : QByteArray();
     partial = loaded.truncated;
     format = loaded.ok ? loaded.format : textcodec::Format();
     text->setLineWrapMode(loaded.longLine ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
@@ -119,7 +110,7 @@ bool frmMyPad::SaveText1() {
         return false;
     else if (notes::save(target, plainText(), format, &error)) {
         changed = false;
-        diskHash = contentHash(target);
+        diskHash = fileContentHash(target);
         return true;
     }
     Dialogs::fileError(host.dialogOwner(), QStringLiteral("File: "), target, error);
@@ -127,7 +118,7 @@ bool frmMyPad::SaveText1() {
 }
 
 bool frmMyPad::replaceNewerFile(const QString& target) {
-    const QByteArray now = contentHash(target);
+    const QByteArray now = fileContentHash(target);
     if (now.isEmpty() || now == diskHash) return true;
     const int answer = Dialogs::message(
         host.dialogOwner(),

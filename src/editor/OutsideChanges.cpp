@@ -1,7 +1,8 @@
 #include "editor/OutsideChanges.h"
 
+#include "platform/FileHash.h"
+
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QPointer>
@@ -32,11 +33,7 @@ bool Fingerprint::sameStat(const Fingerprint& other) const {
 }
 
 QByteArray contentHash(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    if (!hash.addData(&file)) return {};
-    return hash.result();
+    return fileContentHash(path);
 }
 
 Reaction reactionTo(Change change, bool documentModified) {

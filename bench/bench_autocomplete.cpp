@@ -2,6 +2,7 @@
 // the typed "<" until the list is shown and the event queue is idle. Prints the median of
 // seven openings and the time to fill a window's drop-down.
 
+#include "BenchSupport.h"
 #include "app/frmMyMDI.h"
 #include "editor/AutoCompletePopup.h"
 #include "editor/frmText.h"
@@ -21,14 +22,9 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
+    const BenchHome home;
     QApplication app(argc, argv);
-    QDir().mkpath(AppPaths::userDataDir());
-    QFile marker(AppPaths::firstRunRecord());
-    marker.open(QIODevice::WriteOnly); // not a first run
+    home.markNotFirstRun();
 
     const QString list = home.path() + "/list.txt";
     {

@@ -3,6 +3,7 @@
 // to the end-of-search message. Also prints the longest stretch without event processing.
 // Usage: bench_find [--rich]   (--rich also runs Replace All in a 1 MB rich text document)
 
+#include "BenchSupport.h"
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
 #include "find/FindSession.h"
@@ -48,30 +49,6 @@ QString makeText(qint64 bytes, qint64 matches) {
     return text;
 }
 
-// The longest gap between two turns of the event loop while a command runs.
-struct FreezeMeter {
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
-    FreezeMeter() {
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.elapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-    }
-    void start() {
-        clock.start();
-        last = longest = 0;
-        timer.start();
-    }
-    qint64 stop() {
-        timer.stop();
-        return std::max(longest, clock.elapsed() - last);
-    }
-};
-
 frmText* openWith(frmMyMDI& main, const QString& path, const QString& text) {
     QFile f(path);
     f.open(QIODevice::WriteOnly);
@@ -106,12 +83,12 @@ void replaceAll(frmMyMDI& main, const QString& folder, const char* kind, const Q
     t.start();
     const int count = engine.replaceAll(QStringLiteral("barbaz"), [&](int) { ++updates; });
     const double seconds = t.nsecsElapsed() / 1e9;
-    const qint64 longest = freeze.stop();
+    const double longest = freeze.stop();
     t.restart();
     doc->mnuUndoItem_Click();
     const double undo = t.nsecsElapsed() / 1e9;
     std::printf("Replace All, %s %.0f MB, %lld matches: %.3f s (%.2f us a match), %d replaced, "
-                "%d count-line updates, longest freeze %lld ms; undo in one step %.3f s\n",
+                "%d count-line updates, longest freeze %.0f ms; undo in one step %.3f s\n",
                 kind, bytes / 1e6, matches, seconds, seconds * 1e6 / std::max<qint64>(1, matches),
                 count, updates, longest, undo);
     closeDoc(main, doc);
@@ -131,9 +108,9 @@ void findNothing(frmMyMDI& main, const QString& folder, qint64 bytes, bool match
     t.start();
     const int result = engine.findNext();
     const double seconds = t.nsecsElapsed() / 1e9;
-    const qint64 longest = freeze.stop();
+    const double longest = freeze.stop();
     std::printf("Find next, plain %.0f MB, no match, %s: %.3f s to the end-of-search message "
-                "(result %d, %d message), longest freeze %lld ms\n",
+                "(result %d, %d message), longest freeze %.0f ms\n",
                 bytes / 1e6, matchCase ? "match case" : "any case", seconds, result,
                 int(ask.messages().size()), longest);
     engine.FindMatchCase = 0;
@@ -143,17 +120,12 @@ void findNothing(frmMyMDI& main, const QString& folder, qint64 bytes, bool match
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
+    const BenchHome home;
     QApplication app(argc, argv);
     const bool rich = app.arguments().contains(QStringLiteral("--rich"));
     const bool once = app.arguments().contains(QStringLiteral("--once"));
 
-    QDir().mkpath(AppPaths::userDataDir());
-    QFile marker(AppPaths::firstRunRecord());
-    marker.open(QIODevice::WriteOnly); // not a first run
+    home.markNotFirstRun();
 
     frmMyMDI main({{}, false, {}});
     main.show();

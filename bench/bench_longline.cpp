@@ -7,6 +7,7 @@
 //   bench_longline --options [MB]  one run with each editor setting below tried after the load
 //                                  (none of them changes the text)
 
+#include "BenchSupport.h"
 #include "platform/RichTextBox.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -37,26 +38,6 @@ void generate(const QString& path, qint64 bytes) {
                "</a> lorem ipsum dolor</div>";
     out += "</body></html>";
     f.write(out);
-}
-
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
-
-void waitPaintedAndIdle(PaintWatch& watch) {
-    QEventLoop loop;
-    auto* dispatcher = QAbstractEventDispatcher::instance();
-    auto c = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
-        if (watch.painted) loop.quit();
-    });
-    QTimer::singleShot(0, &loop, [] {});
-    loop.exec();
-    QObject::disconnect(c);
 }
 
 // Editor settings tried on the long line: a name and the messages sent after the load.

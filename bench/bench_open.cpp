@@ -6,6 +6,7 @@
 //   bench_open --one FILE one run, prints
 //                         "open_ms type_ms end_ms type_at_end_ms caret_ms maxrss_kb"
 
+#include "BenchSupport.h"
 #include "platform/RichTextBox.h"
 
 #include <QAbstractEventDispatcher>
@@ -48,27 +49,6 @@ void generate(const QString& path, qint64 bytes, qint64 lines, bool accents) {
     }
     f.write(chunk);
     f.write("</body></html>\n");
-}
-
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
-
-// Runs the event loop until a paint has happened and the queue is empty.
-void waitPaintedAndIdle(PaintWatch& watch) {
-    QEventLoop loop;
-    auto* dispatcher = QAbstractEventDispatcher::instance();
-    auto c = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
-        if (watch.painted) loop.quit();
-    });
-    QTimer::singleShot(0, &loop, [] {}); // make sure the loop turns at least once
-    loop.exec();
-    QObject::disconnect(c);
 }
 
 void sendKey(QWidget* to, int key, Qt::KeyboardModifiers mods, const QString& text) {

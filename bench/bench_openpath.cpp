@@ -3,6 +3,7 @@
 // Prints medians of three runs and the peak memory.
 // Usage: bench_openpath [megabytes...]   (default: 10 100)
 
+#include "BenchSupport.h"
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
 #include "platform/AppPaths.h"
@@ -51,11 +52,6 @@ double seconds(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e9;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 long peakRssMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -72,10 +68,7 @@ void key(QWidget* w, int k, Qt::KeyboardModifiers mods, const QString& text = QS
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
+    const BenchHome home;
     QApplication app(argc, argv);
 
     std::vector<qint64> sizes;
@@ -83,9 +76,7 @@ int main(int argc, char** argv) {
         sizes.push_back(QString::fromLocal8Bit(argv[i]).toLongLong());
     if (sizes.empty()) sizes = {10, 100};
 
-    QDir().mkpath(AppPaths::userDataDir());
-    QFile marker(AppPaths::firstRunRecord());
-    marker.open(QIODevice::WriteOnly); // not a first run
+    home.markNotFirstRun();
 
     frmMyMDI main({{}, false, {}});
     main.show();

@@ -5,6 +5,7 @@
 // [megabytes]  (default 5)
 
 #include "BenchRtf.h"
+#include "BenchSupport.h"
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
 #include "platform/AppPaths.h"
@@ -30,11 +31,6 @@ namespace {
 void waitIdle() {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 double threadCpu() {
@@ -65,16 +61,11 @@ double untilQuiet(const QElapsedTimer& t) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
+    const BenchHome home;
     QApplication app(argc, argv);
     const qint64 mb = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 5;
 
-    QDir().mkpath(AppPaths::userDataDir());
-    QFile marker(AppPaths::firstRunRecord());
-    marker.open(QIODevice::WriteOnly); // not a first run
+    home.markNotFirstRun();
 
     const QByteArray rtf = makeRtf(mb * 1000 * 1000);
     const QString path = home.path() + QStringLiteral("/big.rtf");

@@ -3,6 +3,7 @@
 // rich text document as the disk tree hands them over. Also prints the longest stretch
 // without event processing during the export.
 
+#include "BenchSupport.h"
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
 #include "platform/AppPaths.h"
@@ -37,22 +38,6 @@ frmText* openWith(frmMyMDI& main, const QString& path, const QByteArray& bytes) 
     return main.activeDocument();
 }
 
-struct FreezeMeter {
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
-    FreezeMeter() {
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.elapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-        clock.start();
-        timer.start();
-    }
-};
-
 void exportPdf(frmMyMDI& main, const QString& folder) {
     QByteArray html;
     for (int i = 1; i <= 60'000; ++i)
@@ -63,6 +48,7 @@ void exportPdf(frmMyMDI& main, const QString& folder) {
     const QString out = folder + "/long.pdf";
     ask.answerFile(out);
     FreezeMeter meter;
+    meter.start();
     QElapsedTimer clock;
     clock.start();
     doc->mnuExportPdf_Click();
@@ -73,8 +59,8 @@ void exportPdf(frmMyMDI& main, const QString& folder) {
     QByteArray pages = "?";
     for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
         if (line.startsWith("Pages:")) pages = line.mid(6).trimmed();
-    std::printf("export as PDF, 60,000 lines: %lld ms, %s pages, %.1f MB, longest freeze %lld ms\n",
-                ms, pages.constData(), QFileInfo(out).size() / 1e6, meter.longest);
+    std::printf("export as PDF, 60,000 lines: %lld ms, %s pages, %.1f MB, longest freeze %.0f ms\n",
+                ms, pages.constData(), QFileInfo(out).size() / 1e6, meter.stop());
 }
 
 void dropFiles(frmMyMDI& main, const QString& folder, int count) {
@@ -112,14 +98,9 @@ void dropFiles(frmMyMDI& main, const QString& folder, int count) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
+    const BenchHome home;
     QApplication app(argc, argv);
-    QDir().mkpath(AppPaths::userDataDir());
-    QFile marker(AppPaths::firstRunRecord());
-    marker.open(QIODevice::WriteOnly); // not a first run
+    home.markNotFirstRun();
 
     frmMyMDI main({{}, false, {}});
     main.show();

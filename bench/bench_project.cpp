@@ -3,6 +3,7 @@
 // halves interleave (every gap but the last is even). Prints the median of three runs of each.
 // Usage: bench_project [entries]   (default: 30000)
 
+#include "BenchSupport.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectHost.h"
 #include "project/ProjectList.h"
@@ -39,11 +40,6 @@ public:
     void showDragDropHelp() override {}
     bool treeSyncOn() override { return false; }
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void settle() {
     for (int i = 0; i < 3; ++i)

@@ -3,6 +3,7 @@
 // notes (50 MB, a 1 MB line, binary). Prints the median of three runs of each.
 // Usage: bench_quotes [lines]   (default: 100000)
 
+#include "BenchSupport.h"
 #include "collections/CollectionsHost.h"
 #include "collections/TextCollections.h"
 #include "platform/ScriptedDialogs.h"
@@ -48,11 +49,6 @@ public:
     QMainWindow main;
     QMdiArea* area = nullptr;
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void settle() {
     for (int i = 0; i < 3; ++i)

@@ -5,6 +5,7 @@
 //   bench_recovery [MB]   prints "snapshot_ms write_ms longest_freeze_ms idle_freeze_ms"
 //                         for three writes
 
+#include "BenchSupport.h"
 #include "editor/Recovery.h"
 #include "platform/RichTextBox.h"
 
@@ -17,32 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-// The longest gap between ticks of a 1 ms timer while `during` runs inside the event loop.
-struct FreezeMeter {
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
-    FreezeMeter() {
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(1);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = qMax(longest, now - last);
-            last = now;
-        });
-    }
-    void begin() {
-        clock.start();
-        last = 0;
-        longest = 0;
-        timer.start();
-    }
-    double end() {
-        timer.stop();
-        return longest / 1e6;
-    }
-};
 
 void spin(int ms) {
     QEventLoop loop;
@@ -89,14 +64,14 @@ int main(int argc, char** argv) {
     std::printf("snapshot_ms write_ms longest_freeze_ms idle_freeze_ms (%lld MB)\n",
                 static_cast<long long>(megabytes));
     for (int run = 0; run < 3; ++run) {
-        meter.begin();
+        meter.start();
         spin(300);
-        const double idle = meter.end();
+        const double idle = meter.stop();
 
         QEventLoop done;
         QObject::connect(&recorder, &recovery::Recorder::written, &done, &QEventLoop::quit);
         QElapsedTimer writing;
-        meter.begin();
+        meter.start();
         // An edit, then the write once the editor has been idle (here 200 ms, not 30 s).
         QTimer::singleShot(20, &recorder, [&] { recorder.edited(&document); });
         QTimer::singleShot(220, &recorder, [&] {
@@ -106,7 +81,7 @@ int main(int argc, char** argv) {
         done.exec();
         const double writeMs = writing.nsecsElapsed() / 1e6;
         spin(20);
-        const double freeze = meter.end();
+        const double freeze = meter.stop();
         QObject::disconnect(&recorder, &recovery::Recorder::written, &done, nullptr);
         std::printf("%.1f %.1f %.1f %.1f\n", snapshotMs, writeMs, freeze, idle);
         std::fflush(stdout);

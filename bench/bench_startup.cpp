@@ -2,6 +2,8 @@
 // and the same with a 10 MB HTML file on the command line. Median of several runs.
 // Usage: bench_startup [path-to-scrivlet]   (defaults to ../scrivlet beside this program)
 
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,11 +27,6 @@ double runOnce(const QString& program, const QStringList& args, const QProcessEn
         return -1;
     }
     return t.nsecsElapsed() / 1e9;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

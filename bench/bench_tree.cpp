@@ -2,6 +2,7 @@
 // takes for it beside), and following the current directory eight folders deep.
 // Prints medians of three runs. Usage: bench_tree [files]   (default: 100000)
 
+#include "BenchSupport.h"
 #include "disktree/DiskTree.h"
 #include "disktree/TreeHost.h"
 #include "platform/ScriptedDialogs.h"
@@ -45,11 +46,6 @@ double residentMb() {
         std::fclose(f);
     }
     return resident * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void settle() {

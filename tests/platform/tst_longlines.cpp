@@ -2,6 +2,7 @@
 // are not text. Edits over them, undo and redo, the clipboard, find and saving see the file's
 // text only, and the margin numbers the file's lines.
 
+#include "TestEnv.h"
 #include "platform/LongLinesNotice.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextCodec.h"
@@ -27,11 +28,6 @@ QString longLine() {
     for (int i = 0; line.size() < 600 * 1024; ++i)
         line += QStringLiteral("<i>caf\u00e9 %1</i> <a href=\"/p\">x</a>").arg(i);
     return line;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 QByteArray fileBytes(const QString& crlfText, LineEnding ending) {
@@ -214,7 +210,7 @@ private slots:
         check();
         const QString edited = model;
         QVERIFY(box.saveFile(path, Kind::Plain).ok);
-        QCOMPARE(readAll(path), fileBytes(edited, eol));
+        QCOMPARE(TestEnv::readFile(path), fileBytes(edited, eol));
 
         // Undo brings every row back; redo and undo again.
         while (box.isUndoAvailable())
@@ -230,7 +226,7 @@ private slots:
         model = original;
         check();
         QVERIFY(box.saveFile(path, Kind::Plain).ok);
-        QCOMPARE(readAll(path), fileBytes(original, eol));
+        QCOMPARE(TestEnv::readFile(path), fileBytes(original, eol));
     }
 
     // Matches that run over a row's end, in every way of matching.

@@ -2,6 +2,7 @@
 // files that are not text, UTF-16 without a byte order mark, and encodings that cannot hold
 // what was typed (the user is asked). The file's owner, group and mode survive the save.
 
+#include "TestEnv.h"
 #include "platform/BinaryFileNotice.h"
 #include "platform/RichTextBox.h"
 #include "platform/ScriptedDialogs.h"
@@ -19,17 +20,6 @@ using richtext::RichTextBox;
 using textcodec::Encoding;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 QByteArray utf16(const QString& text, Encoding encoding) {
     return textcodec::encode(text, encoding);
@@ -73,7 +63,7 @@ private slots:
                              "ELF\x02\x01\x01\0\0\0\r\n\n\r\xff\xfe\x80\x81\x8d abc\0",
                              25);
         QTest::newRow("binary, edited") << elf << true << 0 << "X" << 0 << "X" + elf;
-        const QByteArray ls = readAll(QStringLiteral("/usr/bin/ls"));
+        const QByteArray ls = TestEnv::readFile(QStringLiteral("/usr/bin/ls"));
         QVERIFY(ls.size() > 1000);
         QTest::newRow("binary, unedited (ls)") << ls << true << 0 << "" << 0 << ls;
         QTest::newRow("UTF-16 LE without BOM")
@@ -108,7 +98,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(QByteArray, expected);
         const QString path = dir.filePath(QStringLiteral("file.txt"));
-        writeFile(path, bytes);
+        TestEnv::writeFile(path, bytes);
         ScriptedDialogs dialogs;
         RichTextBox box;
         box.resize(500, 300);
@@ -130,7 +120,7 @@ private slots:
         const richtext::FileResult saved = box.saveFile(path, Kind::Plain);
         QCOMPARE(saved.cancelled, answer == Dialogs::Cancel);
         QCOMPARE(saved.ok, answer != Dialogs::Cancel);
-        QCOMPARE(readAll(path), expected);
+        QCOMPARE(TestEnv::readFile(path), expected);
         QCOMPARE(dialogs.asks.size(), answer ? 1 : 0);
         QCOMPARE(dialogs.pending(), 0);
         if (answer == Dialogs::Yes) {
@@ -149,7 +139,7 @@ private slots:
                     QByteArray::number(i) + " caf\xC3\xA9</div>";
         line += "<p>needle</p>";
         const QString path = dir.filePath(QStringLiteral("long.html"));
-        writeFile(path, line);
+        TestEnv::writeFile(path, line);
         RichTextBox box;
         box.resize(600, 300);
         box.show();
@@ -170,13 +160,13 @@ private slots:
         QVERIFY(box.saveFile(path, Kind::Plain).ok);
         QByteArray expected = line + "E";
         expected.insert(text.left(middle).toUtf8().size(), "M\xC3\xA9");
-        QCOMPARE(readAll(path), "S" + expected);
+        QCOMPARE(TestEnv::readFile(path), "S" + expected);
     }
 
     // The new file takes the old one's owner, group and mode before it replaces it.
     void ownerGroupAndModeKept() {
         const QString path = dir.filePath(QStringLiteral("owned.txt"));
-        writeFile(path, "text\n");
+        TestEnv::writeFile(path, "text\n");
         const QByteArray name = QFile::encodeName(path);
         // As root the file is given away first; others keep their own.
         const uid_t owner = geteuid() == 0 ? 65534 : geteuid();
@@ -188,7 +178,7 @@ private slots:
         QVERIFY(box.loadFile(path, Kind::Plain).ok);
         box.setSelText(QStringLiteral("more "));
         QVERIFY(box.saveFile(path, Kind::Plain).ok);
-        QCOMPARE(readAll(path), QByteArray("more text\n"));
+        QCOMPARE(TestEnv::readFile(path), QByteArray("more text\n"));
         struct stat st {};
         QCOMPARE(::stat(name.constData(), &st), 0);
         QCOMPARE(st.st_uid, owner);

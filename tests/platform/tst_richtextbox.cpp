@@ -1,4 +1,5 @@
 #include "Prerequisite.h"
+#include "TestEnv.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextCodec.h"
 #include "platform/rtf/Rtf.h"
@@ -25,17 +26,6 @@ Q_DECLARE_METATYPE(richtext::Kind)
 Q_DECLARE_METATYPE(richtext::Tri)
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 void addKinds() {
     QTest::addColumn<Kind>("kind");
@@ -77,17 +67,17 @@ private slots:
         const QString text = QStringLiteral("caf\u00e9 \u20ac <b>\n\tsecond\n\nlast");
         const QByteArray bytes = textcodec::byteOrderMark(enc) +
                                  textcodec::encode(textcodec::convertLineBreaks(text, eol), enc);
-        writeFile(path("in.txt"), bytes);
+        TestEnv::writeFile(path("in.txt"), bytes);
         RichTextBox box;
         QVERIFY(box.loadFile(path("in.txt"), Kind::Plain).ok);
         QCOMPARE(box.text(), textcodec::convertLineBreaks(text, textcodec::LineEnding::CRLF));
         QVERIFY(box.saveFile(path("out.txt"), Kind::Plain).ok);
-        QCOMPARE(readAll(path("out.txt")), bytes);
+        QCOMPARE(TestEnv::readFile(path("out.txt")), bytes);
         // A new line typed takes the file's convention.
         box.setSelStart(0);
         box.setSelText("x\r\n");
         QVERIFY(box.saveFile(path("out.txt"), Kind::Plain).ok);
-        QCOMPARE(readAll(path("out.txt")),
+        QCOMPARE(TestEnv::readFile(path("out.txt")),
                  textcodec::byteOrderMark(enc) +
                      textcodec::encode(textcodec::convertLineBreaks("x\n" + text, eol), enc));
     }
@@ -103,7 +93,7 @@ private slots:
     void awkwardFiles() {
         QFETCH(QByteArray, bytes);
         QFETCH(int, length);
-        writeFile(path("odd.txt"), bytes);
+        TestEnv::writeFile(path("odd.txt"), bytes);
         RichTextBox box;
         box.resize(400, 300);
         box.show();
@@ -111,7 +101,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(box.text().size(), length);
         QVERIFY(box.saveFile(path("odd-out.txt"), Kind::Plain).ok);
-        QVERIFY(readAll(path("odd-out.txt")) == bytes);
+        QVERIFY(TestEnv::readFile(path("odd-out.txt")) == bytes);
     }
 
     void loadErrors_data() {
@@ -150,7 +140,7 @@ private slots:
         } else if (setup == "missing-folder") {
             target = here.filePath("no/doc.txt");
         } else {
-            writeFile(target, "old content");
+            TestEnv::writeFile(target, "old content");
             if (setup == "readonly-file") QFile::setPermissions(target, QFile::ReadOwner);
             if (setup == "readonly-folder") {
                 // The folder belongs to the user the save runs as (root writes anywhere).
@@ -177,7 +167,8 @@ private slots:
         QVERIFY(!r.ok);
         QCOMPARE(r.errorCode, code);
         QVERIFY(!r.description.isEmpty());
-        if (setup.startsWith("readonly")) QCOMPARE(readAll(target), QByteArray("old content"));
+        if (setup.startsWith("readonly"))
+            QCOMPARE(TestEnv::readFile(target), QByteArray("old content"));
     }
 
     void lexerFollowsExtension_data() {
@@ -201,7 +192,7 @@ private slots:
     void lexerFollowsExtension() {
         QFETCH(QString, name);
         QFETCH(QString, language);
-        writeFile(path(name), "<p>x</p>\n");
+        TestEnv::writeFile(path(name), "<p>x</p>\n");
         RichTextBox box;
         QVERIFY(box.loadFile(path(name), Kind::Plain).ok);
         auto* sci = qobject_cast<QsciScintilla*>(box.editorWidget());
@@ -217,7 +208,7 @@ private slots:
         while (bytes.size() < (17 << 20))
             bytes += "<p class=\"x\">some text in a paragraph of a big page</p>\n";
         bytes += "<b>end</b>";
-        writeFile(path("big.html"), bytes);
+        TestEnv::writeFile(path("big.html"), bytes);
         RichTextBox box;
         box.resize(400, 300);
         QVERIFY(box.loadFile(path("big.html"), Kind::Plain).ok);
@@ -246,7 +237,7 @@ private slots:
         QByteArray bytes;
         while (bytes.size() < 3 * 1024 * 1024)
             bytes += "<p class=\"x\">some text</p>\n";
-        writeFile(path("jump.html"), bytes);
+        TestEnv::writeFile(path("jump.html"), bytes);
         RichTextBox box;
         box.resize(400, 300);
         QVERIFY(box.loadFile(path("jump.html"), Kind::Plain).ok);
@@ -304,7 +295,7 @@ private slots:
     }
     void changedOnEditsNotOnLoad() {
         QFETCH(Kind, kind);
-        writeFile(path("c.txt"), kind == Kind::Rich ? "{\\rtf1 hello}" : "hello\n");
+        TestEnv::writeFile(path("c.txt"), kind == Kind::Rich ? "{\\rtf1 hello}" : "hello\n");
         RichTextBox box;
         QSignalSpy changed(&box, &RichTextBox::changed);
         QVERIFY(box.loadFile(path("c.txt"), kind).ok);
@@ -364,7 +355,7 @@ private slots:
     void positionsInLoadedFile() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, second);
-        writeFile(path("p.txt"), bytes);
+        TestEnv::writeFile(path("p.txt"), bytes);
         RichTextBox box;
         QVERIFY(box.loadFile(path("p.txt"), Kind::Plain).ok);
         QCOMPARE(box.find("three", 0, 0), 12);
@@ -395,7 +386,7 @@ private slots:
         for (int i = 0; i < 5000; ++i)
             bytes += "line " + QByteArray::number(i) +
                      (i % 3 ? " caf\xC3\xA9" : " \xF0\x9F\x98\x80 \xE2\x82\xAC") + lineBreak;
-        writeFile(path("long.txt"), bytes);
+        TestEnv::writeFile(path("long.txt"), bytes);
         RichTextBox box;
         QVERIFY(box.loadFile(path("long.txt"), Kind::Plain).ok);
         auto check = [&box](const QString& marker) {
@@ -670,7 +661,7 @@ private slots:
         QImage img(4, 3, QImage::Format_RGB32);
         img.fill(Qt::red);
         QVERIFY(img.save(path("pic.png")));
-        writeFile(path("other.bin"), "data");
+        TestEnv::writeFile(path("other.bin"), "data");
         RichTextBox box;
         box.setText("ab");
         box.setSelStart(1);
@@ -702,7 +693,7 @@ private slots:
         printer.setOutputFileName(path("print.pdf"));
         QFile::remove(path("print.pdf"));
         box.selPrint(&printer);
-        QVERIFY(readAll(path("print.pdf")).startsWith("%PDF"));
+        QVERIFY(TestEnv::readFile(path("print.pdf")).startsWith("%PDF"));
     }
 
     // RTF read into a shown box is laid out at the box's width, in time to its end.

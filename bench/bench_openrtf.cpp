@@ -1,8 +1,9 @@
 // Opening a generated 5 MB RTF file through the main window's open-path operation, until the
-// document window is shown and painted, then until the text layout that goes on in the
-// background is done. Prints medians of five runs and the reader alone on the same bytes;
-// BENCH_VERBOSE=1 prints each busy pass of the event loop and each run. Usage: bench_openrtf
-// [megabytes]  (default 5)
+// document window is shown and painted, then until the program is idle (a shorter document is
+// laid out in the background, a long one only as far as it is shown). Prints medians of five runs
+// and the reader alone on the same bytes, then what typing, paging, the scroll bar and Ctrl+End
+// take in the opened document; BENCH_VERBOSE=1 prints each busy pass of the event loop and each
+// run. Usage: bench_openrtf [megabytes]  (default 5)
 
 #include "BenchRtf.h"
 #include "BenchSupport.h"
@@ -12,10 +13,12 @@
 #include "platform/RichTextBox.h"
 #include "platform/rtf/Rtf.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
         if (qEnvironmentVariableIsSet("BENCH_TYPE"))
             QTest::keyClicks(doc->RichTextBox1->editorWidget(), "x");
         open.push_back(untilQuiet(t));
-        // After typing, Qt's background layout is resumed by the program: give it time.
+        // After typing, a shorter document's layout goes on in the background: give it time.
         if (qEnvironmentVariableIsSet("BENCH_TYPE")) QTest::qWait(3000);
         if (qEnvironmentVariableIsSet("BENCH_VERBOSE")) {
             // Whether the whole document was laid out by the end (asking the layout for its
@@ -122,5 +125,45 @@ int main(int argc, char** argv) {
                 "%.3f s, reader alone %.3f s\n",
                 mb, qint64(rtf.size()), median(open), *std::min_element(open.begin(), open.end()),
                 median(painted), median(reader));
+
+    // Using the opened document: each action until it is painted and the events are done.
+    {
+        QString p = path;
+        main.OpenPath(p);
+        frmText* doc = main.activeDocument();
+        QWidget* editor = doc->RichTextBox1->editorWidget();
+        auto* edit = qobject_cast<QAbstractScrollArea*>(editor);
+        QElapsedTimer quiet;
+        quiet.start();
+        untilQuiet(quiet);
+        const auto timed = [&](const auto& action) {
+            QElapsedTimer t;
+            t.start();
+            action();
+            edit->viewport()->repaint();
+            waitIdle();
+            return t.nsecsElapsed() / 1e6;
+        };
+        std::vector<double> keys, pages, middleKeys;
+        for (int i = 0; i < 10; ++i)
+            keys.push_back(timed([&] { QTest::keyClicks(editor, "x"); }));
+        for (int i = 0; i < 10; ++i)
+            pages.push_back(timed([&] { QTest::keyClick(editor, Qt::Key_PageDown); }));
+        QScrollBar* bar = edit->verticalScrollBar();
+        const double middle = timed([&] { bar->setValue(bar->maximum() / 2); });
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+        for (int i = 0; i < 10; ++i)
+            middleKeys.push_back(timed([&] { QTest::keyClicks(editor, "y"); }));
+        const double end =
+            timed([&] { QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier); });
+        const double endKey = timed([&] { QTest::keyClicks(editor, "z"); });
+        std::printf("in it: a keystroke at the top %.1f ms, PageDown %.1f ms (slowest %.1f), the "
+                    "scroll bar to the middle %.1f ms, a keystroke there %.1f ms, Ctrl+End %.1f "
+                    "ms, a keystroke at the end %.1f ms\n",
+                    median(keys), median(pages), *std::max_element(pages.begin(), pages.end()),
+                    middle, median(middleKeys), end, endKey);
+        doc->setModified(false);
+        doc->mnuClose_Click();
+    }
     return 0;
 }

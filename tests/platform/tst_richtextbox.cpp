@@ -6,6 +6,7 @@
 
 #include "platform/richtext/PlainBackend.h"
 #include <QPrinter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -711,6 +712,66 @@ private slots:
         const QTextBlock last = box.richDocument()->lastBlock();
         QCOMPARE(last.text(), QString("The last paragraph."));
         QTRY_VERIFY(last.layout() && last.layout()->lineCount() > 0);
+    }
+
+    // A long document is laid out only as far as it has been shown or reached. The scroll
+    // bar's range is an estimate until the layout reaches the end; edits before and past the
+    // laid-out part leave no paragraph without lines.
+    void longDocumentsAreLaidOutWhereShown() {
+        RichTextBox box;
+        box.resize(400, 300);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QByteArray rtf = "{\\rtf1\\ansi ";
+        for (int i = 0; i < 15000; ++i)
+            rtf += "Paragraph " + QByteArray::number(i) +
+                   " of a long text, long enough to wrap in a narrow window.\\par ";
+        rtf += "The last paragraph.}";
+        box.setTextRTF(rtf);
+        QTextDocument* doc = box.richDocument();
+        QVERIFY(doc->characterCount() > 1000000);
+        auto* edit = qobject_cast<QTextEdit*>(box.editorWidget());
+        QVERIFY(edit);
+        QScrollBar* bar = edit->verticalScrollBar();
+        const auto firstWithoutLines = [doc] {
+            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+                if (b.isVisible() && b.layout()->lineCount() == 0) return b.blockNumber();
+            return -1;
+        };
+        QTest::qWait(400);
+        const int laid = firstWithoutLines();
+        QVERIFY2(laid > 0 && laid < doc->blockCount() / 10, qPrintable(QString::number(laid)));
+        const int estimate = bar->maximum();
+
+        // Typing at the top, a new paragraph taken back, an edit far past the laid-out part.
+        box.setFocus();
+        QTest::keyClicks(edit, "Typed ");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTextCursor far(doc);
+        far.setPosition(doc->characterCount() * 3 / 4);
+        far.insertText("Inserted far down. ");
+        QVERIFY(firstWithoutLines() > 0);
+        // The middle of the scroll bar shows the middle of the text; typing there.
+        bar->setValue(bar->maximum() / 2);
+        edit->viewport()->repaint();
+        const int shown = edit->cursorForPosition(QPoint(20, 20)).blockNumber();
+        QVERIFY2(qAbs(shown - doc->blockCount() / 2) < doc->blockCount() / 5,
+                 qPrintable(QString::number(shown)));
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::keyClicks(edit, "Middle ");
+        QVERIFY(firstWithoutLines() > shown);
+
+        QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(firstWithoutLines(), -1);
+        QVERIFY(doc->toPlainText().startsWith("Typed Paragraph 0 "));
+        QVERIFY(doc->toPlainText().contains("Inserted far down. "));
+        QVERIFY(doc->toPlainText().endsWith("The last paragraph."));
+        QVERIFY(bar->maximum() - bar->value() < edit->viewport()->height());
+        QVERIFY(edit->viewport()->rect().contains(edit->cursorRect().center()));
+        const int whole = bar->maximum();
+        QVERIFY2(qAbs(estimate - whole) < whole / 5,
+                 qPrintable(QString("%1 %2").arg(estimate).arg(whole)));
     }
 
     void caretRectFollowsTheCaret() {

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
+#include "platform/richtext/PartialLayout.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -330,7 +331,8 @@ QMimeData* RichEdit::createMimeDataFromSelection() const {
 // --- The backend ---------------------------------------------------------------------------
 
 RichBackend::RichBackend(RichTextBox* box)
-    : Backend(box), edit(new RichEdit(box)), document(edit->document()) {
+    : Backend(box), edit(new RichEdit(box)), document(edit->document()),
+      partialLayout(new PartialLayout(edit)) {
     QObject::connect(document, &QTextDocument::contentsChanged, edit, [this] {
         if (!loading) emit this->box->changed();
     });
@@ -346,40 +348,11 @@ RichBackend::RichBackend(RichTextBox* box)
                              hasStripAnchor(from, from + added))
                              stripTimer.start();
                      });
-    layoutWatch.setSingleShot(true);
-    layoutWatch.setInterval(300);
-    QObject::connect(&layoutWatch, &QTimer::timeout, edit, [this] { resumeLayoutIfStopped(); });
-    QObject::connect(document, &QTextDocument::contentsChange, edit, [this] {
-        if (!layoutWatch.isActive()) layoutWatch.start();
-    });
     QObject::connect(edit, &QTextEdit::cursorPositionChanged, edit,
                      [this] { emitSelectionIfMoved(); });
     QObject::connect(edit, &QTextEdit::selectionChanged, edit, [this] { emitSelectionIfMoved(); });
     QObject::connect(edit, &QTextEdit::currentCharFormatChanged, edit,
                      [this] { emit this->box->selectionChanged(); });
-}
-
-void RichBackend::resumeLayoutIfStopped() {
-    // Not shown yet: Qt lays the whole document out when it is.
-    if (document->pageSize().isNull()) return;
-    const QTextBlock last = document->lastBlock();
-    if (!last.isValid() || !last.layout() || last.layout()->lineCount() > 0) return; // all done
-    // Qt lays the document out from the top, a step at a time, so the first block without
-    // lines tells how far it got. (Asking the layout for its size instead would lay out all
-    // the rest at once, a long freeze; its size reports wait until the end.)
-    QTextBlock b = document->findBlockByNumber(laidOutBlocks);
-    if (!b.isValid()) b = document->begin();
-    while (b.isValid() && (!b.isVisible() || (b.layout() && b.layout()->lineCount() > 0)))
-        b = b.next();
-    if (b.isValid() && b.blockNumber() > laidOutBlocks) {
-        laidOutBlocks = b.blockNumber(); // still going: look again in a moment
-    } else {
-        // Stopped short of the end: setting the page size again lays the whole document
-        // out anew, in the background as on loading.
-        document->setPageSize(document->pageSize());
-        laidOutBlocks = 0;
-    }
-    layoutWatch.start();
 }
 
 RichBackend::~RichBackend() {
@@ -562,6 +535,8 @@ void RichBackend::readRtf(const QByteArray& data) {
                                                          : QFont::PreferDefault);
     document->setDefaultFont(base);
     rtf::read(data, *document);
+    // The caret went on with the reading to the end; where it is gets laid out first.
+    edit->setTextCursor(QTextCursor(document));
     if (shown) document->setPageSize(page);
 }
 
@@ -954,8 +929,6 @@ void RichBackend::loadRtf(const QByteArray& data) {
     document->setUndoRedoEnabled(true);
     document->setModified(false);
     edit->setTextCursor(QTextCursor(document));
-    laidOutBlocks = 0;
-    layoutWatch.start();
     loading = false;
 }
 

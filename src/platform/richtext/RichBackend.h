@@ -13,6 +13,8 @@ class QLabel;
 
 namespace richtext {
 
+class PartialLayout;
+
 // The editing widget: refuses edits of protected text and reads dropped or pasted RTF.
 class RichEdit : public QTextEdit {
     Q_OBJECT
@@ -159,11 +161,9 @@ private:
     bool headersInText = false; // headers of later sections, anchored in the text
     bool reading = false;       // a whole document is being read in
     QTimer stripTimer;
-    // Qt's background layout of a long document gives up when a small edit arrives while it
-    // runs, leaving the rest of the text unreachable; this looks after each edit settles.
-    QTimer layoutWatch;
-    int laidOutBlocks = 0; // the first block without lines at the last look
-    void resumeLayoutIfStopped();
+    // Lays out long documents only as far as needed, and the rest of any document that an
+    // edit stopped Qt laying out.
+    PartialLayout* partialLayout;
 };
 
 } // namespace richtext

@@ -13,6 +13,7 @@ LongLinesNotice::LongLinesNotice(QWidget* parent) : QFrame(parent) {
 }
 
 void LongLinesNotice::setLines(int count, long splitAbove, long rowBytes) {
+    this->count = count;
     const QString above = QString::number(splitAbove / 1024);
     const QString row = QString::number(rowBytes / 1024);
     label->setText(count == 1

@@ -12,8 +12,10 @@ public:
     explicit LongLinesNotice(QWidget* parent = nullptr);
     // The number of lines split, the size above which a line is split and the row size.
     void setLines(int count, long splitAbove, long rowBytes);
+    int lines() const { return count; }
     QString text() const;
 
 private:
     QLabel* label;
+    int count = 0;
 };

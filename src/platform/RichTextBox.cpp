@@ -118,6 +118,11 @@ RichTextBox::RichTextBox(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     rebuild(Kind::Rich);
+    // A pasted or dropped line of megabytes is shown as rows too.
+    connect(this, &RichTextBox::changed, this, [this] {
+        if (backend->linesShownAsRows() != (longLinesNotice ? longLinesNotice->lines() : 0))
+            showLongLinesNotice();
+    });
 }
 
 RichTextBox::~RichTextBox() {

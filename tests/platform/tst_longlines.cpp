@@ -9,6 +9,7 @@
 #include "platform/richtext/SoftBreaks.h"
 
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <Qsci/qsciscintilla.h>
@@ -322,6 +323,59 @@ private slots:
         QCOMPARE(marginText(sci, 0), QStringLiteral("1"));
         QCOMPARE(marginText(sci, 1), QStringLiteral("2"));
         QCOMPARE(marginText(sci, 2), QString());
+    }
+
+    // A pasted line of megabytes is shown as rows as well in a document of LF breaks, by the
+    // keyboard's paste and the menu's; undo and redo keep the rows out of the text.
+    void pastedLinesAreShownAsRows_data() {
+        QTest::addColumn<int>("ending");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<bool>("rows");
+        QTest::newRow("LF, Ctrl+V") << int(LineEnding::LF) << true << true;
+        QTest::newRow("LF, menu") << int(LineEnding::LF) << false << true;
+        // The paste makes every break the document's: a soft break could not stay one.
+        QTest::newRow("CR LF, kept whole") << int(LineEnding::CRLF) << true << false;
+    }
+    void pastedLinesAreShownAsRows() {
+        QFETCH(int, ending);
+        QFETCH(bool, byKey);
+        QFETCH(bool, rows);
+        const auto eol = LineEnding(ending);
+        const QString path = dir.filePath(QStringLiteral("paste%1.html").arg(ending));
+        TestEnv::writeFile(path, fileBytes(QStringLiteral("first\r\nlast\r\n"), eol));
+        RichTextBox box;
+        box.resize(700, 400);
+        box.show();
+        QVERIFY(box.loadFile(path, Kind::Plain).ok);
+        auto* sci = qobject_cast<QsciScintilla*>(box.editorWidget());
+        QVERIFY(sci);
+        QVERIFY(!box.findChild<LongLinesNotice*>());
+        const QString pasted = QStringLiteral("<p>\n") + longLine() + QStringLiteral("\n</p>");
+        QGuiApplication::clipboard()->setText(pasted);
+        box.setSelStart(7); // after "first" and its break, before "last"
+        if (byKey)
+            QTest::keyClick(sci, Qt::Key_V, Qt::ControlModifier);
+        else
+            box.paste();
+        QString expected = QStringLiteral("first\r\n") + pasted + QStringLiteral("last\r\n");
+        expected.replace(QStringLiteral("\n</p>"), QStringLiteral("\r\n</p>"));
+        expected.replace(QStringLiteral("<p>\n"), QStringLiteral("<p>\r\n"));
+        QCOMPARE(sci->lines() > 500, rows);
+        auto* notice = box.findChild<LongLinesNotice*>();
+        QCOMPARE(notice && notice->isVisibleTo(&box), rows);
+        QCOMPARE(box.text(), expected);
+        QVERIFY(box.saveFile(path, Kind::Plain).ok);
+        QCOMPARE(TestEnv::readFile(path), fileBytes(expected, eol));
+        // Typing on a row and taking it all back.
+        QTest::keyClicks(sci, "x");
+        QCOMPARE(box.text().size(), expected.size() + 1);
+        box.undo();
+        box.undo();
+        QCOMPARE(box.text(), QStringLiteral("first\r\nlast\r\n"));
+        QCOMPARE(sci->lines(), 3);
+        sci->redo();
+        QCOMPARE(box.text(), expected);
+        QCOMPARE(sci->lines() > 500, rows);
     }
 
     // Text set as a whole (standard input, a recovered document) is shown as rows too, in

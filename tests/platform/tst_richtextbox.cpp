@@ -32,6 +32,14 @@ void addKinds() {
     QTest::addColumn<Kind>("kind");
 }
 
+// "Paragraph 0<rest>" ... as RTF paragraphs, then "The last paragraph."
+QByteArray numberedParagraphs(int count, const QByteArray& rest) {
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < count; ++i)
+        rtf += "Paragraph " + QByteArray::number(i) + rest + "\\par ";
+    return rtf + "The last paragraph.}";
+}
+
 } // namespace
 
 class TestRichTextBox : public QObject {
@@ -703,11 +711,7 @@ private slots:
         box.resize(300, 200);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        QByteArray rtf = "{\\rtf1\\ansi ";
-        for (int i = 0; i < 3000; ++i)
-            rtf += "Paragraph " + QByteArray::number(i) + " of a long text.\\par ";
-        rtf += "The last paragraph.}";
-        box.setTextRTF(rtf);
+        box.setTextRTF(numberedParagraphs(3000, " of a long text."));
         QVERIFY(box.richDocument()->pageSize().width() > 100);
         const QTextBlock last = box.richDocument()->lastBlock();
         QCOMPARE(last.text(), QString("The last paragraph."));
@@ -722,12 +726,8 @@ private slots:
         box.resize(400, 300);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        QByteArray rtf = "{\\rtf1\\ansi ";
-        for (int i = 0; i < 15000; ++i)
-            rtf += "Paragraph " + QByteArray::number(i) +
-                   " of a long text, long enough to wrap in a narrow window.\\par ";
-        rtf += "The last paragraph.}";
-        box.setTextRTF(rtf);
+        box.setTextRTF(
+            numberedParagraphs(15000, " of a long text, long enough to wrap in a narrow window."));
         QTextDocument* doc = box.richDocument();
         QVERIFY(doc->characterCount() > 1000000);
         auto* edit = qobject_cast<QTextEdit*>(box.editorWidget());

@@ -116,8 +116,15 @@ QMimeData* PlainEditor::toMimeData(const QByteArray& text, bool rectangular) con
                                      false);
 }
 
+QByteArray PlainEditor::fromMimeData(const QMimeData* source, bool& rectangular) const {
+    QByteArray bytes = QsciScintilla::fromMimeData(source, rectangular);
+    if (!rectangular) backend->splitPasted(bytes);
+    return bytes;
+}
+
 bool PlainEditor::event(QEvent* e) {
     const bool handled = QsciScintilla::event(e);
+    backend->endPaste();
     backend->flushChanges();
     return handled;
 }
@@ -706,6 +713,57 @@ void PlainBackend::splitLongLines() {
     splitLineCount += int(longLines.size());
 }
 
+void PlainBackend::splitPasted(QByteArray& bytes) {
+    // QScintilla's paste makes every line break the document's, which a soft break survives
+    // only as the LF of a document of LF breaks.
+    if (bytes.size() <= SplitLineBytes || format.lineEnding != textcodec::LineEnding::LF) return;
+    const auto longLineIn = [](const QByteArray& b) {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= b.size(); ++i) {
+            if (i < b.size() && b[i] != '\n' && b[i] != '\r') continue;
+            if (i - start > SplitLineBytes) return true;
+            start = i + 1;
+        }
+        return false;
+    };
+    if (!longLineIn(bytes)) return;
+    const QByteArray text = toDocumentBytes(QString::fromUtf8(bytes)); // as the paste would
+    QByteArray rows;
+    rows.reserve(text.size() + text.size() / RowBytes + 1);
+    std::vector<long> offsets;
+    int split = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\n' && text[i] != '\r') continue;
+        if (i - start > SplitLineBytes) {
+            qsizetype from = start;
+            for (long point :
+                 SoftBreaks::splitPoints(text.constData() + start, i - start, RowBytes)) {
+                rows.append(text.constData() + from, start + point - from);
+                offsets.push_back(rows.size());
+                rows.append('\n');
+                from = start + point;
+            }
+            rows.append(text.constData() + from, i - from);
+            ++split;
+        } else {
+            rows.append(text.constData() + start, i - start);
+        }
+        if (i < text.size()) rows.append(text[i]);
+        start = i + 1;
+    }
+    bytes = rows;
+    pendingSoftOffsets = std::move(offsets);
+    pasteSplit = true;
+    splitLineCount += split;
+}
+
+void PlainBackend::endPaste() {
+    if (!pasteSplit) return;
+    pasteSplit = false;
+    pendingSoftOffsets.clear();
+}
+
 int PlainBackend::rowOfLine(int line) const {
     if (soft.isEmpty() || line <= 0) return line;
     // Row r starts line r - (rows ended softly before it); that count only grows with r.
@@ -1129,6 +1187,8 @@ void PlainBackend::copy() {
 }
 void PlainBackend::paste() {
     editor->paste();
+    endPaste();
+    flushChanges();
 }
 void PlainBackend::del() {
     send(QsciScintillaBase::SCI_CLEAR);

@@ -25,6 +25,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
+    QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
 
@@ -137,6 +138,10 @@ public:
     bool isSoftBreak(long byte) const { return soft.isSoft(byte); }
     // The bytes [from, to) as the file has them: without the soft breaks.
     QByteArray fileBytes(long from, long to) const;
+    // Text about to be pasted or dropped: its lines of over SplitLineBytes get soft breaks,
+    // which its insertion marks. endPaste() ends what a paste that inserted nothing left.
+    void splitPasted(QByteArray& bytes);
+    void endPaste();
 
 private:
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
@@ -180,6 +185,7 @@ private:
     QList<QPair<long, long>> skipped; // stretches a jump left unstyled
     SoftBreaks soft;
     std::vector<long> pendingSoftOffsets; // of the program's own split being inserted
+    bool pasteSplit = false;              // a pasted text with soft breaks is on its way
     int splitLineCount = 0;
     ScintillaLines lines;
     PositionIndex positions;

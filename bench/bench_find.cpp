@@ -75,7 +75,6 @@ void replaceAll(frmMyMDI& main, const QString& folder, const char* kind, const Q
     FindEngine& engine = main.findSession().engine();
     engine.FindText = QStringLiteral("foo");
     engine.FindRestart = true;
-    ask.answerMessage(Dialogs::Ok);
     int updates = 0;
     FreezeMeter freeze;
     freeze.start();

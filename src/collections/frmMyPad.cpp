@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -33,6 +34,11 @@ frmMyPad::frmMyPad(CollectionsHost& host) : host(host) {
     connect(text, &QPlainTextEdit::textChanged, this, [this] {
         if (!loading) changed = true;
     });
+
+    outsideChange.setSingleShot(true);
+    outsideChange.setInterval(200);
+    connect(&outsideChange, &QTimer::timeout, this, &frmMyPad::reloadIfUnchanged);
+    connect(&watcher, &QFileSystemWatcher::fileChanged, this, [this] { outsideChange.start(); });
 
     sub = host.mdiArea()->addSubWindow(this);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -78,6 +84,7 @@ void frmMyPad::MyShow(const QString& newPath) {
     sub->setWindowTitle(CaptionPrefix + newPath);
     const notes::Loaded loaded = notes::load(newPath);
     diskHash = loaded.ok ? fileContentHash(newPath) : QByteArray();
+    watch(loaded.ok ? newPath : QString());
     partial = loaded.truncated;
     format = loaded.ok ? loaded.format : textcodec::Format();
     text->setLineWrapMode(loaded.longLine ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
@@ -111,6 +118,7 @@ bool frmMyPad::SaveText1() {
     else if (notes::save(target, plainText(), format, &error)) {
         changed = false;
         diskHash = fileContentHash(target);
+        watch(target); // the save put a new file in place
         return true;
     }
     Dialogs::fileError(host.dialogOwner(), QStringLiteral("File: "), target, error);
@@ -127,6 +135,34 @@ bool frmMyPad::replaceNewerFile(const QString& target) {
             .arg(target),
         Dialogs::Buttons::YesNo, Dialogs::Icon::Exclamation);
     return answer == Dialogs::Yes;
+}
+
+void frmMyPad::watch(const QString& file) {
+    if (!watcher.files().isEmpty()) watcher.removePaths(watcher.files());
+    if (!file.isEmpty()) watcher.addPath(file);
+}
+
+void frmMyPad::reloadIfUnchanged() {
+    const QString file = path();
+    if (file.isEmpty() || !isShown()) return;
+    watch(file); // a file replaced by renaming is watched again
+    const QByteArray now = fileContentHash(file);
+    // Notes typed here are not thrown away: saving asks before it replaces the file.
+    if (now.isEmpty() || now == diskHash || changed || partial) return;
+    const notes::Loaded loaded = notes::load(file);
+    if (!loaded.ok || loaded.truncated) return;
+    const int caret = text->textCursor().position();
+    const int scrolled = text->verticalScrollBar()->value();
+    loading = true;
+    text->setLineWrapMode(loaded.longLine ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    text->setPlainText(loaded.text);
+    QTextCursor c = text->textCursor();
+    c.setPosition(qMin(caret, text->document()->characterCount() - 1));
+    text->setTextCursor(c);
+    text->verticalScrollBar()->setValue(scrolled);
+    loading = false;
+    format = loaded.format;
+    diskHash = now;
 }
 
 bool frmMyPad::queryClose() {
@@ -170,6 +206,7 @@ void frmMyPad::closeEvent(QCloseEvent* event) {
         return;
     }
     host.notesSaveEnabled(false);
+    watch(QString());
     const int state = windowStateCode();
     host.rememberWindowState(SideWindow::MyPad, state);
     if (state == 0) {

@@ -4,6 +4,8 @@
 
 #include "platform/TextCodec.h"
 
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include <QWidget>
 
 class CollectionsHost;
@@ -55,5 +57,10 @@ private:
     // without asking.
     QByteArray diskHash; // empty: there was no file
     bool replaceNewerFile(const QString& target);
+    // Notes not changed here follow the file when another program changes it.
+    QFileSystemWatcher watcher;
+    QTimer outsideChange; // lets a write that comes in pieces finish first
+    void watch(const QString& file);
+    void reloadIfUnchanged();
     textcodec::Format format;
 };

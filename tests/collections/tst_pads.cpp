@@ -164,6 +164,30 @@ private slots:
         QCOMPARE(pad.isChanged(), answer != Dialogs::Yes);
     }
 
+    // Notes not changed here follow the file when another program changes it, also after
+    // the pad's own save and a replace by renaming; notes typed here stay as they are.
+    void unchangedNotesFollowTheFileOnDisk() {
+        Fixture f;
+        const QString path = f.write("first\n");
+        frmMyPad& pad = f.pads.MyPad();
+        pad.MyShow(path);
+        writeFile(path, "second\n");
+        QTRY_COMPARE(pad.Text1()->toPlainText(), QString("second\n"));
+        QVERIFY(!pad.isChanged());
+        type(pad.Text1(), "mine");
+        QVERIFY(pad.SaveText1());
+        QCOMPARE(readFile(path), QByteArray("second\nmine"));
+        const QString other = f.write("third\n", "other.txt");
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(other, path));
+        QTRY_COMPARE(pad.Text1()->toPlainText(), QString("third\n"));
+        type(pad.Text1(), "typed");
+        writeFile(path, "fourth\n");
+        QTest::qWait(600);
+        QCOMPARE(pad.Text1()->toPlainText(), QString("third\ntyped"));
+        QVERIFY(pad.isChanged());
+    }
+
     void aMissingNotesFileStartsWithTheErrorTextAndSavingCreatesIt() {
         Fixture f;
         const QString path = f.env.work() + "/new notes.txt";

@@ -44,6 +44,14 @@ void place(QsciScintilla* sci, long anchor, long caret) {
     sci->SendScintilla(Sci::SCI_SETSEL, anchor, caret);
 }
 
+// Opens path as a plain document in the box, shown; its editor, or null when it did not load.
+QsciScintilla* openShown(RichTextBox& box, const QString& path) {
+    box.resize(700, 400);
+    box.show();
+    if (!box.loadFile(path, Kind::Plain).ok) return nullptr;
+    return qobject_cast<QsciScintilla*>(box.editorWidget());
+}
+
 QString marginText(QsciScintilla* sci, long row) {
     const long n =
         sci->SendScintilla(Sci::SCI_MARGINGETTEXT, row, static_cast<const char*>(nullptr));
@@ -142,10 +150,7 @@ private slots:
         f.close();
 
         RichTextBox box;
-        box.resize(700, 400);
-        box.show();
-        QVERIFY(box.loadFile(path, Kind::Plain).ok);
-        auto* sci = qobject_cast<QsciScintilla*>(box.editorWidget());
+        QsciScintilla* sci = openShown(box, path);
         QVERIFY(sci);
         QVERIFY(sci->lines() > 500); // shown as rows
         auto* notice = box.findChild<LongLinesNotice*>();
@@ -344,10 +349,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("paste%1.html").arg(ending));
         TestEnv::writeFile(path, fileBytes(QStringLiteral("first\r\nlast\r\n"), eol));
         RichTextBox box;
-        box.resize(700, 400);
-        box.show();
-        QVERIFY(box.loadFile(path, Kind::Plain).ok);
-        auto* sci = qobject_cast<QsciScintilla*>(box.editorWidget());
+        QsciScintilla* sci = openShown(box, path);
         QVERIFY(sci);
         QVERIFY(!box.findChild<LongLinesNotice*>());
         const QString pasted = QStringLiteral("<p>\n") + longLine() + QStringLiteral("\n</p>");

@@ -28,6 +28,11 @@ struct CharState {
     bool protect = false, caps = false, scaps = false;
     unsigned char script = 0;
     QString link;
+    // What the format's text is, looked at once for each format rather than each run.
+    enum class Kind : unsigned char { Text, Kept, Special, Image } kind = Kind::Text;
+    bool pageNumber = false; // a special character that is the page number, not a note mark
+    int field = -1;          // the field the text belongs to
+    int symbolPage = 0;      // the symbol font's code page, 0 for other fonts
 };
 
 QStringList familiesOf(const QTextCharFormat& f) {
@@ -58,6 +63,7 @@ private:
     int fontId(const QString& family);
     int colorId(const QColor& c);
     const CharState& stateOf(const QTextCharFormat& f, int index);
+    const CharState& stateOf(const QTextFragment& frag); // without a copy of a known format
 
     const QTextDocument& doc_;
     int start_, end_;
@@ -135,6 +141,12 @@ int Writer::colorId(const QColor& c) {
     return id;
 }
 
+const CharState& Writer::stateOf(const QTextFragment& frag) {
+    const int index = frag.charFormatIndex();
+    const auto it = states_.constFind(index);
+    return it != states_.constEnd() ? it.value() : stateOf(frag.charFormat(), index);
+}
+
 const CharState& Writer::stateOf(const QTextCharFormat& f, int index) {
     auto it = states_.constFind(index);
     if (it != states_.constEnd()) return it.value();
@@ -166,6 +178,16 @@ const CharState& Writer::stateOf(const QTextCharFormat& f, int index) {
         s.offset = qBound(-3276, qRound(f.baselineOffset() / 100.0 * s.size), 3276);
     s.protect = f.boolProperty(ProtectedProperty);
     if (f.isAnchor()) s.link = f.anchorHref();
+    if (f.objectType() == KeptObjectType) {
+        s.kind = CharState::Kind::Kept;
+    } else if (f.hasProperty(SpecialCharProperty)) {
+        s.kind = CharState::Kind::Special;
+        s.pageNumber = f.intProperty(SpecialCharProperty) == 1;
+    } else if (f.isImageFormat()) {
+        s.kind = CharState::Kind::Image;
+    }
+    if (f.hasProperty(FieldIdProperty)) s.field = f.intProperty(FieldIdProperty);
+    s.symbolPage = families.isEmpty() ? 0 : symbolPageOf(families.first(), -1);
     return states_.insert(index, s).value();
 }
 
@@ -567,31 +589,34 @@ void Writer::block(const QTextBlock& b, const char* mark, bool inTable) {
     const int bStart = b.position();
     const int sep = bStart + b.length() - 1;
     bool wroteText = false;
+    // A block's runs follow each other from its start: each one's place is counted here,
+    // not looked up.
+    int next = bStart;
     for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
-        const int fs = frag.position(), fe = fs + frag.length();
+        const int fs = next, fe = fs + frag.length();
+        next = fe;
         const int from = qMax(fs, start_), to = qMin(fe, end_);
         if (from >= to) continue;
-        const QTextCharFormat cf = frag.charFormat();
-        const CharState& st = stateOf(cf, frag.charFormatIndex());
-        const int fieldId = cf.hasProperty(FieldIdProperty) ? cf.intProperty(FieldIdProperty) : -1;
-        if (fieldId != field_) {
+        const CharState& st = stateOf(frag);
+        if (st.field != field_) {
             setLink(QString()); // fields and links nest: the inner one closes first
-            setField(cf);
+            setField(frag.charFormat());
         }
         setLink(st.link);
         charDelta(st);
-        if (cf.objectType() == KeptObjectType) {
-            const QByteArray kept = keptRtf(cf);
+        if (st.kind == CharState::Kind::Kept) {
+            const QByteArray kept = keptRtf(frag.charFormat());
             for (int i = from; i < to; ++i)
                 out_ += kept;
             needSpace_ = false;
-        } else if (cf.hasProperty(SpecialCharProperty)) {
+        } else if (st.kind == CharState::Kind::Special) {
             // a page number or footnote mark: the word, not the number we show
-            word(cf.intProperty(SpecialCharProperty) == 1 ? "chpgn" : "chftn");
-        } else if (cf.isImageFormat()) {
+            word(st.pageNumber ? "chpgn" : "chftn");
+        } else if (st.kind == CharState::Kind::Image) {
+            const QTextImageFormat image = frag.charFormat().toImageFormat();
             for (int i = from; i < to; ++i)
-                picture(cf.toImageFormat());
+                picture(image);
         } else {
             const QString t = frag.text();
             if (cur_.af != st.font || cur_.afs != st.size) {
@@ -608,8 +633,7 @@ void Writer::block(const QTextBlock& b, const char* mark, bool inTable) {
                     }
                 }
             }
-            const QStringList families = familiesOf(cf);
-            symbolPage_ = families.isEmpty() ? 0 : symbolPageOf(families.first(), -1);
+            symbolPage_ = st.symbolPage;
             text(t, from - fs, to - fs);
             symbolPage_ = 0;
         }

@@ -32,6 +32,13 @@ void addKinds() {
     QTest::addColumn<Kind>("kind");
 }
 
+// The number of the first shown paragraph Qt has not laid out, -1 when there is none.
+int firstBlockWithoutLines(QTextDocument* doc) {
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        if (b.isVisible() && b.layout()->lineCount() == 0) return b.blockNumber();
+    return -1;
+}
+
 // "Paragraph 0<rest>" ... as RTF paragraphs, then "The last paragraph."
 QByteArray numberedParagraphs(int count, const QByteArray& rest) {
     QByteArray rtf = "{\\rtf1\\ansi ";
@@ -733,11 +740,7 @@ private slots:
         auto* edit = qobject_cast<QTextEdit*>(box.editorWidget());
         QVERIFY(edit);
         QScrollBar* bar = edit->verticalScrollBar();
-        const auto firstWithoutLines = [doc] {
-            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-                if (b.isVisible() && b.layout()->lineCount() == 0) return b.blockNumber();
-            return -1;
-        };
+        const auto firstWithoutLines = [doc] { return firstBlockWithoutLines(doc); };
         QTest::qWait(400);
         const int laid = firstWithoutLines();
         QVERIFY2(laid > 0 && laid < doc->blockCount() / 10, qPrintable(QString::number(laid)));
@@ -772,6 +775,27 @@ private slots:
         const int whole = bar->maximum();
         QVERIFY2(qAbs(estimate - whole) < whole / 5,
                  qPrintable(QString("%1 %2").arg(estimate).arg(whole)));
+    }
+
+    // A long document cut below the length laid out as needed is laid out to its end.
+    void aLongDocumentCutShortIsLaidOutToItsEnd() {
+        RichTextBox box;
+        box.resize(400, 300);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setTextRTF(
+            numberedParagraphs(15000, " of a long text, long enough to wrap in a narrow window."));
+        QTextDocument* doc = box.richDocument();
+        auto* edit = qobject_cast<QTextEdit*>(box.editorWidget());
+        QTest::keyClicks(edit, "Typed ");
+        QVERIFY(firstBlockWithoutLines(doc) > 0);
+        QTextCursor cut(doc);
+        cut.setPosition(100);
+        cut.setPosition(doc->characterCount() * 6 / 10, QTextCursor::KeepAnchor);
+        cut.removeSelectedText();
+        QVERIFY(doc->characterCount() < 1000000);
+        QTRY_COMPARE(firstBlockWithoutLines(doc), -1);
+        QVERIFY(doc->toPlainText().endsWith("The last paragraph."));
     }
 
     void caretRectFollowsTheCaret() {

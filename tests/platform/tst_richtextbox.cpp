@@ -787,11 +787,14 @@ private slots:
             numberedParagraphs(15000, " of a long text, long enough to wrap in a narrow window."));
         QTextDocument* doc = box.richDocument();
         auto* edit = qobject_cast<QTextEdit*>(box.editorWidget());
+        QScrollBar* bar = edit->verticalScrollBar();
+        bar->setValue(bar->maximum() * 3 / 10); // the text stays taller than the window
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
         QTest::keyClicks(edit, "Typed ");
         QVERIFY(firstBlockWithoutLines(doc) > 0);
         QTextCursor cut(doc);
-        cut.setPosition(100);
-        cut.setPosition(doc->characterCount() * 6 / 10, QTextCursor::KeepAnchor);
+        cut.setPosition(doc->characterCount() * 4 / 10);
+        cut.setPosition(doc->characterCount() * 9 / 10, QTextCursor::KeepAnchor);
         cut.removeSelectedText();
         QVERIFY(doc->characterCount() < 1000000);
         QTRY_COMPARE(firstBlockWithoutLines(doc), -1);

@@ -107,6 +107,11 @@ int runOne(const QString& path, int setting) {
     const double typeEndMs = timed(Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
     const double homeMs = timed(Qt::Key_Home, Qt::NoModifier, QString());
     const double wordMs = timed(Qt::Key_Right, Qt::ControlModifier, QString());
+    // Pressed again at a row's edge, End and Home go on to the edge of the file's line.
+    timed(Qt::Key_End, Qt::NoModifier, QString());
+    const double lineEndMs = timed(Qt::Key_End, Qt::NoModifier, QString());
+    timed(Qt::Key_Home, Qt::NoModifier, QString());
+    const double lineHomeMs = timed(Qt::Key_Home, Qt::NoModifier, QString());
     clock.restart();
     if (!box->saveFile(path + QStringLiteral(".out"), richtext::Kind::Plain).ok)
         qFatal("save failed");
@@ -124,8 +129,9 @@ int runOne(const QString& path, int setting) {
     }
     box->endUndoGroup();
     const double replaceMs = clock.nsecsElapsed() / 1e6;
-    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %ld %.1f %d\n", openMs, typeMs, endMs,
-                typeEndMs, homeMs, wordMs, saveMs, usage.ru_maxrss, replaceMs, replaced);
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %ld %.1f %d %.1f %.1f\n", openMs, typeMs, endMs,
+                typeEndMs, homeMs, wordMs, saveMs, usage.ru_maxrss, replaceMs, replaced, lineEndMs,
+                lineHomeMs);
     return 0;
 }
 
@@ -149,17 +155,19 @@ int main(int argc, char** argv) {
                     {"--one", path, QString::number(setting)});
         child.waitForFinished(-1);
         const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
-        if (child.exitCode() != 0 || f.size() != 10) {
+        if (child.exitCode() != 0 || f.size() != 12) {
             std::printf("run failed\n");
             return 1;
         }
         std::printf("%lld MB on one line (%s%s%s): open %s ms, type %s ms, End %s ms, type at "
-                    "the end %s ms, Home %s ms, Ctrl+Right %s ms, save %s ms, peak memory %.0f "
-                    "MB; Replace All of %s matches %s ms\n",
+                    "the end %s ms, Home %s ms, Ctrl+Right %s ms, End again (the line's end) %s "
+                    "ms, Home again (its start) %s ms, save %s ms, peak memory %.0f MB; Replace "
+                    "All of %s matches %s ms\n",
                     mb, qPrintable(QGuiApplication::platformName()), options ? ", " : "",
                     options ? settings().at(setting).name : "", f[0].constData(), f[1].constData(),
                     f[2].constData(), f[3].constData(), f[4].constData(), f[5].constData(),
-                    f[6].constData(), f[7].toDouble() / 1024, f[9].constData(), f[8].constData());
+                    f[10].constData(), f[11].constData(), f[6].constData(), f[7].toDouble() / 1024,
+                    f[9].constData(), f[8].constData());
         std::fflush(stdout);
     }
     return 0;

@@ -330,6 +330,36 @@ private slots:
         QCOMPARE(marginText(sci, 2), QString());
     }
 
+    // Home and End go to a row's start and end; pressed again there, to the file line's.
+    void homeAndEndGoOnToTheFileLine() {
+        const QString line = longLine();
+        const QString path = dir.filePath(QStringLiteral("homeend.html"));
+        TestEnv::writeFile(path, ("first\n" + line + "\nlast\n").toUtf8());
+        RichTextBox box;
+        QsciScintilla* sci = openShown(box, path);
+        QVERIFY(sci);
+        const int lineStart = 7, lineEnd = 7 + int(line.size()); // a break counts as CR LF
+        place(sci, rowStart(sci, 40) + 5, rowStart(sci, 40) + 5);
+        const int middle = box.selStart();
+        QTest::keyClick(sci, Qt::Key_End);
+        QVERIFY(box.selStart() > middle && box.selStart() < lineEnd); // the row's end
+        QTest::keyClick(sci, Qt::Key_End);
+        QCOMPARE(box.selStart(), lineEnd);
+        QTest::keyClick(sci, Qt::Key_End); // the file's line end stays put
+        QCOMPARE(box.selStart(), lineEnd);
+        QTest::keyClick(sci, Qt::Key_Home);
+        QVERIFY(box.selStart() > lineStart && box.selStart() < lineEnd); // the last row's start
+        QTest::keyClick(sci, Qt::Key_Home);
+        QCOMPARE(box.selStart(), lineStart);
+        // With Shift the selection grows from where it started.
+        place(sci, rowStart(sci, 40) + 5, rowStart(sci, 40) + 5);
+        QTest::keyClick(sci, Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClick(sci, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(box.selStart(), middle);
+        QCOMPARE(box.selLength(), lineEnd - middle);
+        QCOMPARE(box.selText(), line.mid(middle - lineStart));
+    }
+
     // A pasted line of megabytes is shown as rows as well in a document of LF breaks, by the
     // keyboard's paste and the menu's; undo and redo keep the rows out of the text.
     void pastedLinesAreShownAsRows_data() {

@@ -104,7 +104,41 @@ void PlainEditor::keyPressEvent(QKeyEvent* e) {
                 ++to;
         if (to != caret) SendScintilla(SCI_SETEMPTYSELECTION, to);
     }
+    if (backend->hasSoftBreaks() && (e->key() == Qt::Key_Home || e->key() == Qt::Key_End) &&
+        (e->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier && rowsToLineEdge(e)) {
+        e->accept();
+        return;
+    }
     QsciScintilla::keyPressEvent(e);
+}
+
+// Home and End go to the start and end of a row, as in wrapped text; pressed again there,
+// they go on to the start and end of the file's line.
+bool PlainEditor::rowsToLineEdge(QKeyEvent* e) {
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    long row = SendScintilla(SCI_LINEFROMPOSITION, caret);
+    long to = caret;
+    if (e->key() == Qt::Key_End) {
+        if (caret != SendScintilla(SCI_GETLINEENDPOSITION, row) || !backend->isSoftBreak(caret))
+            return false;
+        while (backend->isSoftBreak(SendScintilla(SCI_GETLINEENDPOSITION, row)))
+            ++row;
+        to = SendScintilla(SCI_GETLINEENDPOSITION, row);
+    } else {
+        if (caret != SendScintilla(SCI_POSITIONFROMLINE, row) || caret == 0 ||
+            !backend->isSoftBreak(caret - 1))
+            return false;
+        while (row > 0 && backend->isSoftBreak(SendScintilla(SCI_POSITIONFROMLINE, row) - 1))
+            --row;
+        to = SendScintilla(SCI_POSITIONFROMLINE, row);
+    }
+    if (e->modifiers() & Qt::ShiftModifier)
+        SendScintilla(SCI_SETCURRENTPOS, to);
+    else
+        SendScintilla(SCI_SETEMPTYSELECTION, to);
+    SendScintilla(SCI_CHOOSECARETX);
+    SendScintilla(SCI_SCROLLCARET);
+    return true;
 }
 
 // Copies and drags take the text as the file has it.

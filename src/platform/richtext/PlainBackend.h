@@ -31,6 +31,7 @@ protected:
 
 private:
     PlainBackend* backend;
+    bool rowsToLineEdge(QKeyEvent* e);
 };
 
 // The lines and bytes of a QScintilla document, read in place.

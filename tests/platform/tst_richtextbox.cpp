@@ -764,6 +764,10 @@ private slots:
         QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
         QTest::keyClicks(edit, "Middle ");
         QVERIFY(firstWithoutLines() > shown);
+        // Select All lays out the rest but leaves the view where it is.
+        const int viewed = bar->value();
+        box.selectAll();
+        QCOMPARE(bar->value(), viewed);
 
         QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(firstWithoutLines(), -1);

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QTimerEvent>
 #include <algorithm>
@@ -40,10 +41,21 @@ void retime(QAbstractEventDispatcher* dispatcher, int id, int interval, Qt::Time
 } // namespace
 
 PartialLayout::PartialLayout(QTextEdit* edit)
-    : QObject(edit), edit(edit), document(edit->document()), frontier(document) {
+    : QObject(edit), edit(edit), document(edit->document()) {
     document->documentLayout()->installEventFilter(this);
+    // The frontier moves with the edits before it (a text cursor would do so too, but setting
+    // one asks Qt for the caret's place, which lays out the text up to it).
+    connect(document, &QTextDocument::contentsChange, this,
+            [this](int from, int removed, int added) {
+                if (from + removed <= frontier)
+                    frontier += added - removed;
+                else if (from < frontier)
+                    frontier = from + added;
+            });
     connect(document, &QTextDocument::contentsChanged, this, [this] { afterEdit(); });
     connect(edit, &QTextEdit::cursorPositionChanged, this, [this] { caretMoved(); });
+    // Select All moves the caret without saying so.
+    connect(edit, &QTextEdit::selectionChanged, this, [this] { caretMoved(); });
     QScrollBar* bar = edit->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this] { keepViewLaidOut(); });
     connect(bar, &QScrollBar::rangeChanged, this, [this] {
@@ -87,7 +99,7 @@ bool PartialLayout::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QTextBlock PartialLayout::findFrontier() {
-    QTextBlock b = document->findBlock(frontier.position());
+    QTextBlock b = document->findBlock(qBound(0, frontier, document->characterCount() - 1));
     if (!b.isValid()) b = document->begin();
     QTextBlock before = b.previous();
     while (before.isValid() && !before.isVisible())
@@ -96,15 +108,20 @@ QTextBlock PartialLayout::findFrontier() {
     while (b.isValid() && (!b.isVisible() || hasLines(b)))
         b = b.next();
     // With every paragraph laid out, the next look starts from the last one.
-    frontier.setPosition(b.isValid() ? b.position() : document->lastBlock().position());
+    frontier = b.isValid() ? b.position() : document->lastBlock().position();
     return b;
 }
 
 qreal PartialLayout::laidBottom(const QTextBlock& next) const {
+    // Read from the paragraph's own layout: asking Qt for its place would lay out more first.
+    // A paragraph in a table has its place in its cell, so the last one outside is taken.
+    const QTextFrame* root = document->rootFrame();
     QTextBlock last = next.previous();
-    while (last.isValid() && !last.isVisible())
+    while (last.isValid() && (!last.isVisible() || document->frameAt(last.position()) != root))
         last = last.previous();
-    return last.isValid() ? document->documentLayout()->blockBoundingRect(last).bottom() : 0;
+    if (!last.isValid() || !hasLines(last)) return 0;
+    const QTextLayout* layout = last.layout();
+    return layout->position().y() + layout->boundingRect().bottom();
 }
 
 void PartialLayout::extend(qreal y, int position) {
@@ -157,8 +174,12 @@ void PartialLayout::caretMoved() {
     const int caret = edit->textCursor().position();
     const QTextBlock next = findFrontier();
     if (!next.isValid() || caret < next.position()) return;
+    // Shown now, the caret stands where the text not laid out yet begins: Qt has just moved the
+    // view to it, and moves it again once the text before it is laid out. Otherwise (Select All)
+    // the view stays.
+    const bool shown = edit->viewport()->rect().intersects(edit->cursorRect());
     extend(0, caret);
-    edit->ensureCursorVisible();
+    if (shown) edit->ensureCursorVisible();
 }
 
 void PartialLayout::estimateRange() {

@@ -11,10 +11,10 @@
 // as the view, the caret or the scroll bar reach it.
 
 #include <QObject>
-#include <QTextCursor>
 #include <QTimer>
 
 class QTextEdit;
+class QTextBlock;
 class QTextDocument;
 
 namespace richtext {
@@ -37,7 +37,7 @@ protected:
 private:
     QTextEdit* edit;
     QTextDocument* document;
-    QTextCursor frontier; // at the first paragraph without lines when last looked for
+    int frontier = 0; // where the first paragraph without lines was when last looked for
     bool extending = false;
     bool widening = false;
     QTimer backgroundStep; // a shorter document's layout after an edit stopped Qt's

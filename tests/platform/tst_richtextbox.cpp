@@ -47,6 +47,17 @@ QByteArray numberedParagraphs(int count, const QByteArray& rest) {
     return rtf + "The last paragraph.}";
 }
 
+// 15,000 paragraphs that wrap, over a million characters, in a shown rich box of 400 x 300.
+bool showLongDocument(RichTextBox& box) {
+    box.resize(400, 300);
+    box.show();
+    if (!QTest::qWaitForWindowExposed(&box)) return false;
+    box.setTextRTF(
+        numberedParagraphs(15000, " of a long text, long enough to wrap in a narrow window."));
+    return box.richDocument()->characterCount() > 1000000 &&
+           qobject_cast<QTextEdit*>(box.editorWidget());
+}
+
 } // namespace
 
 class TestRichTextBox : public QObject {
@@ -730,15 +741,9 @@ private slots:
     // laid-out part leave no paragraph without lines.
     void longDocumentsAreLaidOutWhereShown() {
         RichTextBox box;
-        box.resize(400, 300);
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
-        box.setTextRTF(
-            numberedParagraphs(15000, " of a long text, long enough to wrap in a narrow window."));
+        QVERIFY(showLongDocument(box));
         QTextDocument* doc = box.richDocument();
-        QVERIFY(doc->characterCount() > 1000000);
         auto* edit = qobject_cast<QTextEdit*>(box.editorWidget());
-        QVERIFY(edit);
         QScrollBar* bar = edit->verticalScrollBar();
         const auto firstWithoutLines = [doc] { return firstBlockWithoutLines(doc); };
         QTest::qWait(400);
@@ -784,11 +789,7 @@ private slots:
     // A long document cut below the length laid out as needed is laid out to its end.
     void aLongDocumentCutShortIsLaidOutToItsEnd() {
         RichTextBox box;
-        box.resize(400, 300);
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
-        box.setTextRTF(
-            numberedParagraphs(15000, " of a long text, long enough to wrap in a narrow window."));
+        QVERIFY(showLongDocument(box));
         QTextDocument* doc = box.richDocument();
         auto* edit = qobject_cast<QTextEdit*>(box.editorWidget());
         QScrollBar* bar = edit->verticalScrollBar();

@@ -331,8 +331,10 @@ QMimeData* RichEdit::createMimeDataFromSelection() const {
 // --- The backend ---------------------------------------------------------------------------
 
 RichBackend::RichBackend(RichTextBox* box)
-    : Backend(box), edit(new RichEdit(box)), document(edit->document()),
-      partialLayout(new PartialLayout(edit)) {
+    : Backend(box), edit(new RichEdit(box)), document(edit->document()) {
+    // Long documents are laid out only as far as needed, and the rest of any document that an
+    // edit stopped Qt laying out is laid out after it; the edit owns it.
+    new PartialLayout(edit);
     QObject::connect(document, &QTextDocument::contentsChanged, edit, [this] {
         if (!loading) emit this->box->changed();
     });

@@ -13,7 +13,6 @@ class QLabel;
 
 namespace richtext {
 
-class PartialLayout;
 
 // The editing widget: refuses edits of protected text and reads dropped or pasted RTF.
 class RichEdit : public QTextEdit {
@@ -139,7 +138,7 @@ private:
     bool isKeptAnchor(int docPos) const;
     void insertKeepingAnchors(QTextCursor& cursor, const QString& text);
     void refreshStrips();
-    // Replaces the document with the RTF, Qt laying out the new text in the background.
+    // Replaces the document with the RTF, laid out from the top as it is shown.
     void readRtf(const QByteArray& data);
     // Whether [from, to) (document positions) holds a footnote mark or a header's anchor.
     bool hasStripAnchor(int from, int to) const;
@@ -161,9 +160,6 @@ private:
     bool headersInText = false; // headers of later sections, anchored in the text
     bool reading = false;       // a whole document is being read in
     QTimer stripTimer;
-    // Lays out long documents only as far as needed, and the rest of any document that an
-    // edit stopped Qt laying out.
-    PartialLayout* partialLayout;
 };
 
 } // namespace richtext

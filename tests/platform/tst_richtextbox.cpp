@@ -5,7 +5,9 @@
 #include "platform/rtf/Rtf.h"
 
 #include "platform/richtext/PlainBackend.h"
+#include <QAbstractTextDocumentLayout>
 #include <QPrinter>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -804,6 +806,66 @@ private slots:
         QVERIFY(doc->characterCount() < 1000000);
         QTRY_COMPARE(firstBlockWithoutLines(doc), -1);
         QVERIFY(doc->toPlainText().endsWith("The last paragraph."));
+    }
+
+    // Random edits, undo and redo, scrolls, clicks, pages and resizes of a long document that
+    // is laid out as needed: in the end every paragraph is laid out, in order.
+    void randomUseLeavesALongDocumentLaidOutInOrder() {
+        RichTextBox box;
+        QVERIFY(showLongDocument(box));
+        QTextDocument* doc = box.richDocument();
+        auto* edit = qobject_cast<QTextEdit*>(box.editorWidget());
+        QScrollBar* bar = edit->verticalScrollBar();
+        QRandomGenerator random(7);
+        for (int step = 0; step < 300; ++step) {
+            const int length = doc->characterCount() - 1;
+            QTextCursor c(doc);
+            switch (random.bounded(8)) {
+            case 0:
+                bar->setValue(random.bounded(bar->maximum() + 1));
+                edit->viewport()->repaint();
+                break;
+            case 1:
+                QTest::mouseClick(edit->viewport(), Qt::LeftButton, {},
+                                  QPoint(20 + random.bounded(300), 10 + random.bounded(250)));
+                QTest::keyClicks(edit, "ab");
+                break;
+            case 2:
+                c.setPosition(random.bounded(length));
+                c.setPosition(qMin(length, c.position() + random.bounded(5000)),
+                              QTextCursor::KeepAnchor);
+                c.removeSelectedText();
+                break;
+            case 3:
+                c.setPosition(random.bounded(length));
+                c.insertText("inserted\nlines\n");
+                break;
+            case 4:
+                edit->undo();
+                break;
+            case 5:
+                edit->redo();
+                break;
+            case 6:
+                QTest::keyClick(edit, Qt::Key_PageDown);
+                break;
+            default:
+                if (random.bounded(10) == 0)
+                    box.resize(300 + random.bounded(300), 200 + random.bounded(200));
+                else
+                    QTest::keyClick(edit, Qt::Key_Down);
+            }
+            if (step % 50 == 0) QTest::qWait(20);
+        }
+        QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+        QTRY_COMPARE(firstBlockWithoutLines(doc), -1);
+        QVERIFY(edit->viewport()->rect().contains(edit->cursorRect().center()));
+        qreal top = -1;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const qreal y = doc->documentLayout()->blockBoundingRect(b).top();
+            QVERIFY2(y >= top, qPrintable(QString::number(b.blockNumber())));
+            top = y;
+        }
     }
 
     void caretRectFollowsTheCaret() {

@@ -747,9 +747,8 @@ private slots:
         QTextDocument* doc = box.richDocument();
         auto* edit = qobject_cast<QTextEdit*>(box.editorWidget());
         QScrollBar* bar = edit->verticalScrollBar();
-        const auto firstWithoutLines = [doc] { return firstBlockWithoutLines(doc); };
         QTest::qWait(400);
-        const int laid = firstWithoutLines();
+        const int laid = firstBlockWithoutLines(doc);
         QVERIFY2(laid > 0 && laid < doc->blockCount() / 10, qPrintable(QString::number(laid)));
         const int estimate = bar->maximum();
 
@@ -761,7 +760,7 @@ private slots:
         QTextCursor far(doc);
         far.setPosition(doc->characterCount() * 3 / 4);
         far.insertText("Inserted far down. ");
-        QVERIFY(firstWithoutLines() > 0);
+        QVERIFY(firstBlockWithoutLines(doc) > 0);
         // The middle of the scroll bar shows the middle of the text; typing there.
         bar->setValue(bar->maximum() / 2);
         edit->viewport()->repaint();
@@ -770,14 +769,14 @@ private slots:
                  qPrintable(QString::number(shown)));
         QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
         QTest::keyClicks(edit, "Middle ");
-        QVERIFY(firstWithoutLines() > shown);
+        QVERIFY(firstBlockWithoutLines(doc) > shown);
         // Select All lays out the rest but leaves the view where it is.
         const int viewed = bar->value();
         box.selectAll();
         QCOMPARE(bar->value(), viewed);
 
         QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(firstWithoutLines(), -1);
+        QCOMPARE(firstBlockWithoutLines(doc), -1);
         QVERIFY(doc->toPlainText().startsWith("Typed Paragraph 0 "));
         QVERIFY(doc->toPlainText().contains("Inserted far down. "));
         QVERIFY(doc->toPlainText().endsWith("The last paragraph."));

@@ -74,10 +74,6 @@ bool PartialLayout::applies() const {
     return document->characterCount() > MinimumCharacters;
 }
 
-bool PartialLayout::laidOutToEnd() {
-    return !findFrontier().isValid();
-}
-
 bool PartialLayout::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Timer) return false;
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(watched->thread());

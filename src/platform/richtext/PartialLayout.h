@@ -26,11 +26,6 @@ public:
 
     explicit PartialLayout(QTextEdit* edit);
 
-    // Whether the document is long enough to be laid out only as far as needed.
-    bool applies() const;
-    // Whether every paragraph has been laid out.
-    bool laidOutToEnd();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -42,6 +37,8 @@ private:
     bool widening = false;
     QTimer backgroundStep; // a shorter document's layout after an edit stopped Qt's
 
+    // Whether the document is long enough to be laid out only as far as needed.
+    bool applies() const;
     // The first shown paragraph without lines; invalid when all have them.
     QTextBlock findFrontier();
     // The bottom of the laid-out text above the paragraph `next`.

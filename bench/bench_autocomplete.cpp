@@ -8,7 +8,7 @@
 #include "editor/frmText.h"
 #include "platform/AppPaths.h"
 #include "platform/RichTextBox.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
             f.write(QByteArray("<entry-") + QByteArray::number(i) + " class=\"c\">\r\n");
     }
     ScriptedDialogs ask;
-    frmMyMDI main({{}, false, {}});
+    frmMyMDI main(frmMyMDI::standalone());
     main.show();
     main.Form_Activate();
     main.LoadAutoCompleteFile(list);

@@ -9,7 +9,7 @@
 #include "find/FindSession.h"
 #include "platform/AppPaths.h"
 #include "platform/RichTextBox.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
 
     home.markNotFirstRun();
 
-    frmMyMDI main({{}, false, {}});
+    frmMyMDI main(frmMyMDI::standalone());
     main.show();
     main.Form_Activate();
     QCoreApplication::processEvents();

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
 
     home.markNotFirstRun();
 
-    frmMyMDI main({{}, false, {}});
+    frmMyMDI main(frmMyMDI::standalone());
     main.show();
     main.Form_Activate();
     waitIdle();

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         reader.push_back(t.nsecsElapsed() / 1e9);
     }
 
-    frmMyMDI main({{}, false, {}});
+    frmMyMDI main(frmMyMDI::standalone());
     main.show();
     main.Form_Activate();
     waitIdle();

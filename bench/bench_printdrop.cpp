@@ -8,7 +8,7 @@
 #include "editor/frmText.h"
 #include "platform/AppPaths.h"
 #include "platform/RichTextBox.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     home.markNotFirstRun();
 
-    frmMyMDI main({{}, false, {}});
+    frmMyMDI main(frmMyMDI::standalone());
     main.show();
     main.Form_Activate();
     QCoreApplication::processEvents();

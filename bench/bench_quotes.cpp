@@ -6,7 +6,7 @@
 #include "BenchSupport.h"
 #include "collections/CollectionsHost.h"
 #include "collections/TextCollections.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "BenchSupport.h"
 #include "disktree/DiskTree.h"
 #include "disktree/TreeHost.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -22,14 +22,14 @@ add_custom_command(
   DEPENDS ${SCRIVLET_HELP_PAGES} ${SCRIVLET_TAGREF_TABLE} scrivlet_tagref
   COMMENT "Generating the help collection"
   VERBATIM)
-add_custom_target(scrivlet_help ALL DEPENDS ${SCRIVLET_HELP_DIR}/scrivlet.qhc)
+add_custom_target(scrivlet_helpfiles ALL DEPENDS ${SCRIVLET_HELP_DIR}/scrivlet.qhc)
 # The plain data copy must not land after the generated pages.
-add_dependencies(scrivlet_help scrivlet_data)
-add_dependencies(scrivlet scrivlet_help)
-add_dependencies(scrivlet_core scrivlet_help)
+add_dependencies(scrivlet_helpfiles scrivlet_data)
+add_dependencies(scrivlet scrivlet_helpfiles)
+add_dependencies(scrivlet_help scrivlet_helpfiles)
 
 # Tests run from their own folder and find the generated help here.
-target_compile_definitions(scrivlet_core PUBLIC SCRIVLET_BUILT_HELP_DIR="${SCRIVLET_HELP_DIR}")
+target_compile_definitions(scrivlet_help PUBLIC SCRIVLET_BUILT_HELP_DIR="${SCRIVLET_HELP_DIR}")
 
 include(GNUInstallDirs)
 install(DIRECTORY ${SCRIVLET_HELP_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/scrivlet/help)

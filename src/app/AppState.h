@@ -7,6 +7,9 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
+
+class frmText;
 
 struct AppState {
     // Documents.
@@ -51,8 +54,9 @@ struct AppState {
     bool anotherInstance = false;
     QString HelpFilePath;
     QString ProgramFolder;
-    commandline::Request startRequest; // what the command line asked to open
-    QByteArray startInput;             // standard input, when it was asked for
+    commandline::Request startRequest;            // what the command line asked to open
+    QByteArray startInput;                        // standard input, when it was asked for
+    std::function<void(frmText*)> documentOpened; // hears of each document a request opened
 
     // Window menu.
     qint16 MinimizeAllState = 0;

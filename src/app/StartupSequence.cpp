@@ -195,7 +195,7 @@ void StartupSequence::firstActivation() {
     if (askedToOpen) {
         projects.mnuNewProject_Click();
         yield();
-        openRequested(main, s.startRequest, s.startInput);
+        openRequested(main, s.startRequest, s.startInput, s.documentOpened);
     } else if (s.autoLoadProject && s.mostRecent >= 1 && s.mostRecent <= 5 &&
                projects.loadRecentEntry(s.mostRecent)) {
     } else if (!s.FirstRun) {

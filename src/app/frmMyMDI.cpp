@@ -29,7 +29,6 @@
 #include "options/DefaultsCommand.h"
 #include "options/TabStops.h"
 #include "platform/Dialogs.h"
-#include "platform/ProcessTestHooks.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextCodec.h"
 #include "project/FontSizePicture.h"
@@ -125,6 +124,7 @@ frmMyMDI::frmMyMDI(const Options& options) : startup(std::make_unique<StartupSeq
     setWindowTitle(Dialogs::applicationTitle());
     appState.startRequest = options.request;
     appState.startInput = options.standardInput;
+    appState.documentOpened = options.documentOpened;
     if (options.detectInstance) {
         const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         QDir().mkpath(runtime);
@@ -134,7 +134,7 @@ frmMyMDI::frmMyMDI(const Options& options) : startup(std::make_unique<StartupSeq
     }
     watch = new outside::DiskWatch(this);
     recorder = new recovery::Recorder(recovery::folder(), this);
-    recorder->idleMs = ProcessTestHooks::recoveryIdleMs(recorder->idleMs);
+    if (options.recoveryIdleMs > 0) recorder->idleMs = options.recoveryIdleMs;
     // Queued: a focus change may come from inside a control that is being rebuilt.
     connect(qApp, &QApplication::focusChanged, recorder, &recovery::Recorder::recordChanged,
             Qt::QueuedConnection);

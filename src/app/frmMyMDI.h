@@ -54,7 +54,15 @@ public:
         commandline::Request request; // what the command line asked to open
         bool detectInstance = true;   // look for another running instance
         QByteArray standardInput;     // read by main() when the request names "-"
+        int recoveryIdleMs = 0;       // the pause before a recovery copy; 0 for the usual
+        std::function<void(frmText*)> documentOpened; // hears of each document a request opened
     };
+    // A window that does not look for another running instance (benchmarks).
+    static Options standalone() {
+        Options options;
+        options.detectInstance = false;
+        return options;
+    }
     frmMyMDI() : frmMyMDI(Options()) {}
     explicit frmMyMDI(const Options& options);
     ~frmMyMDI() override;

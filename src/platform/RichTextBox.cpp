@@ -506,6 +506,10 @@ void RichTextBox::showLongLinesNotice() {
     longLinesNotice->show();
 }
 
+void RichTextBox::goToLine(int line) {
+    backend->goToLine(line);
+}
+
 int RichTextBox::rowOfLine(int line) const {
     return backend->rowOfLine(line);
 }

@@ -179,6 +179,8 @@ public:
     // The editor's row where a line (0-based) starts: plain documents show very long lines as
     // several rows.
     int rowOfLine(int line) const;
+    // Puts the caret at the start of a line (0-based, clamped to the document) and shows it.
+    void goToLine(int line);
 
     // The editing widget inside (for focus, event filters and tests typing into it).
     QWidget* editorWidget() const;

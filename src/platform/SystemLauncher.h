@@ -1,7 +1,7 @@
 #pragma once
 // The association launch: hands a file, folder, URL or program to the desktop and returns at
 // once. Everything that starts another program goes through this seam; tests install a
-// RecordingLauncher (platform/RecordingLauncher.h) so nothing is really started.
+// RecordingLauncher (testing/RecordingLauncher.h) so nothing is really started.
 
 #include <QString>
 #include <QStringList>

@@ -11,7 +11,7 @@
 #include "options/frmOptions.h"
 #include "platform/AppPaths.h"
 #include "platform/RichTextBox.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -29,7 +29,7 @@ class TestCommandLine : public WindowTestCase {
         env.remove("SCRIVLET_EXIT_WHEN_IDLE");
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(dir.path());
-        p->start(QCoreApplication::applicationDirPath() + "/../scrivlet", args);
+        p->start(QCoreApplication::applicationDirPath() + "/../scrivlet-hooked", args);
         return p;
     }
     static QStringList waitForLines(const QString& log, int count) {

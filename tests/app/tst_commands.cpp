@@ -10,8 +10,8 @@
 #include "editor/frmText.h"
 #include "find/FindSession.h"
 #include "find/frmFind.h"
-#include "platform/ScriptedDialogs.h"
 #include "project/ProjectList.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QComboBox>

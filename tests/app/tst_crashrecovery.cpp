@@ -8,7 +8,7 @@
 #include "collections/frmMyPad.h"
 #include "editor/Recovery.h"
 #include "editor/frmText.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -40,7 +40,7 @@ class TestCrashRecovery : public WindowTestCase {
         env.remove("SCRIVLET_EXIT_WHEN_IDLE");
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationDirPath() + "/../scrivlet", args);
+        p->start(QCoreApplication::applicationDirPath() + "/../scrivlet-hooked", args);
         if (!p->waitForStarted()) qFatal("the program did not start");
         return p;
     }

@@ -1,6 +1,6 @@
 #include "app/MainToolbar.h"
 #include "app/ToolbarCustomizeDialog.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QListWidget>

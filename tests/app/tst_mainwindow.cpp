@@ -11,9 +11,9 @@
 #include "launch/frmNoExtApp.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
-#include "platform/RecordingLauncher.h"
-#include "platform/ScriptedDialogs.h"
 #include "platform/SettingsStore.h"
+#include "testing/RecordingLauncher.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
 #include "platform/FileChangedBar.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QLabel>

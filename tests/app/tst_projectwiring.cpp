@@ -8,9 +8,9 @@
 #include "editor/frmText.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
-#include "platform/ScriptedDialogs.h"
 #include "platform/SettingsStore.h"
 #include "project/ProjectList.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QListWidget>

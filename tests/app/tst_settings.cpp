@@ -1,8 +1,8 @@
 #include "app/SettingsCatalogue.h"
 #include "app/StartupSequence.h"
 #include "platform/Dialogs.h"
-#include "platform/ScriptedDialogs.h"
 #include "platform/SettingsStore.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

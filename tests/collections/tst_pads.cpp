@@ -5,7 +5,7 @@
 #include "FakeCollectionsHost.h"
 #include "collections/NotesFile.h"
 #include "collections/TextCollections.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "FakeCollectionsHost.h"
 #include "collections/TextCollections.h"
 #include "collections/frmQuotes.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "disktree/DiskTree.h"
 #include "disktree/TreeHost.h"
 #include "disktree/TreePaths.h"
-#include "platform/RecordingLauncher.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/RecordingLauncher.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>

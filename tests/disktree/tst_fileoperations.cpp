@@ -1,6 +1,6 @@
 #include "Prerequisite.h"
 #include "disktree/FileOperations.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -7,8 +7,8 @@
 #include "editor/AutoCompleteList.h"
 #include "editor/AutoCompletePopup.h"
 #include "editor/frmText.h"
-#include "platform/ScriptedDialogs.h"
 #include "platform/SettingsStore.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QAbstractItemView>
 #include <QAction>

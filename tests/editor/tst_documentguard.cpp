@@ -3,7 +3,7 @@
 #include "editor/Recovery.h"
 #include "platform/FileChangedBar.h"
 #include "platform/RichTextBox.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -7,7 +7,7 @@
 #include "app/frmMyMDI.h"
 #include "editor/Formatting.h"
 #include "editor/frmText.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QLineEdit>

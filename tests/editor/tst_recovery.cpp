@@ -1,5 +1,5 @@
 #include "editor/Recovery.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QSignalSpy>

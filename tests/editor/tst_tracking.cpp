@@ -7,7 +7,7 @@
 #include "app/frmMyMDI.h"
 #include "editor/SelectionTracking.h"
 #include "editor/frmText.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "editor/EditCommands.h"
 #include "editor/TextTransforms.h"
 #include "editor/frmText.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QClipboard>

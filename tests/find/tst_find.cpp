@@ -6,7 +6,7 @@
 #include "editor/frmText.h"
 #include "find/FindSession.h"
 #include "find/frmFind.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 
 #include "find/FindEngine.h"
 #include "platform/RichTextBox.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QFile>
 #include <QtTest>

@@ -10,9 +10,9 @@
 #include "help/frmHelpCheck.h"
 #include "launch/frmNoExtApp.h"
 #include "options/frmOptions.h"
-#include "platform/RecordingLauncher.h"
-#include "platform/ScriptedDialogs.h"
 #include "project/ProjectList.h"
+#include "testing/RecordingLauncher.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QHelpEngine>

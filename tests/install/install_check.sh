@@ -9,15 +9,21 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 id=org.veltrix.Scrivlet
 
-# Runs a program folder's scrivlet as a user who never ran it, until it is idle.
+# Runs a program folder's scrivlet as a user who never ran it, until it is idle. The shipped
+# program has no test hooks: it answers --version, and the build's hooked twin, put beside it
+# for the run, stands in for it to end once idle.
 first_run() {
     local prefix=$1 user=$work/user-$RANDOM
+    "$prefix/bin/scrivlet" --version | grep -q "^scrivlet " || fail "$prefix/bin/scrivlet --version"
+    cp "$build/scrivlet-hooked" "$prefix/bin/scrivlet-hooked"
     mkdir -p "$user"/{home,config,data,state,run}
     chmod 700 "$user/run"
     env -i PATH=/usr/bin:/bin HOME="$user/home" XDG_CONFIG_HOME="$user/config" \
         XDG_DATA_HOME="$user/data" XDG_STATE_HOME="$user/state" XDG_RUNTIME_DIR="$user/run" \
-        QT_QPA_PLATFORM=offscreen SCRIVLET_EXIT_WHEN_IDLE=1 "$prefix/bin/scrivlet" \
-        >"$user/out.txt" 2>&1 || { cat "$user/out.txt"; fail "$prefix/bin/scrivlet did not exit cleanly"; }
+        QT_QPA_PLATFORM=offscreen SCRIVLET_TESTING=1 SCRIVLET_EXIT_WHEN_IDLE=1 \
+        "$prefix/bin/scrivlet-hooked" >"$user/out.txt" 2>&1 ||
+        { cat "$user/out.txt"; fail "$prefix/bin/scrivlet did not exit cleanly"; }
+    rm "$prefix/bin/scrivlet-hooked"
     # The per-user copy comes from this prefix's shipped files, and the welcome project opened.
     grep -q "staged-$2" "$user/data/scrivlet/Veltrix Text and HTML Scrivlet readme.txt" ||
         fail "the first run did not copy the shipped files of $prefix"

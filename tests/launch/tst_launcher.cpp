@@ -1,7 +1,7 @@
 #include "launch/Launcher.h"
 #include "launch/frmNoExtApp.h"
-#include "platform/RecordingLauncher.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/RecordingLauncher.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>

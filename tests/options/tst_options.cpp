@@ -7,7 +7,7 @@
 #include "options/OptionsHost.h"
 #include "options/TabStops.h"
 #include "options/frmOptions.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "platform/Dialogs.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QtTest>
 

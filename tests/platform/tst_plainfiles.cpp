@@ -5,8 +5,8 @@
 #include "TestEnv.h"
 #include "platform/BinaryFileNotice.h"
 #include "platform/RichTextBox.h"
-#include "platform/ScriptedDialogs.h"
 #include "platform/TextCodec.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QClipboard>
 #include <QPushButton>

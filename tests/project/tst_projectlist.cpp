@@ -1,10 +1,10 @@
 #include "FakeProjectHost.h"
 
-#include "platform/ScriptedDialogs.h"
 #include "project/ProjectDrops.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectList.h"
 #include "project/frmYesNoAll.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // Turns the dialog script's faults into failures of the running test function. Linked into
 // every test as an object file, so it is in force whether or not a suite uses the fixture.
 
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QTest>
 

@@ -5,7 +5,7 @@
 // A suite derives from it and starts the main window with env.start() where it needs it.
 
 #include "TestEnv.h"
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QObject>
 

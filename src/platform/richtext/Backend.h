@@ -84,6 +84,8 @@ public:
     virtual int linesShownAsRows() const { return 0; }
     // The editor's row where a line of the text starts (they differ once lines are split).
     virtual int rowOfLine(int line) const { return line; }
+    // Puts the caret at the start of a line (0-based, clamped to the document) and shows it.
+    virtual void goToLine(int line) = 0;
     virtual bool readOnly() const { return false; }
     virtual void setReadOnly(bool) {}
 

@@ -798,6 +798,12 @@ void PlainBackend::endPaste() {
     pendingSoftOffsets.clear();
 }
 
+void PlainBackend::goToLine(int line) {
+    const int row = qBound(0, rowOfLine(line), qMax(0, editor->lines() - 1));
+    editor->setCursorPosition(row, 0);
+    editor->ensureLineVisible(row);
+}
+
 int PlainBackend::rowOfLine(int line) const {
     if (soft.isEmpty() || line <= 0) return line;
     // Row r starts line r - (rows ended softly before it); that count only grows with r.

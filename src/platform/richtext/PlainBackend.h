@@ -105,6 +105,7 @@ public:
     bool isBinary() const override { return binary; }
     int linesShownAsRows() const override { return splitLineCount; }
     int rowOfLine(int line) const override;
+    void goToLine(int line) override;
     bool readOnly() const override;
     void setReadOnly(bool on) override;
 

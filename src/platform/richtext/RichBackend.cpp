@@ -371,6 +371,14 @@ QTextDocument* RichBackend::richDocument() const {
     return document;
 }
 
+void RichBackend::goToLine(int line) {
+    const QTextBlock block =
+        document->findBlockByNumber(qBound(0, line, qMax(0, document->blockCount() - 1)));
+    if (!block.isValid()) return;
+    edit->setTextCursor(QTextCursor(block));
+    edit->ensureCursorVisible();
+}
+
 void RichBackend::emitSelectionIfMoved() {
     const QTextCursor c = edit->textCursor();
     if (c.anchor() == lastAnchor && c.position() == lastCaret) return;

@@ -13,7 +13,6 @@ class QLabel;
 
 namespace richtext {
 
-
 // The editing widget: refuses edits of protected text and reads dropped or pasted RTF.
 class RichEdit : public QTextEdit {
     Q_OBJECT
@@ -122,6 +121,7 @@ public:
     bool insertObject(const QString& path) override;
     bool selectionEditable() const override;
     QRect caretRect() const override;
+    void goToLine(int line) override;
     QTextDocument* richDocument() const override;
 
 private:

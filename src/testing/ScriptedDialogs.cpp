@@ -1,4 +1,4 @@
-#include "platform/ScriptedDialogs.h"
+#include "testing/ScriptedDialogs.h"
 
 #include <QDialog>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "platform/RecordingLauncher.h"
+#include "testing/RecordingLauncher.h"
 
 RecordingLauncher::RecordingLauncher() {
     SystemLauncher::setProvider(this);

@@ -3,6 +3,7 @@
 // seven openings and the time to fill a window's drop-down.
 
 #include "BenchSupport.h"
+#include "app/AutoCompleteSwitch.h"
 #include "app/frmMyMDI.h"
 #include "editor/AutoCompletePopup.h"
 #include "editor/frmText.h"
@@ -37,15 +38,15 @@ int main(int argc, char** argv) {
     frmMyMDI main(frmMyMDI::standalone());
     main.show();
     main.Form_Activate();
-    main.LoadAutoCompleteFile(list);
-    main.mnuAutoCompleteToggle_Click();
+    main.autoComplete().LoadAutoCompleteFile(list);
+    main.autoComplete().mnuAutoCompleteToggle_Click();
     main.mnuNew_Click();
     frmText* doc = main.activeDocument();
     QCoreApplication::processEvents();
 
     QElapsedTimer t;
     t.start();
-    doc->autoCompletePopup()->fill(main.autoCompleteList().entries());
+    doc->autoCompletePopup()->fill(main.autoComplete().list().entries());
     const double fill = t.nsecsElapsed() / 1e6;
 
     std::vector<double> open;

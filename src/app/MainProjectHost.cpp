@@ -1,5 +1,6 @@
 #include "app/MainProjectHost.h"
 
+#include "app/CommandState.h"
 #include "app/MainLayout.h"
 #include "app/MenuTables.h"
 #include "app/frmMyMDI.h"
@@ -17,19 +18,19 @@ QWidget* MainProjectHost::window() {
 }
 
 void MainProjectHost::OpenPath(QString& path) {
-    main.OpenPath(path);
+    main.documents().OpenPath(path);
 }
 
 void MainProjectHost::mnuNew_Click() {
-    main.mnuNew_Click();
+    main.documents().mnuNew_Click();
 }
 
 bool MainProjectHost::AnyDocumentOpen() {
-    return main.AnyDocumentOpen();
+    return main.documents().AnyDocumentOpen();
 }
 
 void MainProjectHost::ToolbarToggle(bool enable) {
-    main.ToolbarToggle(enable);
+    main.commandState().ToolbarToggle(enable);
 }
 
 void MainProjectHost::NoDocumentMessage() {
@@ -38,14 +39,14 @@ void MainProjectHost::NoDocumentMessage() {
 
 QList<int> MainProjectHost::openDocumentSlots() {
     QList<int> slotNumbers;
-    const DocWindows& docs = main.docWindows();
-    for (int slot = 1; slot <= docs.last(); ++slot)
-        if (docs.inUse(slot)) slotNumbers << slot;
+    const DocumentRegistry& docs = main.documents().registry();
+    for (int slot = 1; slot <= docs.lastSlot(); ++slot)
+        if (docs.inSlot(slot)) slotNumbers << slot;
     return slotNumbers;
 }
 
 void MainProjectHost::addDocumentToProject(int slot) {
-    frmText* doc = main.documentInSlot(slot);
+    frmText* doc = main.documents().documentInSlot(slot);
     if (!doc || !doc->isLoaded()) return;
     main.mdiArea()->setActiveSubWindow(doc->subWindow());
     doc->mnuAddFile_Click();
@@ -60,13 +61,13 @@ bool MainProjectHost::addActiveDocumentToProject() {
 
 void MainProjectHost::lookupDocumentType(const QString& fileName, QString& defaultExtension,
                                          int& filterIndex) {
-    const DocumentTypes::Lookup type = main.documentTypes().openLookup(fileName);
+    const DocumentTypes::Lookup type = main.documents().documentTypes().openLookup(fileName);
     defaultExtension = type.defaultExtension;
     filterIndex = type.filterIndex;
 }
 
 QString MainProjectHost::documentFilter() {
-    return main.documentTypes().openFilter();
+    return main.documents().documentTypes().openFilter();
 }
 
 void MainProjectHost::setWindowCaption(const QString& caption) {
@@ -74,7 +75,7 @@ void MainProjectHost::setWindowCaption(const QString& caption) {
 }
 
 void MainProjectHost::recentProjectsChanged(const QStringList& captions) {
-    main.showRecentProjects(captions);
+    main.commandState().showRecentProjects(captions);
 }
 
 void MainProjectHost::setPopupPosition(int x, int y) {

@@ -1,5 +1,6 @@
 #include "app/MainSideHosts.h"
 
+#include "app/CommandState.h"
 #include "app/SettingsCatalogue.h"
 #include "app/frmMyMDI.h"
 #include "collections/TextCollections.h"
@@ -16,7 +17,7 @@ QMdiArea* MainCollectionsHost::mdiArea() {
 }
 
 void MainCollectionsHost::windowLoaded(QWidget* window) {
-    main.sideWindowLoaded(window);
+    main.documents().sideWindowLoaded(window);
 }
 
 QFont MainCollectionsHost::documentFont() {
@@ -63,12 +64,12 @@ void MainCollectionsHost::setPadSize(int height, int width) {
 
 void MainCollectionsHost::quoteCommandsEnabled(bool enabled) {
     main.state().quoteCommandsOn = enabled;
-    main.refreshCommands();
+    main.commandState().refreshCommands();
 }
 
 void MainCollectionsHost::notesSaveEnabled(bool enabled) {
     main.state().notesSaveOn = enabled;
-    main.refreshCommands();
+    main.commandState().refreshCommands();
 }
 
 void MainCollectionsHost::showDateInStatusBar() {
@@ -132,8 +133,8 @@ void MainOptionsHost::saveSetting(const QString& key, const QString& value) {
 }
 
 void MainOptionsHost::tabStopsChanged() {
-    main.CreateTabStops();
-    main.RefreshAllDocProperties();
+    main.documents().CreateTabStops();
+    main.documents().RefreshAllDocProperties();
 }
 
 void MainOptionsHost::documentFontChanged() {
@@ -144,7 +145,7 @@ void MainOptionsHost::documentFontChanged() {
 }
 
 void MainOptionsHost::extensionsChanged() {
-    main.BuildDocumentTypes();
+    main.documents().BuildDocumentTypes();
 }
 
 void MainOptionsHost::showHelpTopic(int topic) {

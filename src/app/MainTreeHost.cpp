@@ -4,6 +4,8 @@
 #include "editor/frmText.h"
 #include "help/Help.h"
 #include "help/HelpFiles.h"
+#include "project/ProjectList.h"
+#include "project/frmYesNoAll.h"
 
 #include <QDir>
 
@@ -12,23 +14,23 @@ QWidget* MainTreeHost::window() {
 }
 
 void MainTreeHost::OpenPath(QString& path) {
-    main.OpenPath(path);
+    main.documents().OpenPath(path);
 }
 
 void MainTreeHost::openProject(const QString& path) {
-    main.openProjectFile(path);
+    main.projectList()->openProject(path);
 }
 
 void MainTreeHost::AddNewDocOrLink(const QString& path) {
-    main.AddNewDocOrLink(path);
+    main.projectList()->AddNewDocOrLink(path);
 }
 
 void MainTreeHost::resetYesNoAll() {
-    main.resetYesNoAll();
+    main.projectList()->yesNoAll()->startAsking();
 }
 
 int MainTreeHost::fncYesNoAll(const QString& text) {
-    return main.fncYesNoAll(text);
+    return main.projectList()->fncYesNoAll(text);
 }
 
 bool MainTreeHost::deletePermanently() {

@@ -1,6 +1,7 @@
 #include "app/OpenRequests.h"
 
 #include "app/frmMyMDI.h"
+#include "editor/Document.h"
 #include "editor/frmText.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextCodec.h"
@@ -9,11 +10,9 @@ void openRequested(frmMyMDI& main, const commandline::Request& request, const QB
                    const std::function<void(frmText*)>& opened) {
     for (const commandline::FileRequest& file : request.files) {
         QString path = file.path;
-        main.OpenPath(path);
-        frmText* doc = main.activeDocument();
-        if (file.line > 0 && doc && doc->caption().compare(path, Qt::CaseInsensitive) == 0)
-            doc->RichTextBox1->goToLine(file.line - 1);
-        if (opened) opened(doc);
+        Document* document = main.OpenPath(path);
+        if (document && file.line > 0) document->text().goToLine(file.line - 1);
+        if (opened && document) opened(document->view());
     }
     if (request.readStandardInput) {
         main.mnuNew_Click();

@@ -1,11 +1,15 @@
 #include "app/StartupSequence.h"
 
+#include "app/AutoCompleteSwitch.h"
+#include "app/CommandState.h"
 #include "app/MainLayout.h"
 #include "app/MainToolbar.h"
 #include "app/OpenRequests.h"
 #include "app/SettingsCatalogue.h"
+#include "app/WindowCommands.h"
 #include "app/frmMyMDI.h"
 #include "collections/TextCollections.h"
+#include "disktree/DiskTree.h"
 #include "help/About.h"
 #include "help/Help.h"
 #include "help/HelpFiles.h"
@@ -40,18 +44,18 @@ void StartupSequence::load() {
     s.FirstRun = firstRunSetup();
 
     s.extensions = read.text(QStringLiteral("Extensions"));
-    main.BuildDocumentTypes();
+    main.documents().BuildDocumentTypes();
 
     const FontSetting font =
         parseFont(read.text(QStringLiteral("Font"), QStringLiteral("Courier New,10")));
     s.fontName = font.name;
     s.fontSize = font.size;
 
-    main.ResetDocWindows();
+    main.documents().registry().ResetDocWindows();
 
     s.tabsText = read.text(QStringLiteral("Tabs"));
     s.backColor = read.integer(QStringLiteral("rtbBackColor"), SystemWindowColor);
-    main.CreateTabStops();
+    main.documents().CreateTabStops();
     main.projectList()->refreshRecentMenus();
 
     s.autoCopy = read.boolean(QStringLiteral("AutoCopy"), false);
@@ -77,7 +81,7 @@ void StartupSequence::load() {
 
     yield();
     // The toolbar layout is restored once, as soon as the event queue is served.
-    main.Timer3->start();
+    main.toolbarRestoreTimer()->start();
 }
 
 void StartupSequence::readWindowState() {
@@ -103,7 +107,7 @@ void StartupSequence::readWindowState() {
         s.SaveArrange = s.QuotesState = s.TextState = s.TextBlocksState = s.MyPadState = -1;
         s.myPadSize = parsePadSize(QStringLiteral("6780,4230"));
     }
-    main.textState = s.TextState;
+    main.documents().setPendingWindowState(s.TextState);
 }
 
 bool StartupSequence::firstRunSetup() {
@@ -154,28 +158,29 @@ void StartupSequence::firstActivation() {
     const Reader read(main.store());
 
     if (s.ToolBarStyle != 0)
-        main.mnuToolbarButtonFlat_Click();
+        main.commandState().mnuToolbarButtonFlat_Click();
     else
-        main.mnuToolbarButtonRaised_Click();
+        main.commandState().mnuToolbarButtonRaised_Click();
     if (QAction* left = main.Toolbar1()->buttonAction(QStringLiteral("Align left")))
         left->setChecked(true);
 
     s.plusImage = read.integer(QStringLiteral("PlusImage"), 14);
     main.projectList()->setPlusImage(s.plusImage);
     s.autoTagFile = read.text(QStringLiteral("AutoTagFile"));
-    if (!s.autoTagFile.isEmpty()) main.LoadAutoCompleteFile(s.autoTagFile);
+    if (!s.autoTagFile.isEmpty()) main.autoComplete().LoadAutoCompleteFile(s.autoTagFile);
     yield();
     s.autoCompleteAtStartup = read.boolean(QStringLiteral("AutoCompleteAtStartup"), true);
     // Without a list there is nothing to switch on; no warning at every start.
-    if (s.autoCompleteAtStartup && main.autoCompleteList().isLoaded())
-        main.mnuAutoCompleteToggle_Click();
+    if (s.autoCompleteAtStartup && main.autoComplete().list().isLoaded())
+        main.autoComplete().mnuAutoCompleteToggle_Click();
 
     s.treeSync = read.boolean(QStringLiteral("TreeSync"), false);
     s.textBlocksFile = read.text(QStringLiteral("TextBlocks"));
     s.quoteFile = read.text(QStringLiteral("QuoteFile"));
     s.notesFile = read.text(QStringLiteral("NotesFile"));
 
-    if (s.saveWindowState && s.SaveArrange >= 0) main.arrangeWindows(s.SaveArrange);
+    if (s.saveWindowState && s.SaveArrange >= 0)
+        main.windowCommands().arrangeWindows(s.SaveArrange);
 
     if (!s.anotherInstance) {
         TextCollections& side = main.textCollections();
@@ -205,13 +210,13 @@ void StartupSequence::firstActivation() {
         projects.openWelcomeProject(s.ProgramFolder + QStringLiteral("/Welcome.prj"));
     }
     yield();
-    if (s.treeSync) main.syncTreeWithCurrentDirectory();
+    if (s.treeSync) main.diskTree()->TreeSyncWithCurDir();
     yield();
     if (!askedToOpen) main.activateWindow();
 }
 
 void StartupSequence::writeRememberedState() {
-    if (main.AnyDocumentOpen()) return;
+    if (main.documents().AnyDocumentOpen()) return;
     AppState& s = main.state();
     SettingsStore& store = main.store();
     const SettingsStore::Batch batch(store);
@@ -223,7 +228,8 @@ void StartupSequence::writeRememberedState() {
               main.isMaximized() ? QStringLiteral("2") : QStringLiteral("0"));
     write(store, QStringLiteral("SaveArrange"), QString::number(s.SaveArrange));
     write(store, QStringLiteral("QuotesState"), QString::number(s.QuotesState));
-    write(store, QStringLiteral("TextState"), QString::number(main.textState));
+    write(store, QStringLiteral("TextState"),
+          QString::number(main.documents().pendingWindowState()));
     write(store, QStringLiteral("TextBlocksState"), QString::number(s.TextBlocksState));
     write(store, QStringLiteral("MyPadState"), QString::number(s.MyPadState));
     write(store, QStringLiteral("ToolBarStyle"), QString::number(s.ToolBarStyle));

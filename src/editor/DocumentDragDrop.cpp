@@ -11,10 +11,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTextCursor>
-#include <QTextEdit>
 #include <QUrl>
-#include <Qsci/qsciscintilla.h>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -173,8 +170,7 @@ Qt::DropAction DocumentDragDrop::drop(const QMimeData* data, Qt::DropActions off
 }
 
 bool DocumentDragDrop::dropPicture(const QMimeData* data) {
-    auto* edit = qobject_cast<QTextEdit*>(box->editorWidget());
-    if (!edit || !box->selectionEditable()) return false;
+    if (!isRich() || !box->selectionEditable()) return false;
     QImage picture;
     if (data->hasImage()) picture = qvariant_cast<QImage>(data->imageData());
     for (const QString& type : data->formats()) {
@@ -182,10 +178,7 @@ bool DocumentDragDrop::dropPicture(const QMimeData* data) {
         if (type.startsWith(QLatin1String("image/"))) picture = QImage::fromData(data->data(type));
     }
     if (picture.isNull()) return false;
-    QTextCursor cursor = edit->textCursor();
-    cursor.insertImage(picture);
-    edit->setTextCursor(cursor);
-    return true;
+    return box->insertPicture(picture);
 }
 
 // Each file in order; a failure ends the drop and what came before it stays.
@@ -223,22 +216,11 @@ void DocumentDragDrop::fail(const QString& description) {
 // A plain press inside the selection would start the editor's own drag, which moves text:
 // the caret goes to the press first, so the press selects afresh.
 void DocumentDragDrop::collapseSelectionAt(const QPoint& viewportPos) {
-    if (auto* edit = qobject_cast<QTextEdit*>(editor.data())) {
-        QTextCursor cursor = edit->textCursor();
-        if (!cursor.hasSelection()) return;
-        const int at = edit->cursorForPosition(viewportPos).position();
-        if (at < cursor.selectionStart() || at > cursor.selectionEnd()) return;
-        cursor.setPosition(at);
-        edit->setTextCursor(cursor);
-    } else if (auto* sci = qobject_cast<QsciScintilla*>(editor.data())) {
-        const long from = sci->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-        const long to = sci->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
-        if (from == to) return;
-        const long at = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINT,
-                                           (unsigned long)viewportPos.x(), long(viewportPos.y()));
-        if (at < from || at > to) return;
-        sci->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, (unsigned long)at);
-    }
+    if (!box || box->selLength() == 0) return;
+    const int from = box->selStart();
+    const int at = box->positionAt(viewportPos);
+    if (at < from || at > from + box->selLength()) return;
+    box->setSelStart(at);
 }
 
 bool DocumentDragDrop::eventFilter(QObject* watched, QEvent* event) {

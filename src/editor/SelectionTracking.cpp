@@ -24,7 +24,7 @@ SelectionTracker::SelectionTracker(frmText* doc, DocumentHost& host)
 
 void SelectionTracker::update() {
     if (!doc->isLoaded()) {
-        // A closed window empties its text; its reused slot starts without the tool.
+        // A closed window puts its tool away.
         hideTool();
         return;
     }

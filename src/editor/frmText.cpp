@@ -1,6 +1,7 @@
 #include "editor/frmText.h"
 
 #include "editor/AutoCompletePopup.h"
+#include "editor/Document.h"
 #include "editor/DocumentDragDrop.h"
 #include "editor/DocumentGuard.h"
 #include "editor/DocumentHost.h"
@@ -32,6 +33,8 @@ frmText::frmText(DocumentHost& host) : host(host) {
     RichTextBox1 = new richtext::RichTextBox(this);
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
     layout->addWidget(RichTextBox1);
+    doc = new Document(*RichTextBox1, this);
+    doc->setParent(this);
     if (outside::DiskWatch* watch = host.diskWatch()) {
         changeBar = new FileChangedBar(this);
         layout->insertWidget(0, changeBar);
@@ -45,8 +48,8 @@ frmText::frmText(DocumentHost& host) : host(host) {
         };
         hooks.setModified = [this](bool on) { setModified(on); };
         hooks.status = [this](const QString& text) { this->host.showStatusMessage(text); };
-        safety = new DocumentGuard(RichTextBox1, changeBar, *watch, host.recoveryRecorder(),
-                                   std::move(hooks), this);
+        doc->setGuard(new DocumentGuard(RichTextBox1, changeBar, *watch, host.recoveryRecorder(),
+                                        std::move(hooks), doc));
     }
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
@@ -57,9 +60,9 @@ frmText::frmText(DocumentHost& host) : host(host) {
     sub->installEventFilter(this);
     sub->resize(640, 420);
 
-    connect(RichTextBox1, &richtext::RichTextBox::changed, this, [this] {
-        if (loaded) noteEdit();
-    });
+    connect(doc, &Document::modifiedChanged, this,
+            [this](bool modified) { sub->setWindowModified(modified); });
+    connect(doc, &Document::renamed, this, [this] { showCaption(); });
     connect(RichTextBox1, &richtext::RichTextBox::overwriteModeChanged, this,
             [this] { this->host.documentStateChanged(this); });
     // Formatting tool, selection tracking and the Edit menu's update on opening.
@@ -80,14 +83,26 @@ frmText::frmText(DocumentHost& host) : host(host) {
 
 frmText::~frmText() = default;
 
+int frmText::slot() const {
+    return doc->slot();
+}
+
+void frmText::setSlot(int slot) {
+    doc->setSlot(slot);
+}
+
 QString frmText::caption() const {
-    return captionText;
+    return doc->caption();
 }
 
 void frmText::setCaption(const QString& caption) {
-    captionText = caption;
+    doc->setCaption(caption);
+    showCaption(); // also when the caption stays: the title is set for the first time
+}
+
+void frmText::showCaption() {
     // "[*]" shows the changed flag; a literal one in a file name is doubled to stay text.
-    QString title = caption;
+    QString title = doc->caption();
     title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
     sub->setWindowTitle(title + QStringLiteral("[*]"));
     setWindowTitle(sub->windowTitle());
@@ -109,44 +124,20 @@ void frmText::setWindowStateCode(int state) {
 }
 
 bool frmText::isModified() const {
-    return changed;
+    return doc->isModified();
 }
 
 void frmText::setModified(bool modified) {
-    changedBeyondEditor = modified;
-    if (!modified) RichTextBox1->setUnmodified();
-    changed = modified;
+    doc->setModified(modified);
     sub->setWindowModified(modified);
 }
 
 void frmText::fileLoaded() {
-    if (safety) safety->loaded(caption());
+    doc->fileLoaded();
 }
 
-// Undoing back to the saved text leaves the document unchanged.
-void frmText::noteEdit() {
-    const bool now = changedBeyondEditor || RichTextBox1->isModified();
-    if (now == changed) return; // the title is laid out again only when the mark changes
-    changed = now;
-    sub->setWindowModified(changed);
-}
-
-// After a save under a name of the other kind the window edits the file as that kind: a
-// letter saved as .rtf gets its formatting commands.
-void frmText::reopenAs(const QString& path, richtext::Kind kind) {
-    const int caret = RichTextBox1->selStart();
-    const richtext::FileResult result = RichTextBox1->loadFile(path, kind);
-    if (!result.ok) return; // the file was written; the window keeps the text it has
-    RichTextBox1->setSelStart(qMin(caret, RichTextBox1->textLength()));
-    host.documentStateChanged(this);
-}
-
-void frmText::reload() {
-    if (loaded) return;
-    RichTextBox1->setKind(richtext::Kind::Plain);
-    RichTextBox1->setText(QString());
-    loaded = true;
-    host.documentLoaded(this);
+DocumentGuard* frmText::guard() const {
+    return doc->guard();
 }
 
 void frmText::MyShow() {
@@ -194,8 +185,9 @@ void frmText::mnuSaveFile_Click() {
         }
     }
     // Another program changed the file since: it is replaced only when the user says so.
-    if (safety && !safety->confirmSave(path)) return;
-    const richtext::FileResult result = RichTextBox1->saveFile(path, kind);
+    if (guard() && !guard()->confirmSave(path)) return;
+    const richtext::Kind before = RichTextBox1->kind();
+    const richtext::FileResult result = doc->save(path, kind);
     if (result.cancelled) return; // the user went back to the document
     if (!result.ok) {
         QString description = result.description;
@@ -204,9 +196,8 @@ void frmText::mnuSaveFile_Click() {
         Dialogs::fileError(this, QStringLiteral("File: "), path, description);
         return;
     }
-    if (kind != RichTextBox1->kind()) reopenAs(path, kind);
-    setModified(false);
-    if (safety) safety->saved(path);
+    sub->setWindowModified(false);
+    if (RichTextBox1->kind() != before) host.documentStateChanged(this);
 }
 
 // A never-saved document is called "Untitled" + the first type's extension while it is saved.
@@ -273,9 +264,11 @@ bool frmText::queryUnload() {
 void frmText::unload() {
     if (!loaded) return;
     loaded = false;
-    if (safety) safety->closed();
-    RichTextBox1->setText(QString());
+    doc->close();
+    if (charOffsetToolShown()) charOffsetTool->hide();
     host.documentUnloaded(this);
+    // The window goes with its text; its slot is reused by a new window.
+    sub->deleteLater();
 }
 
 bool frmText::eventFilter(QObject* watched, QEvent* event) {

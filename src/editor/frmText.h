@@ -1,8 +1,8 @@
 #pragma once
-// A document window: one document in its text control, its identity in its caption, its
-// slot number, its changed flag (shown as "*" in the title). The window object lives on after
-// it closes and is reused when its slot is reused. It reaches the program only through its
-// DocumentHost; the menus' commands come to it from there.
+// A document window: the view of one Document (its text control, caption, slot number and
+// changed flag, shown as "*" in the title). It asks the user what its document cannot decide
+// (saving over a read-only file, the close question) and runs the document's menu commands,
+// which come to it from its DocumentHost. It is deleted once it has closed.
 
 #include "platform/RichTextBox.h"
 
@@ -16,6 +16,7 @@ class DocumentGuard;
 class DocumentDragDrop;
 class DocumentPrinting;
 class DocumentHost;
+class Document;
 class FileChangedBar;
 class QLineEdit;
 class QScrollBar;
@@ -35,9 +36,12 @@ public:
     richtext::RichTextBox* RichTextBox1 = nullptr;
     QComboBox* Combo1 = nullptr; // the auto-complete drop-down, filled from the main window
 
-    int slot() const { return slotNumber; }
-    void setSlot(int slot) { slotNumber = slot; }
+    // The document this window shows.
+    Document* document() const { return doc; }
 
+    // The document's identity and state, as the window's commands name them.
+    int slot() const;
+    void setSlot(int slot);
     QString caption() const;
     void setCaption(const QString& caption);
 
@@ -47,13 +51,11 @@ public:
     int windowStateCode() const;
     void setWindowStateCode(int state);
 
-    // True between the window's load and its unload.
+    // True from the window's load until it closes.
     bool isLoaded() const { return loaded; }
-    // Makes a closed window usable again for its reused slot.
-    void reload();
     // Asks about unsaved changes; false keeps the window open.
     bool queryUnload();
-    // Closes the window after queryUnload agreed.
+    // Closes the window after queryUnload agreed; it is deleted soon after.
     void unload();
 
     bool isModified() const;
@@ -64,7 +66,7 @@ public:
     // The document now holds the file at its caption: watched from here on.
     void fileLoaded();
     // Outside changes of the file and the recovery copy; null without a host that keeps them.
-    DocumentGuard* guard() const { return safety; }
+    DocumentGuard* guard() const;
     FileChangedBar* changedBar() const { return changeBar; }
 
     // Window fields kept for the document's commands.
@@ -147,19 +149,14 @@ protected:
 
 private:
     void nameForFirstSave();
+    void showCaption();
     DocumentHost& host;
+    Document* doc = nullptr;
     QMdiSubWindow* sub = nullptr;
-    QString captionText;
-    int slotNumber = 0;
-    bool changed = false;
-    bool changedBeyondEditor = false; // set by setModified(true), not undone by the editor
-    void noteEdit();
-    void reopenAs(const QString& path, richtext::Kind kind);
     bool loaded = false;
     bool unloading = false;
     AutoCompletePopup* autoComplete = nullptr;
     FileChangedBar* changeBar = nullptr;
-    DocumentGuard* safety = nullptr;
     DocumentDragDrop* dragAndDrop = nullptr;
     DocumentPrinting* printing = nullptr;
 };

@@ -1,15 +1,15 @@
 #include "find/FindEngine.h"
 
+#include "editor/Document.h"
 #include "platform/Dialogs.h"
 #include "platform/RichTextBox.h"
 
-#include <QCoreApplication>
 #include <QList>
 #include <QPointer>
 
 namespace {
 
-constexpr qint64 YieldEveryMs = 20;
+constexpr int YieldEveryMs = 20;
 
 struct BusyScope {
     explicit BusyScope(int& count) : count(count) { ++count; }
@@ -17,40 +17,53 @@ struct BusyScope {
     int& count;
 };
 
+// The length of the search text as the control counts it: a line break is two.
+int controlLength(const QString& text) {
+    QString needle = text;
+    needle.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return int(needle.size() + needle.count(QLatin1Char('\n')));
+}
+
 } // namespace
 
-void FindEngine::yieldIfDue(bool force) {
-    if (!sinceYield.isValid()) sinceYield.start();
-    if (!force && sinceYield.elapsed() < YieldEveryMs) return;
-    if (beforeYield) beforeYield();
-    if (yieldGuard) yieldGuard(true);
-    QCoreApplication::processEvents();
-    if (yieldGuard) yieldGuard(false);
-    if (afterYield) afterYield();
-    sinceYield.restart();
+EventYield& FindEngine::yielder() {
+    if (!yield) {
+        yield.emplace(YieldEveryMs, [this](bool yielding) {
+            if (yielding && aroundYield) aroundYield(true);
+            if (yieldGuard) yieldGuard(yielding);
+            if (!yielding && aroundYield) aroundYield(false);
+        });
+    }
+    return *yield;
 }
 
-bool FindEngine::selectionMatches(const richtext::RichTextBox* box) const {
-    if (!box || FindText.isEmpty() || box->selLength() == 0) return false;
-    return box->selSearchText().compare(FindText, FindMatchCase ? Qt::CaseSensitive
-                                                                : Qt::CaseInsensitive) == 0;
+int FindEngine::options() const {
+    return (FindWholeWord ? richtext::WholeWord : 0) | (FindMatchCase ? richtext::MatchCase : 0);
 }
 
-int FindEngine::searchFrom(richtext::RichTextBox* box, int start, int options) {
-    // Slices overlap by the needle's length as the control counts it (a break is two).
-    QString needle = FindText;
-    needle.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    const int overlap = int(needle.size() + needle.count(QLatin1Char('\n'))) - 1;
-    QPointer<richtext::RichTextBox> guard(box);
+bool FindEngine::selectionMatches(const Document* document) const {
+    if (!document || FindText.isEmpty()) return false;
+    const richtext::RichTextBox& box = document->text();
+    if (box.selLength() == 0) return false;
+    return box.selSearchText().compare(FindText, FindMatchCase ? Qt::CaseSensitive
+                                                               : Qt::CaseInsensitive) == 0;
+}
+
+int FindEngine::searchFrom(Document* document, int start, int end) {
+    // Slices overlap by the needle's length, so a match across two slices is found.
+    const int overlap = controlLength(FindText) - 1;
+    QPointer<Document> guard(document);
     for (int from = start;;) {
-        const int n = box->textLength();
-        if (from > n) return -1;
-        if (n - from <= SliceLength) return box->find(FindText, from, options);
-        const int found = box->find(FindText, from, options, qMin(n, from + SliceLength + overlap));
+        const int n = document->text().textLength();
+        const int stop = end < 0 || end > n ? n : end;
+        if (from > stop) return -1;
+        if (stop - from <= SliceLength) return document->find(FindText, from, stop, options());
+        const int found =
+            document->find(FindText, from, qMin(stop, from + SliceLength + overlap), options());
         if (found >= 0) return found;
         from += SliceLength;
-        yieldIfDue();
-        if (!guard) return Aborted; // the document went away meanwhile
+        yielder()();
+        if (!guard || guard->isClosed()) return Aborted; // the document went away meanwhile
     }
 }
 
@@ -63,17 +76,15 @@ void FindEngine::endOfSearchMessage() {
 
 int FindEngine::FindNextMatch() {
     const int active = docs.activeSlot();
-    richtext::RichTextBox* box = docs.control(active);
-    if (!box) return Over;
+    Document* document = docs.document(active);
+    if (!document) return Over;
 
-    int start = box->selStart();
+    int start = document->text().selStart();
     if (startAtCaret)
         startAtCaret = false;
     else if (start == LastFindPos && !FindRestart)
         start += 1;
-    const int options =
-        (FindWholeWord ? richtext::WholeWord : 0) | (FindMatchCase ? richtext::MatchCase : 0);
-    int result = searchFrom(box, start, options);
+    int result = searchFrom(document, start);
     if (result == Aborted) return Over;
 
     if (result < 0) {
@@ -87,7 +98,7 @@ int FindEngine::FindNextMatch() {
             int slot = active;
             for (int tries = 0; tries < last; ++tries) {
                 slot = slot >= last ? 1 : slot + 1;
-                if (docs.control(slot)) {
+                if (docs.document(slot)) {
                     SearchActivation = true;
                     docs.activate(slot);
                     result = MovedOn;
@@ -97,12 +108,15 @@ int FindEngine::FindNextMatch() {
                 if (slot == FindStartDoc) break;
             }
         }
-        if (richtext::RichTextBox* now = docs.control(docs.activeSlot())) now->setSelStart(0);
+        if (Document* now = docs.document(docs.activeSlot())) now->text().setSelStart(0);
     }
 
-    yieldIfDue(result < 0);
-    richtext::RichTextBox* now = docs.control(docs.activeSlot());
-    LastFindPos = now ? now->selStart() : 0;
+    if (result < 0)
+        yielder().now();
+    else
+        yielder()();
+    Document* now = docs.document(docs.activeSlot());
+    LastFindPos = now ? now->text().selStart() : 0;
     FindRestart = result < 0;
     return result;
 }
@@ -121,9 +135,9 @@ void FindEngine::replaceOne(const QString& replacement) {
     if (busy) return;
     {
         BusyScope scope(busy);
-        richtext::RichTextBox* box = docs.control(docs.activeSlot());
-        if (selectionMatches(box)) {
-            box->setSelText(replacement);
+        Document* document = docs.document(docs.activeSlot());
+        if (selectionMatches(document)) {
+            document->text().setSelText(replacement);
             startAtCaret = true;
         }
     }
@@ -135,43 +149,89 @@ int FindEngine::replaceAll(const QString& replacement, const std::function<void(
     BusyScope scope(busy);
     stopRequested = false;
     FindStartDoc = 0;
+    startAtCaret = false;
     int count = 0;
-    QList<QPointer<richtext::RichTextBox>> grouped;
-    auto replaceIn = [&](richtext::RichTextBox* box) {
-        if (!grouped.contains(box)) {
-            box->beginUndoGroup();
-            grouped.append(box);
+    const int startSlot = docs.activeSlot();
+    QPointer<Document> start = docs.document(startSlot);
+    if (!start) {
+        if (progress) progress(count);
+        return count;
+    }
+
+    QList<QPointer<Document>> grouped;
+    auto replaceSelection = [&](Document* document) {
+        if (!grouped.contains(document)) {
+            document->text().beginUndoGroup();
+            grouped.append(document);
         }
-        box->setSelText(replacement);
-        // The next search starts right after the replacement, even an empty one.
-        startAtCaret = true;
+        document->text().setSelText(replacement);
         ++count;
     };
-    sinceYield.restart();
-    if (richtext::RichTextBox* box = docs.control(docs.activeSlot()); selectionMatches(box))
-        replaceIn(box);
     // The count line and the documents are brought up to date each time the window gets to
     // repaint.
-    beforeYield = [&] {
-        for (const QPointer<richtext::RichTextBox>& box : grouped)
-            if (box) box->pauseUndoGroup();
-        if (progress) progress(count);
+    aroundYield = [&](bool yielding) {
+        for (const QPointer<Document>& document : grouped) {
+            if (!document) continue;
+            if (yielding)
+                document->text().pauseUndoGroup();
+            else
+                document->text().resumeUndoGroup();
+        }
+        if (yielding && progress) progress(count);
     };
-    afterYield = [&] {
-        for (const QPointer<richtext::RichTextBox>& box : grouped)
-            if (box) box->resumeUndoGroup();
+    // Every match in [from, end) of one document, each search going on after the replacement
+    // before it; false when the run was stopped or the document went away.
+    auto replaceIn = [&](Document* document, int from, int end) {
+        QPointer<Document> guard(document);
+        for (;;) {
+            const int found = searchFrom(document, from, end);
+            if (found == Aborted) return false;
+            if (found < 0) return true;
+            replaceSelection(document);
+            from = document->text().selStart();
+            // The end stays where it was in the text before the replacements.
+            if (end >= 0) end += document->text().selStart() - found - controlLength(FindText);
+            yielder()();
+            if (!guard || guard->isClosed() || stopRequested) return false;
+        }
     };
-    while (!stopRequested) {
-        const int result = FindNextMatch();
-        if (result == MovedOn) continue;
-        if (result < 0) break;
-        if (richtext::RichTextBox* box = docs.control(docs.activeSlot())) replaceIn(box);
+
+    richtext::RichTextBox& box = start->text();
+    int runStart = box.selStart();
+    int from = runStart;
+    if (selectionMatches(start)) {
+        replaceSelection(start);
+        from = box.selStart();
+    } else if (from == LastFindPos && !FindRestart) {
+        from += 1;
     }
-    startAtCaret = false;
-    beforeYield = nullptr;
-    afterYield = nullptr;
-    for (const QPointer<richtext::RichTextBox>& box : grouped)
-        if (box) box->endUndoGroup();
+    bool going = replaceIn(start, from, -1);
+    if (going && FindAllDocs) {
+        FindStartDoc = startSlot;
+        const int last = docs.lastSlot();
+        for (int slot = startSlot >= last ? 1 : startSlot + 1; going && slot != startSlot;
+             slot = slot >= last ? 1 : slot + 1) {
+            if (Document* other = docs.document(slot)) {
+                other->text().setSelStart(0);
+                going = replaceIn(other, 0, -1);
+            }
+            if (!start) break; // the starting document was closed during the pass
+        }
+        // Back in the first document: the part before where the run began, and no more, so
+        // that no replacement is replaced again.
+        if (going && start) going = replaceIn(start, 0, runStart + controlLength(FindText) - 1);
+    }
+    // The documents and the count line are shown as they end up before the end is told.
+    yielder().now();
+    aroundYield = nullptr;
+    for (const QPointer<Document>& document : grouped)
+        if (document) document->text().endUndoGroup();
     if (progress) progress(count);
+    if (start && !stopRequested) {
+        endOfSearchMessage();
+        start->text().setSelStart(0);
+    }
+    LastFindPos = start ? start->text().selStart() : 0;
+    FindRestart = true;
     return count;
 }

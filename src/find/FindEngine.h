@@ -1,16 +1,16 @@
 #pragma once
 // The search state shared by the Find/Replace dialog and the main window, and the search over
-// the open documents' controls. A search moves through a document in slices and hands the
-// event queue a turn every ~20 ms, so the window keeps repainting and taking input.
+// the open documents. A search moves through a document in slices and hands the event queue a
+// turn every ~20 ms, so the window keeps repainting and taking input.
 
-#include <QElapsedTimer>
+#include "platform/EventYield.h"
+
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
-namespace richtext {
-class RichTextBox;
-}
+class Document;
 
 // What the engine needs of the open documents, by slot number.
 class FindDocuments {
@@ -18,8 +18,8 @@ public:
     virtual ~FindDocuments() = default;
     virtual int activeSlot() const = 0; // 0 when no document is active
     virtual int lastSlot() const = 0;
-    virtual richtext::RichTextBox* control(int slot) const = 0; // nullptr: no open document
-    virtual void activate(int slot) = 0;                        // focus to that document
+    virtual Document* document(int slot) const = 0; // nullptr: no open document
+    virtual void activate(int slot) = 0;            // focus to that document's window
     virtual QWidget* messageOwner() const = 0;
 };
 
@@ -45,15 +45,18 @@ public:
     int FindNextMatch();
     // FindNextMatch until it no longer moves on. Ignored (Over) while another search runs.
     int findNext();
-    // Replaces the current selection when it is the search text, then every match found;
-    // each document changed undoes the whole run in one step. progress gets the count now
-    // and then while it runs and once at the end. Returns the count, -1 when ignored.
+    // Replaces the current selection when it is the search text, then every match from there
+    // to the end, and with all documents every match of the others in slot order and the
+    // start of the first: each document once, without showing the others, each document's
+    // replacements undone in one step. progress gets the count now and then while it runs,
+    // and the final count before the end of the search is told. Returns the count, -1 when
+    // ignored.
     int replaceAll(const QString& replacement, const std::function<void(int)>& progress);
     // Replaces the selection when it is the search text, then finds the next match.
     void replaceOne(const QString& replacement);
 
-    // Whether the control's selection equals the search text (case only with match case).
-    bool selectionMatches(const richtext::RichTextBox* box) const;
+    // Whether the document's selection equals the search text (case only with match case).
+    bool selectionMatches(const Document* document) const;
 
     bool isBusy() const { return busy > 0; }
     // Asks a running Replace All to end after its current replacement.
@@ -68,15 +71,18 @@ public:
 
 private:
     static constexpr int Aborted = -3;
-    int searchFrom(richtext::RichTextBox* box, int start, int options);
-    void yieldIfDue(bool force = false);
+    int options() const;
+    // The match at or after start, before end (-1: the document's end); Aborted when the
+    // document went away while the search yielded.
+    int searchFrom(Document* document, int start, int end = -1);
     void endOfSearchMessage();
+    EventYield& yielder();
 
     FindDocuments& docs;
-    QElapsedTimer sinceYield;
-    int busy = 0;
-    std::function<void()> beforeYield, afterYield;
+    std::optional<EventYield> yield;
     std::function<void(bool)> yieldGuard;
+    std::function<void(bool)> aroundYield; // a Replace All's own work around each yield
+    int busy = 0;
     bool stopRequested = false;
     bool startAtCaret = false; // a replacement just moved the caret
 };

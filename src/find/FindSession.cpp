@@ -1,5 +1,6 @@
 #include "find/FindSession.h"
 
+#include "editor/Document.h"
 #include "editor/DocumentHost.h"
 #include "editor/frmText.h"
 #include "find/frmFind.h"
@@ -55,9 +56,9 @@ int FindSession::lastSlot() const {
     return main.lastSlot();
 }
 
-richtext::RichTextBox* FindSession::control(int slot) const {
+Document* FindSession::document(int slot) const {
     frmText* doc = main.documentInSlot(slot);
-    return doc && doc->isLoaded() ? doc->RichTextBox1 : nullptr;
+    return doc && doc->isLoaded() ? doc->document() : nullptr;
 }
 
 void FindSession::activate(int slot) {

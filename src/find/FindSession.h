@@ -24,7 +24,7 @@ public:
 
     int activeSlot() const override;
     int lastSlot() const override;
-    richtext::RichTextBox* control(int slot) const override;
+    Document* document(int slot) const override;
     void activate(int slot) override;
     QWidget* messageOwner() const override;
 

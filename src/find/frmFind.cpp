@@ -210,7 +210,9 @@ void frmFind::cmdReplaceAll_Click() {
     Label3->clear();
     engine.FindText = Combo1[0]->currentText();
     engine.replaceAll(Combo1[1]->currentText(), [this](int count) {
-        if (count > 0)
+        if (count == 1)
+            Label3->setText(QStringLiteral("1 replacement was made."));
+        else if (count > 0)
             Label3->setText(QString::number(count) + QStringLiteral(" replacements were made."));
     });
     UpdateFindHistory();

@@ -1,9 +1,9 @@
 #include "help/About.h"
 
+#include "platform/RichTextBox.h"
+
 #include "platform/Dialogs.h"
 #include "platform/SystemLauncher.h"
-
-#include <Qsci/qsciglobal.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,7 +43,7 @@ About::About(QWidget* parent) : QDialog(parent) {
         QStringLiteral("A text and HTML editor.\nBuilt with Qt %1 (running on Qt %2) and "
                        "QScintilla %3.")
             .arg(QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()),
-                 QStringLiteral(QSCINTILLA_VERSION_STR)),
+                 richtext::editorLibraryVersion()),
         this);
     libraries->setObjectName(QStringLiteral("Libraries"));
     auto* licence = new QLabel(

@@ -71,16 +71,17 @@ QByteArray plainTextAsRtf(const QString& text, const QFont& font) {
     return out;
 }
 
-// The classic error numbers the callers test, from the C library's error.
+// The error numbers the callers test, from the C library's error.
 static FileResult failure(int err, const QString& fallback, bool saving) {
     FileResult r;
     r.ok = false;
     switch (err) {
     case ENOENT:
-        r.errorCode = saving ? 76 : 53; // saving: the folder is missing
+        r.errorCode = saving ? FileResult::PathNotFound
+                             : FileResult::NotFound; // saving: the folder is missing
         break;
     case ENOTDIR:
-        r.errorCode = 76;
+        r.errorCode = FileResult::PathNotFound;
         break;
     case EACCES:
     case EPERM:
@@ -89,25 +90,29 @@ static FileResult failure(int err, const QString& fallback, bool saving) {
     case ETXTBSY:
     case EBUSY:
     case ELOOP:
-        r.errorCode = 75;
+        r.errorCode = FileResult::AccessError;
         break;
     case ENOSPC:
     case EDQUOT:
-        r.errorCode = 61;
+        r.errorCode = FileResult::DiskFull;
         break;
     case ENAMETOOLONG:
-        r.errorCode = 52;
+        r.errorCode = FileResult::BadFileName;
         break;
     case EMFILE:
     case ENFILE:
-        r.errorCode = 67;
+        r.errorCode = FileResult::TooManyFiles;
         break;
     default:
-        r.errorCode = 57;
+        r.errorCode = FileResult::IoError;
     }
     r.description = err ? QString::fromLocal8Bit(std::strerror(err)) : fallback;
     if (r.description.isEmpty()) r.description = fallback;
     return r;
+}
+
+QString editorLibraryVersion() {
+    return QStringLiteral(QSCINTILLA_VERSION_STR);
 }
 
 // --- The control ---------------------------------------------------------------------------
@@ -504,6 +509,14 @@ void RichTextBox::showLongLinesNotice() {
     longLinesNotice->setLines(count, richtext::PlainBackend::SplitLineBytes,
                               richtext::PlainBackend::RowBytes);
     longLinesNotice->show();
+}
+
+int RichTextBox::positionAt(const QPoint& viewportPos) const {
+    return backend->positionAt(viewportPos);
+}
+
+bool RichTextBox::insertPicture(const QImage& picture) {
+    return backend->insertPicture(picture);
 }
 
 void RichTextBox::goToLine(int line) {

@@ -36,11 +36,24 @@ enum FindOption { WholeWord = 2, MatchCase = 4 };
 // 53 the file does not exist, 75 it exists but cannot be read or written (or is a folder);
 // also 76 the folder to save in does not exist, 61 the disk is full, 57 other I/O errors.
 struct FileResult {
+    // The error numbers of errorCode.
+    enum : int {
+        BadFileName = 52,  // the name is too long
+        NotFound = 53,     // the file does not exist
+        IoError = 57,      // any other input or output error
+        DiskFull = 61,     // no room left on the file system
+        TooManyFiles = 67, // the program or the system has too many files open
+        AccessError = 75,  // it exists but cannot be read or written, or is a folder
+        PathNotFound = 76, // the folder to save in does not exist
+    };
     bool ok = true;
     int errorCode = 0;
     QString description;    // the system's description of the error
     bool cancelled = false; // the user chose to go back; nothing was written
 };
+
+// The version of the plain-text editing library (QScintilla) the program was built with.
+QString editorLibraryVersion();
 
 class Backend; // one of the two editors
 
@@ -181,6 +194,10 @@ public:
     int rowOfLine(int line) const;
     // Puts the caret at the start of a line (0-based, clamped to the document) and shows it.
     void goToLine(int line);
+    // The position under a point of the editing widget's viewport.
+    int positionAt(const QPoint& viewportPos) const;
+    // Puts a picture at the caret; false for plain documents.
+    bool insertPicture(const QImage& picture);
 
     // The editing widget inside (for focus, event filters and tests typing into it).
     QWidget* editorWidget() const;

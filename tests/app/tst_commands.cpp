@@ -109,7 +109,7 @@ private slots:
                                       ? toolbar->buttonAction(route.button)
                                       : toolbar->itemAction(route.button, route.item);
                 const bool usable = main->commands().action(route.command)->isEnabled() &&
-                                    (!route.needsDocument || main->AnyDocumentOpen());
+                                    (!route.needsDocument || main->documents().AnyDocumentOpen());
                 if (button->isEnabled() != usable) return QString(route.button + '/' + route.item);
             }
             return QString();
@@ -127,7 +127,7 @@ private slots:
         QVERIFY(bold->isChecked());
         rich->RichTextBox1->setSelStart(8);
         QVERIFY(!bold->isChecked());
-        main->activateDocument(plain);
+        main->documents().activateDocument(plain);
         QVERIFY(!bold->isEnabled());
         // The changed flag shows in the title, the caption stays the path.
         QVERIFY(!plain->subWindow()->isWindowModified());
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(plain->caption(), page);
         plain->setModified(false);
         rich->setModified(false);
-        main->activateDocument(rich);
+        main->documents().activateDocument(rich);
         rich->RichTextBox1->setSelStart(1);
         QVERIFY(toolbar->buttonAction("Bold")->isChecked());
         plain->mnuClose_Click();

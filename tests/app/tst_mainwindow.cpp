@@ -2,11 +2,15 @@
 // driven through the real windows with scripted answers.
 
 #include "WindowTestCase.h"
+#include "app/CommandState.h"
 #include "app/MainLayout.h"
 #include "app/MainToolbar.h"
 #include "app/StatusBar.h"
+#include "app/WindowCommands.h"
 #include "app/frmMyMDI.h"
 #include "disktree/DiskTree.h"
+#include "editor/Document.h"
+#include "editor/DocumentRegistry.h"
 #include "editor/frmText.h"
 #include "launch/frmNoExtApp.h"
 #include "platform/AppPaths.h"
@@ -61,24 +65,29 @@ private slots:
         main->mnuNew_Click();
         main->mnuNew_Click();
         main->mnuNew_Click();
-        QCOMPARE(main->documentInSlot(1)->caption(), QString("Untitled:1"));
-        QCOMPARE(main->documentInSlot(3)->caption(), QString("Untitled:3"));
-        frmText* second = main->documentInSlot(2);
+        QCOMPARE(main->documents().documentInSlot(1)->caption(), QString("Untitled:1"));
+        QCOMPARE(main->documents().documentInSlot(3)->caption(), QString("Untitled:3"));
+        QPointer<frmText> second = main->documents().documentInSlot(2);
         ask.answerMessage(Dialogs::No); // a new document counts as changed
         second->mnuClose_Click();
         QCOMPARE(
             ask.messages().last(),
             QString("The text in [Untitled:2] has changed.\r\nDo you want to save the changes?"));
-        QVERIFY(main->docWindows()[2].Free);
+        const DocumentRegistry& registry = main->documents().registry();
+        QVERIFY(registry.isFree(2));
+        QVERIFY(!registry.inSlot(2));
+        // The closed window goes with its text; its slot is taken by the next new document.
+        QTRY_VERIFY(!second);
         main->mnuNew_Click();
-        QCOMPARE(main->documentInSlot(2), second);
-        QCOMPARE(second->caption(), QString("Untitled:2"));
-        QCOMPARE(main->docWindows().last(), 3);
+        QCOMPARE(main->documents().documentInSlot(2)->caption(), QString("Untitled:2"));
+        QCOMPARE(registry.lastSlot(), 3);
     }
 
-    void openActivatesAnOpenDocumentInAnyCase() {
+    void openActivatesTheDocumentOfTheSameFile() {
         const QString path = env.work() + "/Index.htm";
         TestEnv::writeFile(path, "<p>hi</p>\n");
+        TestEnv::writeFile(env.work() + "/INDEX.HTM", "<p>other</p>\n");
+        QFile::link(path, env.work() + "/link.htm");
         auto main = env.start();
         frmText* doc = TestEnv::open(*main, path);
         QVERIFY(doc);
@@ -87,11 +96,19 @@ private slots:
         QVERIFY(!doc->isModified());
         doc->subWindow()->showMinimized();
         main->mnuNew_Click();
-        QString other = env.work() + "/INDEX.HTM";
-        main->OpenPath(other);
-        QCOMPARE(main->activeDocument(), doc);
-        QVERIFY(!doc->subWindow()->isMinimized());
+        // Another name of the same file (a link, a path with "..") brings back its document.
+        for (QString same : {path, env.work() + "/link.htm", env.work() + "/../work/Index.htm"}) {
+            QCOMPARE(main->OpenPath(same), doc->document());
+            QCOMPARE(main->activeDocument(), doc);
+            QVERIFY(!doc->subWindow()->isMinimized());
+        }
         QCOMPARE(main->loadedDocuments().size(), 2);
+        // File names differ in case on Linux: INDEX.HTM is a file of its own.
+        QString twin = env.work() + "/INDEX.HTM";
+        Document* other = main->OpenPath(twin);
+        QVERIFY(other && other != doc->document());
+        QCOMPARE(other->text().text(), QString("<p>other</p>\r\n"));
+        QCOMPARE(main->loadedDocuments().size(), 3);
     }
 
     void missingFileOpensEmptyAndSaveCreatesIt() {
@@ -116,7 +133,7 @@ private slots:
         main->OpenPath(p);
         QVERIFY(main->loadedDocuments().isEmpty());
         QVERIFY(ask.messages().value(0).startsWith("Error: " + folder + "\r\n"));
-        QVERIFY(main->docWindows()[1].Free);
+        QVERIFY(main->documents().registry().isFree(1));
     }
 
     void plainTextKeepsEncodingAndLineEnds() {
@@ -447,7 +464,7 @@ private slots:
         QCOMPARE(main->state().fontName, QString("Arial"));
         QCOMPARE(main->state().fontSize, 10.5);
         QCOMPARE(main->state().listFontSize, 10.0);
-        QCOMPARE(main->pendingWindowState(), -1); // ignored without SaveWindowState
+        QCOMPARE(main->documents().pendingWindowState(), -1); // ignored without SaveWindowState
         QVERIFY(!main->Toolbar1()->isFlatLook());
         QVERIFY(TestEnv::action("mnuToolbarButtonRaised")->isChecked());
         main->showMinimized();
@@ -465,32 +482,32 @@ private slots:
         main->mnuNew_Click();
         QVERIFY(main->activeDocument()->subWindow()->isMaximized());
         main->mnuNew_Click();
-        QCOMPARE(main->pendingWindowState(), -1);
+        QCOMPARE(main->documents().pendingWindowState(), -1);
     }
 
     void toolbarRouting() {
         auto main = env.start();
         const QString noDoc = "Error: No document has been selected.  Please select a document, "
                               "and then try again.";
-        main->toolbarButtonClicked("Cut");
+        main->commandState().toolbarButtonClicked("Cut");
         QCOMPARE(ask.messages().value(0), noDoc);
-        main->toolbarItemClicked("Save", "Document");
+        main->commandState().toolbarItemClicked("Save", "Document");
         QCOMPARE(ask.messages().size(), 2);
-        main->toolbarButtonClicked("New"); // the face does nothing
+        main->commandState().toolbarButtonClicked("New"); // the face does nothing
         QCOMPARE(ask.asks.size(), 2);
         QVERIFY(!main->Toolbar1()->buttonAction("Cut")->isEnabled());
         QVERIFY(main->Toolbar1()->itemAction("New", "Document")->isEnabled());
 
-        main->toolbarItemClicked("New", "Document");
+        main->commandState().toolbarItemClicked("New", "Document");
         frmText* doc = main->activeDocument();
         QVERIFY(doc);
         QVERIFY(main->Toolbar1()->buttonAction("Cut")->isEnabled());
         QVERIFY(main->Toolbar1()->itemAction("Save", "Document")->isEnabled());
         type(doc, "hello");
         doc->RichTextBox1->selectAll();
-        main->toolbarButtonClicked("cut");
+        main->commandState().toolbarButtonClicked("cut");
         QCOMPARE(doc->RichTextBox1->text(), QString());
-        main->toolbarButtonClicked("Paste");
+        main->commandState().toolbarButtonClicked("Paste");
         QCOMPARE(doc->RichTextBox1->text(), QString("hello"));
 
         ask.answerMessage(Dialogs::No);
@@ -698,18 +715,18 @@ private slots:
         auto main = env.start();
         main->mnuNew_Click();
         main->mnuNew_Click();
-        main->mnuWindowTileHoriz_Click();
+        main->windowCommands().mnuWindowTileHoriz_Click();
         QCOMPARE(main->state().SaveArrange, qint16(1));
-        main->mnuWindowArrange_Click();
+        main->windowCommands().mnuWindowArrange_Click();
         QCOMPARE(main->state().SaveArrange, qint16(1));
-        main->mnuMinRest_Click();
+        main->windowCommands().mnuMinRest_Click();
         for (frmText* doc : main->loadedDocuments())
             QVERIFY(doc->subWindow()->isMinimized());
-        main->mnuMinRest_Click();
+        main->windowCommands().mnuMinRest_Click();
         for (frmText* doc : main->loadedDocuments())
             QVERIFY(!doc->subWindow()->isMinimized());
         frmText* active = main->activeDocument();
-        main->mnuNextPane_Click();
+        main->windowCommands().mnuNextPane_Click();
         QVERIFY(main->activeDocument() != active);
     }
 };

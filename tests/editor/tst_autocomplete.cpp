@@ -2,6 +2,7 @@
 // caret driven by typing into a real document window.
 
 #include "WindowTestCase.h"
+#include "app/AutoCompleteSwitch.h"
 #include "app/MainToolbar.h"
 #include "app/frmMyMDI.h"
 #include "editor/AutoCompleteList.h"
@@ -129,7 +130,7 @@ private slots:
 
     void toggleNeedsAList() {
         auto main = env.start();
-        QVERIFY(!main->AutoCompleteOn()); // nothing loaded, no warning at start
+        QVERIFY(!main->autoComplete().isOn()); // nothing loaded, no warning at start
         QCOMPARE(ask.asks.size(), 0);
         frmText* doc = TestEnv::open(*main, env.work() + "/a.htm");
         ask.expectOk();
@@ -139,17 +140,17 @@ private slots:
                  QString("No Auto-Complete file has been loaded.  Please click 'Help' for more "
                          "information"));
         QCOMPARE(ask.asks.last().icon, Dialogs::Icon::Exclamation);
-        QVERIFY(!main->AutoCompleteOn());
+        QVERIFY(!main->autoComplete().isOn());
         QVERIFY(!main->Toolbar1()->buttonAction("Auto")->isChecked());
 
         // Loading through the menu refreshes the documents.
         ask.answerFile(writeList(env, "<p>\r\n<a>\r\n<B>\r\n"));
-        main->mnuOpenAutoComplete_Click();
+        main->autoComplete().mnuOpenAutoComplete_Click();
         QCOMPARE(ask.asks.last().file.title, QString("Select an Auto-Complete file"));
         QCOMPARE(ask.asks.last().file.filter, QString("Text Files (*.TXT)|*.TXT|All Files|*.*"));
         QVERIFY(!TestEnv::action("mnuAutoComplete")->isEnabled());
         main->Toolbar1()->buttonAction("Auto")->trigger();
-        QVERIFY(main->AutoCompleteOn());
+        QVERIFY(main->autoComplete().isOn());
         QVERIFY(main->Toolbar1()->buttonAction("Auto")->isChecked());
         QVERIFY(TestEnv::action("mnuAutoCompleteToggle")->isChecked());
         QVERIFY(TestEnv::action("mnuAutoCompleteToggle")->isChecked());
@@ -209,7 +210,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, result);
         Session s(list);
-        QVERIFY(s.main->AutoCompleteOn());
+        QVERIFY(s.main->autoComplete().isOn());
         s.doc->RichTextBox1->setSelText(before);
         if (byCommand)
             TestEnv::action("mnuAutoComplete")->trigger();
@@ -284,8 +285,8 @@ private slots:
 
     void offTypesNormally() {
         Session s("<a>\r\n");
-        s.main->mnuAutoCompleteToggle_Click();
-        QVERIFY(!s.main->AutoCompleteOn());
+        s.main->autoComplete().mnuAutoCompleteToggle_Click();
+        QVERIFY(!s.main->autoComplete().isOn());
         s.type("<b");
         s.doc->mnuAutoComplete_Click();
         QVERIFY(!s.doc->Combo1->isVisible());

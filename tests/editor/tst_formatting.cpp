@@ -3,6 +3,7 @@
 // the commands withdrawn while a plain-text document is active.
 
 #include "WindowTestCase.h"
+#include "app/CommandState.h"
 #include "app/MainToolbar.h"
 #include "app/frmMyMDI.h"
 #include "editor/Formatting.h"
@@ -74,7 +75,7 @@ private slots:
         QCOMPARE(emphasis(box, item), Tri::True);
         select(box, 0, 10); // mixed: set on the whole selection
         QCOMPARE(emphasis(box, item), Tri::Mixed);
-        main->toolbarButtonClicked(button);
+        main->commandState().toolbarButtonClicked(button);
         QCOMPARE(emphasis(box, item), Tri::True);
         select(box, 6, 4); // entirely on: cleared
         TestEnv::action(item)->trigger();
@@ -200,7 +201,7 @@ private slots:
         choice.bold = true;
         choice.color = 255;
         ask.answerFont(choice);
-        main->toolbarButtonClicked("Font");
+        main->commandState().toolbarButtonClicked("Font");
         QCOMPARE(ask.asks.last().kind, Dialogs::Ask::Font);
         QCOMPARE(ask.asks.last().text, QString("Liberation Serif"));
         QCOMPARE(box->selFontName().value_or(QString()), QString("Liberation Mono"));

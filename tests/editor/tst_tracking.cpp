@@ -2,6 +2,7 @@
 // and mixed buttons and the status bar's font panel, through the real windows.
 
 #include "WindowTestCase.h"
+#include "app/CommandState.h"
 #include "app/MainToolbar.h"
 #include "app/StatusBar.h"
 #include "app/frmMyMDI.h"
@@ -164,7 +165,7 @@ private slots:
         select(box, 1, 0);
         TestEnv::action("mnuAlignCenter")->trigger();
         select(box, 18, 0);
-        main->toolbarButtonClicked("Align right");
+        main->commandState().toolbarButtonClicked("Align right");
         auto shown = [&] {
             QString s;
             for (const char* item : {"mnuAlignLeft", "mnuAlignCenter", "mnuAlignRight"})

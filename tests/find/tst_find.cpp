@@ -12,8 +12,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -208,6 +210,46 @@ private slots:
         QCOMPARE(first->RichTextBox1->text(), QString("b-b"));
         QCOMPARE(second->RichTextBox1->text(), QString("b"));
         QCOMPARE(f->Label3->text(), QString("3 replacements were made."));
+    }
+
+    void replaceAllOverAllDocumentsVisitsEachOnce() {
+        Session s;
+        frmText* first = s.document("one.txt", "a-a-a");
+        frmText* second = s.document("two.txt", "xa");
+        frmText* third = s.document("three.txt", "none");
+        int slot = first->slot();
+        s.main->SetFocusFromFindAll(slot);
+        first->RichTextBox1->setSelStart(2); // the run begins in the middle
+        QSignalSpy activations(s.main->mdiArea(), &QMdiArea::subWindowActivated);
+        frmFind* f = s.dialog(true);
+        f->Option1[1]->click();
+        f->Combo1[0]->setEditText("a");
+        f->Combo1[1]->setEditText("aa"); // a replacement that holds the search text
+        s.ask.expectOk();
+        f->cmdReplaceAll->click();
+        // Every match once: none of the replacements is replaced again.
+        QCOMPARE(first->RichTextBox1->text(), QString("aa-aa-aa"));
+        QCOMPARE(second->RichTextBox1->text(), QString("xaa"));
+        QCOMPARE(third->RichTextBox1->text(), QString("none"));
+        QCOMPARE(f->Label3->text(), QString("4 replacements were made."));
+        QCOMPARE(s.ask.messages().last(), EndOfSearch.arg("a"));
+        // The other documents were changed where they stand, not shown one after another.
+        QCOMPARE(s.main->activeDocument(), first);
+        QCOMPARE(activations.count(), 0);
+        QCOMPARE(caret(first), 0);
+        // Each document's replacements undo in one step.
+        second->RichTextBox1->undo();
+        QCOMPARE(second->RichTextBox1->text(), QString("xa"));
+        first->RichTextBox1->undo();
+        QCOMPARE(first->RichTextBox1->text(), QString("a-a-a"));
+
+        // One replacement is counted in the singular.
+        first->RichTextBox1->setText("only a");
+        first->RichTextBox1->setSelStart(0);
+        f->Option1[0]->click();
+        s.ask.expectOk();
+        f->cmdReplaceAll->click();
+        QCOMPARE(f->Label3->text(), QString("1 replacement was made."));
     }
 
     void closedStartingDocumentEndsThePassSilently() {

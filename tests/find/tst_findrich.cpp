@@ -1,6 +1,7 @@
 // The search over a rich document whose word processor left bookmarks inside words: find reads
 // through their anchors, and Replace All keeps them.
 
+#include "editor/Document.h"
 #include "find/FindEngine.h"
 #include "platform/RichTextBox.h"
 #include "testing/ScriptedDialogs.h"
@@ -13,15 +14,17 @@ namespace {
 // One open document, in slot 1.
 class OneDocument : public FindDocuments {
 public:
-    explicit OneDocument(richtext::RichTextBox& box) : box(box) {}
+    explicit OneDocument(richtext::RichTextBox& box) : box(box), doc(box, nullptr) {}
     int activeSlot() const override { return 1; }
     int lastSlot() const override { return 1; }
-    richtext::RichTextBox* control(int slot) const override { return slot == 1 ? &box : nullptr; }
+    Document* document(int slot) const override {
+        return slot == 1 ? const_cast<Document*>(&doc) : nullptr;
+    }
     void activate(int) override {}
     QWidget* messageOwner() const override { return &box; }
 
-private:
     richtext::RichTextBox& box;
+    Document doc;
 };
 
 } // namespace
@@ -48,7 +51,7 @@ private slots:
         // Find Next selects the word; the selection is the search text as find sees it.
         box.setSelStart(0);
         QVERIFY(engine.findNext() >= 0);
-        QVERIFY(engine.selectionMatches(&box));
+        QVERIFY(engine.selectionMatches(docs.document(1)));
     }
 };
 

@@ -804,6 +804,11 @@ void PlainBackend::goToLine(int line) {
     editor->ensureLineVisible(row);
 }
 
+int PlainBackend::positionAt(const QPoint& viewportPos) const {
+    return toPosition(
+        send(QsciScintillaBase::SCI_POSITIONFROMPOINT, viewportPos.x(), viewportPos.y()));
+}
+
 int PlainBackend::rowOfLine(int line) const {
     if (soft.isEmpty() || line <= 0) return line;
     // Row r starts line r - (rows ended softly before it); that count only grows with r.

@@ -106,6 +106,7 @@ public:
     int linesShownAsRows() const override { return splitLineCount; }
     int rowOfLine(int line) const override;
     void goToLine(int line) override;
+    int positionAt(const QPoint& viewportPos) const override;
     bool readOnly() const override;
     void setReadOnly(bool on) override;
 

@@ -371,6 +371,17 @@ QTextDocument* RichBackend::richDocument() const {
     return document;
 }
 
+int RichBackend::positionAt(const QPoint& viewportPos) const {
+    return toPosition(edit->cursorForPosition(viewportPos).position());
+}
+
+bool RichBackend::insertPicture(const QImage& picture) {
+    QTextCursor cursor = edit->textCursor();
+    cursor.insertImage(picture);
+    edit->setTextCursor(cursor);
+    return true;
+}
+
 void RichBackend::goToLine(int line) {
     const QTextBlock block =
         document->findBlockByNumber(qBound(0, line, qMax(0, document->blockCount() - 1)));

@@ -5,6 +5,7 @@
 
 #include "BenchSupport.h"
 #include "app/frmMyMDI.h"
+#include "editor/DocumentEditing.h"
 #include "editor/frmText.h"
 #include "find/FindSession.h"
 #include "platform/AppPaths.h"
@@ -84,7 +85,7 @@ void replaceAll(frmMyMDI& main, const QString& folder, const char* kind, const Q
     const double seconds = t.nsecsElapsed() / 1e9;
     const double longest = freeze.stop();
     t.restart();
-    doc->mnuUndoItem_Click();
+    doc->editing().mnuUndoItem_Click();
     const double undo = t.nsecsElapsed() / 1e9;
     std::printf("Replace All, %s %.0f MB, %lld matches: %.3f s (%.2f us a match), %d replaced, "
                 "%d count-line updates, longest freeze %.0f ms; undo in one step %.3f s\n",

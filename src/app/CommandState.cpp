@@ -10,6 +10,8 @@
 #include "app/frmMyMDI.h"
 #include "collections/TextCollections.h"
 #include "disktree/DiskTree.h"
+#include "editor/DocumentEditing.h"
+#include "editor/DocumentFormatting.h"
 #include "editor/EditCommands.h"
 #include "editor/SelectionTracking.h"
 #include "editor/frmText.h"
@@ -25,6 +27,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 namespace {
 
@@ -195,42 +198,50 @@ void CommandState::bindCommands() {
     bindDocument(Command::CopyPath, &frmText::mnuCopyPath_Click);
     bindDocument(Command::ViewFile, &frmText::mnuViewFile_Click);
     bindDocument(Command::AddFile, &frmText::mnuAddFile_Click);
-    bindDocument(Command::UndoItem, &frmText::mnuUndoItem_Click);
-    bindDocument(Command::Cut, &frmText::mnuCut_Click);
-    bindDocument(Command::Copy, &frmText::mnuCopy_Click);
-    bindDocument(Command::Paste, &frmText::mnuPaste_Click);
-    bindDocument(Command::PasteAsText, &frmText::mnuPasteAsText_Click);
-    bindDocument(Command::PasteAsRTF, &frmText::mnuPasteAsRTF_Click);
-    bindDocument(Command::PasteAsLink, &frmText::mnuPasteAsLink_Click);
-    bindDocument(Command::Delete, &frmText::mnuDelete_Click);
-    bindDocument(Command::SelAll, &frmText::mnuSelAll_Click);
-    bindDocument(Command::Refresh, &frmText::mnuRefresh_Click);
-    bindDocument(Command::DateGeneral, &frmText::mnuDateGeneral_Click);
-    bindDocument(Command::DateLong, &frmText::mnuDateLong_Click);
-    bindDocument(Command::DateMed, &frmText::mnuDateMed_Click);
-    bindDocument(Command::DateShort, &frmText::mnuDateShort_Click);
-    bindDocument(Command::TimeLong, &frmText::mnuTimeLong_Click);
-    bindDocument(Command::TimeMed, &frmText::mnuTimeMed_Click);
-    bindDocument(Command::TimeShort, &frmText::mnuTimeShort_Click);
-    bindDocument(Command::ObjInsert, &frmText::mnuObjInsert_Click);
-    bindDocument(Command::Strip, &frmText::mnuStrip_Click);
-    bindDocument(Command::StripBlanks, &frmText::mnuStripBlanks_Click);
-    bindDocument(Command::StripASCII, &frmText::mnuStripASCII_Click);
-    bindDocument(Command::Bold, &frmText::mnuBold_Click);
-    bindDocument(Command::Italic, &frmText::mnuItalic_Click);
-    bindDocument(Command::Underline, &frmText::mnuUnderline_Click);
-    bindDocument(Command::StrikeThru, &frmText::mnuStrikeThru_Click);
-    bindDocument(Command::EmphasisRemove, &frmText::mnuEmphasisRemove_Click);
-    bindDocument(Command::Font, &frmText::mnuFont_Click);
-    bindDocument(Command::AlignLeft, &frmText::mnuAlignLeft_Click);
-    bindDocument(Command::AlignCenter, &frmText::mnuAlignCenter_Click);
-    bindDocument(Command::AlignRight, &frmText::mnuAlignRight_Click);
-    bindDocument(Command::IndentLeft, &frmText::mnuIndentLeft_Click);
-    bindDocument(Command::IndentHang, &frmText::mnuIndentHang_Click);
-    bindDocument(Command::IndentRight, &frmText::mnuIndentRight_Click);
-    bindDocument(Command::Bullet, &frmText::mnuBullet_Click);
-    bindDocument(Command::Protect, &frmText::mnuProtect_Click);
-    bindDocument(Command::SelCharOffset, &frmText::mnuSelCharOffset_Click);
+    bindDocument(Command::UndoItem, &frmText::editing, &DocumentEditing::mnuUndoItem_Click);
+    bindDocument(Command::Cut, &frmText::editing, &DocumentEditing::mnuCut_Click);
+    bindDocument(Command::Copy, &frmText::editing, &DocumentEditing::mnuCopy_Click);
+    bindDocument(Command::Paste, &frmText::editing, &DocumentEditing::mnuPaste_Click);
+    bindDocument(Command::PasteAsText, &frmText::editing, &DocumentEditing::mnuPasteAsText_Click);
+    bindDocument(Command::PasteAsRTF, &frmText::editing, &DocumentEditing::mnuPasteAsRTF_Click);
+    bindDocument(Command::PasteAsLink, &frmText::editing, &DocumentEditing::mnuPasteAsLink_Click);
+    bindDocument(Command::Delete, &frmText::editing, &DocumentEditing::mnuDelete_Click);
+    bindDocument(Command::SelAll, &frmText::editing, &DocumentEditing::mnuSelAll_Click);
+    bindDocument(Command::Refresh, &frmText::editing, &DocumentEditing::mnuRefresh_Click);
+    bindDocument(Command::DateGeneral, &frmText::editing, &DocumentEditing::mnuDateGeneral_Click);
+    bindDocument(Command::DateLong, &frmText::editing, &DocumentEditing::mnuDateLong_Click);
+    bindDocument(Command::DateMed, &frmText::editing, &DocumentEditing::mnuDateMed_Click);
+    bindDocument(Command::DateShort, &frmText::editing, &DocumentEditing::mnuDateShort_Click);
+    bindDocument(Command::TimeLong, &frmText::editing, &DocumentEditing::mnuTimeLong_Click);
+    bindDocument(Command::TimeMed, &frmText::editing, &DocumentEditing::mnuTimeMed_Click);
+    bindDocument(Command::TimeShort, &frmText::editing, &DocumentEditing::mnuTimeShort_Click);
+    bindDocument(Command::ObjInsert, &frmText::editing, &DocumentEditing::mnuObjInsert_Click);
+    bindDocument(Command::Strip, &frmText::editing, &DocumentEditing::mnuStrip_Click);
+    bindDocument(Command::StripBlanks, &frmText::editing, &DocumentEditing::mnuStripBlanks_Click);
+    bindDocument(Command::StripASCII, &frmText::editing, &DocumentEditing::mnuStripASCII_Click);
+    bindDocument(Command::Bold, &frmText::formatting, &DocumentFormatting::mnuBold_Click);
+    bindDocument(Command::Italic, &frmText::formatting, &DocumentFormatting::mnuItalic_Click);
+    bindDocument(Command::Underline, &frmText::formatting, &DocumentFormatting::mnuUnderline_Click);
+    bindDocument(Command::StrikeThru, &frmText::formatting,
+                 &DocumentFormatting::mnuStrikeThru_Click);
+    bindDocument(Command::EmphasisRemove, &frmText::formatting,
+                 &DocumentFormatting::mnuEmphasisRemove_Click);
+    bindDocument(Command::Font, &frmText::formatting, &DocumentFormatting::mnuFont_Click);
+    bindDocument(Command::AlignLeft, &frmText::formatting, &DocumentFormatting::mnuAlignLeft_Click);
+    bindDocument(Command::AlignCenter, &frmText::formatting,
+                 &DocumentFormatting::mnuAlignCenter_Click);
+    bindDocument(Command::AlignRight, &frmText::formatting,
+                 &DocumentFormatting::mnuAlignRight_Click);
+    bindDocument(Command::IndentLeft, &frmText::formatting,
+                 &DocumentFormatting::mnuIndentLeft_Click);
+    bindDocument(Command::IndentHang, &frmText::formatting,
+                 &DocumentFormatting::mnuIndentHang_Click);
+    bindDocument(Command::IndentRight, &frmText::formatting,
+                 &DocumentFormatting::mnuIndentRight_Click);
+    bindDocument(Command::Bullet, &frmText::formatting, &DocumentFormatting::mnuBullet_Click);
+    bindDocument(Command::Protect, &frmText::formatting, &DocumentFormatting::mnuProtect_Click);
+    bindDocument(Command::SelCharOffset, &frmText::formatting,
+                 &DocumentFormatting::mnuSelCharOffset_Click);
     bindDocument(Command::AutoComplete, &frmText::mnuAutoComplete_Click);
 }
 
@@ -239,6 +250,17 @@ void CommandState::bindDocument(Command command, void (frmText::*handler)()) {
     commands.bindTo(command, this, [this, handler] {
         if (frmText* doc = main.activeDocument())
             (doc->*handler)();
+        else
+            main.NoDocumentMessage();
+    });
+}
+
+template <class Commands>
+void CommandState::bindDocument(Command command, Commands& (frmText::*group)() const,
+                                void (Commands::*handler)()) {
+    commands.bindTo(command, this, [this, group, handler] {
+        if (frmText* doc = main.activeDocument())
+            ((doc->*group)().*handler)();
         else
             main.NoDocumentMessage();
     });
@@ -455,6 +477,17 @@ void CommandState::mnuToolBarCustomize_Click() {
 
 void CommandState::SaveToolbarLayout() {
     main.store().setToolbarLayout(Dialogs::applicationTitle(), main.Toolbar1()->saveLayout());
+}
+
+void CommandState::restoreToolbarLayoutSoon() {
+    if (!Timer3) {
+        Timer3 = new QTimer(this);
+        Timer3->setObjectName(QStringLiteral("Timer3"));
+        Timer3->setInterval(1);
+        Timer3->setSingleShot(true);
+        connect(Timer3, &QTimer::timeout, this, &CommandState::RestoreToolbarLayout);
+    }
+    Timer3->start();
 }
 
 void CommandState::RestoreToolbarLayout() {

@@ -15,6 +15,7 @@ class frmMyMDI;
 class frmText;
 class QMenuBar;
 class QMenu;
+class QTimer;
 
 class CommandState : public QObject {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
     // Builds both menu bars from their tables and binds every command to its handler.
     void buildMenus(QMenuBar* mainBar, QMenuBar* documentBar);
     QMenuBar* shownMenuBar() const;
+    QMenuBar* mainMenuBar() const { return ownBar; }
+    // The menu bar shown while a document window is active.
+    QMenuBar* documentMenuBar() const { return docBar; }
 
     // Shows the commands' checked and enabled states for the active document; the one place
     // that sets them.
@@ -50,10 +54,15 @@ public:
     void ApplyToolbarStyle();
     void SaveToolbarLayout();
     void RestoreToolbarLayout();
+    // The layout is restored once, as soon as the event queue is served (Timer3).
+    void restoreToolbarLayoutSoon();
 
 private:
     void bindCommands();
     void bindDocument(Command command, void (frmText::*handler)());
+    template <class Commands>
+    void bindDocument(Command command, Commands& (frmText::*group)() const,
+                      void (Commands::*handler)());
     void refreshEditMenu();
     void showActiveDocumentAfresh();
 
@@ -62,6 +71,7 @@ private:
     QMenuBar* ownBar = nullptr;
     QMenuBar* docBar = nullptr;
     menus::Presentation mainShown, documentShown;
+    QTimer* Timer3 = nullptr;
     int suspended = 0;
     bool documentButtonsOn = false; // documents are open: their toolbar buttons work
 };

@@ -2,6 +2,7 @@
 
 #include "app/AutoCompleteSwitch.h"
 #include "app/CommandState.h"
+#include "app/MainDocumentHost.h"
 #include "app/ProgramSession.h"
 #include "app/StatusBar.h"
 #include "app/WindowArranger.h"
@@ -24,7 +25,12 @@
 #include <QMdiSubWindow>
 
 DocumentController::DocumentController(frmMyMDI& main, QMdiArea& area)
-    : QObject(&main), main(main), mdi(area) {}
+    : QObject(&main), main(main), mdi(area),
+      windowHost(std::make_unique<MainDocumentHost>(main, *this)) {}
+
+DocumentHost& DocumentController::host() const {
+    return *windowHost;
+}
 
 DocumentController::~DocumentController() = default;
 
@@ -73,71 +79,14 @@ QList<QWidget*> DocumentController::windowsInLoadOrder() const {
 
 // ---- the window area ---------------------------------------------------------------------
 
-QMdiSubWindow* DocumentController::addDocumentWindow(QWidget* window) {
-    return mdi.addSubWindow(window);
-}
-
-void DocumentController::placeNewWindow(QMdiSubWindow* window) {
-    WindowArranger::placeNewWindow(&mdi, window);
-}
-
 void DocumentController::activateDocument(frmText* doc) {
     mdi.setActiveSubWindow(doc->subWindow());
-}
-
-QWidget* DocumentController::messageOwner() {
-    return &main;
-}
-
-void DocumentController::documentLoaded(frmText*) {
-    // The window joins the registry once it has its slot (newDocumentWindow).
 }
 
 int DocumentController::takeWindowState() {
     const int state = textState;
     textState = -1;
     return state;
-}
-
-void DocumentController::documentStateChanged(frmText* doc) {
-    if (doc == activeDocument()) main.commandState().refreshCommands();
-}
-
-void DocumentController::documentSavedAs(frmText*) {
-    if (main.state().treeSync) main.diskTree()->TreeSyncWithCurDir();
-}
-
-void DocumentController::addToProject(const QString& path) {
-    main.projectList()->AddNewDocOrLink(path);
-}
-
-void DocumentController::openDocument(const QString& path) {
-    QString opened = path;
-    OpenPath(opened);
-}
-
-void DocumentController::closeProgram() {
-    main.close();
-}
-
-void DocumentController::pointerOverText() {
-    main.pointerOverText();
-}
-
-void DocumentController::noDocumentMessage() {
-    main.NoDocumentMessage();
-}
-
-outside::DiskWatch* DocumentController::diskWatch() {
-    return main.session().diskWatch();
-}
-
-recovery::Recorder* DocumentController::recoveryRecorder() {
-    return main.session().recorder();
-}
-
-void DocumentController::showStatusMessage(const QString& text) {
-    main.showStatusMessage(text);
 }
 
 void DocumentController::documentUnloaded(frmText* window) {
@@ -152,7 +101,7 @@ void DocumentController::documentUnloaded(frmText* window) {
 // ---- documents -----------------------------------------------------------------------------
 
 frmText* DocumentController::newDocumentWindow(int slot) {
-    auto* window = new frmText(*this);
+    auto* window = new frmText(*windowHost);
     window->setSlot(slot);
     docs.add(window->document());
     return window;

@@ -1,8 +1,8 @@
 #pragma once
 // The main window's documents: the registry of open documents, their windows in the window
 // area, New, Open, Save all and Close all, the copying of the main window's state into each
-// document window, and the restoring of recovered documents. It is the DocumentHost of every
-// document window.
+// document window, and the restoring of recovered documents. Its host (MainDocumentHost) is
+// what every document window knows of the program.
 
 #include "editor/DocumentHost.h"
 #include "editor/DocumentRegistry.h"
@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <memory>
 
 class frmMyMDI;
 class QMdiArea;
@@ -21,7 +22,7 @@ namespace recovery {
 struct Entry;
 }
 
-class DocumentController : public QObject, public DocumentHost {
+class DocumentController : public QObject {
     Q_OBJECT
 public:
     DocumentController(frmMyMDI& main, QMdiArea& area);
@@ -29,14 +30,15 @@ public:
 
     DocumentRegistry& registry() { return docs; }
     const DocumentRegistry& registry() const { return docs; }
-    const DocumentTypes& documentTypes() const override { return types; }
+    const DocumentTypes& documentTypes() const { return types; }
+    // What each document window knows of the program.
+    DocumentHost& host() const;
     void BuildDocumentTypes();
 
     // The active document window, and every open one in load order.
-    frmText* activeDocument() const override;
+    frmText* activeDocument() const;
     QList<frmText*> loadedDocuments() const;
-    frmText* documentInSlot(int slot) const override;
-    int lastSlot() const override { return docs.lastSlot(); }
+    frmText* documentInSlot(int slot) const;
     bool AnyDocumentOpen() const { return docs.AnyDocumentOpen(); }
 
     // A side window was shown: it joins the windows in load order.
@@ -72,33 +74,21 @@ public:
     void closeAllAsked();
     void hideAll();
 
-    // DocumentHost.
-    QMdiSubWindow* addDocumentWindow(QWidget* window) override;
-    void placeNewWindow(QMdiSubWindow* window) override;
-    void activateDocument(frmText* doc) override;
-    QWidget* messageOwner() override;
-    void documentLoaded(frmText* doc) override;
-    void documentUnloaded(frmText* doc) override;
-    void documentStateChanged(frmText* doc) override;
-    int takeWindowState() override;
-    bool isShuttingDown() const override { return shuttingDown; }
-    void documentSavedAs(frmText* doc) override;
-    void addToProject(const QString& path) override;
-    void openDocument(const QString& path) override;
-    void closeProgram() override;
-    void pointerOverText() override;
-    void noDocumentMessage() override;
-    outside::DiskWatch* diskWatch() override;
-    recovery::Recorder* recoveryRecorder() override;
-    void showStatusMessage(const QString& text) override;
+    // The window area and the life of document windows, for their host.
+    void activateDocument(frmText* doc);
+    void documentUnloaded(frmText* doc);
+    int takeWindowState();
+    bool isShuttingDown() const { return shuttingDown; }
 
 private:
     frmText* newDocumentWindow(int slot);
+    friend class MainDocumentHost;
 
     frmMyMDI& main;
     QMdiArea& mdi;
     DocumentRegistry docs;
     DocumentTypes types;
+    std::unique_ptr<DocumentHost> windowHost;
     QList<QPair<quint64, QPointer<QWidget>>> sideWindows; // with their load stamps
     int textState = -1;
     bool shuttingDown = false;

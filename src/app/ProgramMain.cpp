@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/InstanceChannel.h"
 #include "app/OpenRequests.h"
+#include "app/ProgramSession.h"
 #include "app/frmMyMDI.h"
 #include "editor/Recovery.h"
 
@@ -52,10 +53,11 @@ int runProgram(int argc, char** argv, const ProgramHooks& hooks) {
     frmMyMDI window(options);
     // The session or the system ends the program: the unsaved text is kept, nothing is asked.
     recovery::TerminationSignals termination;
-    QObject::connect(&termination, &recovery::TerminationSignals::received, &window,
-                     &frmMyMDI::endForTermination);
+    QObject::connect(
+        &termination, &recovery::TerminationSignals::received, &window,
+        [&window](int signalNumber) { window.session().endForTermination(signalNumber); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager&) { window.commitSession(); });
+                     [&window](QSessionManager&) { window.session().commitSession(); });
     instance::Listener listener(
         [&window, &hooks](const commandline::Request& r, const QByteArray& in) {
             openRequested(window, r, in, hooks.documentOpened);

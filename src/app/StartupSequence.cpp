@@ -81,7 +81,7 @@ void StartupSequence::load() {
 
     yield();
     // The toolbar layout is restored once, as soon as the event queue is served.
-    main.toolbarRestoreTimer()->start();
+    main.commandState().restoreToolbarLayoutSoon();
 }
 
 void StartupSequence::readWindowState() {

@@ -100,15 +100,6 @@ void frmMyMDI::buildWindow() {
     programs = new ProgramCommands(*this);
     autoCompletion = new AutoCompleteSwitch(*this);
 
-    Timer3 = new QTimer(this);
-    Timer3->setObjectName(QStringLiteral("Timer3"));
-    Timer3->setInterval(1);
-    Timer3->setSingleShot(true);
-    connect(Timer3, &QTimer::timeout, this, [this] {
-        Timer3->stop();
-        commandStates->RestoreToolbarLayout();
-    });
-
     toolbar = new MainToolbar(this);
     addToolBar(Qt::TopToolBarArea, toolbar);
     // The dialogs and document windows take the program's icon.
@@ -156,18 +147,14 @@ void frmMyMDI::buildMenus() {
     auto* menuHostLayout = new QVBoxLayout(menuHost);
     menuHostLayout->setContentsMargins(0, 0, 0, 0);
     menuHostLayout->setSpacing(0);
-    ownBar = new QMenuBar(menuHost);
+    auto* ownBar = new QMenuBar(menuHost);
     ownBar->setObjectName(QStringLiteral("frmMyMDIMenuBar"));
-    docBar = new QMenuBar(menuHost);
+    auto* docBar = new QMenuBar(menuHost);
     docBar->setObjectName(QStringLiteral("frmTextMenuBar"));
     menuHostLayout->addWidget(ownBar);
     menuHostLayout->addWidget(docBar);
     setMenuWidget(menuHost);
     commandStates->buildMenus(ownBar, docBar);
-}
-
-QMenuBar* frmMyMDI::shownMenuBar() const {
-    return commandStates->shownMenuBar();
 }
 
 void frmMyMDI::NoDocumentMessage() {
@@ -195,7 +182,7 @@ void frmMyMDI::pointerOverText() {
 
 FindSession& frmMyMDI::findSession() {
     if (!finding) {
-        finding = std::make_unique<FindSession>(*docs);
+        finding = std::make_unique<FindSession>(docs->host());
         // While a pass over the documents yields, no command may close or change them.
         finding->engine().setYieldGuard(
             [this](bool yielding) { commandStates->suspendCommands(yielding); });
@@ -220,14 +207,6 @@ void frmMyMDI::SetFocusFromFindAll(int& slot) {
 
 void frmMyMDI::Form_Activate() {
     run->Form_Activate();
-}
-
-void frmMyMDI::endForTermination(int signalNumber) {
-    run->endForTermination(signalNumber);
-}
-
-void frmMyMDI::commitSession() {
-    run->commitSession();
 }
 
 bool frmMyMDI::event(QEvent* e) {

@@ -16,8 +16,6 @@
 #include <memory>
 
 class QMdiArea;
-class QMenuBar;
-class QTimer;
 class MainToolbar;
 class StatusBar;
 class LeftPane;
@@ -85,13 +83,8 @@ public:
     MainToolbar* Toolbar1() const { return toolbar; }
     StatusBar* StatusBar1() const { return status; }
     LeftPane* Picture1() const { return pane; }
-    QTimer* toolbarRestoreTimer() const { return Timer3; }
     // The program's one set of command actions, shown by both menu bars.
     CommandSet& commands() const { return *commandSet; }
-    QMenuBar* mainMenuBar() const { return ownBar; }
-    // The menu bar shown while a document window is active.
-    QMenuBar* documentMenuBar() const { return docBar; }
-    QMenuBar* shownMenuBar() const;
 
     // The active document window; every open one in load order.
     frmText* activeDocument() const { return docs->activeDocument(); }
@@ -100,8 +93,6 @@ public:
     // The operations other windows call.
     Document* OpenPath(QString& path) { return docs->OpenPath(path); }
     void mnuNew_Click() { docs->mnuNew_Click(); }
-    void mnuOpenFile_Click() { docs->mnuOpenFile_Click(); }
-    void mnuSaveAll_Click() { docs->mnuSaveAll_Click(); }
     void mnuCloseAll_Click() { docs->mnuCloseAll_Click(); }
     void NoDocumentMessage();
     void mnuFind_Click();
@@ -116,9 +107,6 @@ public:
     void showHelpTopic(int topic);
     void showStatusMessage(const QString& text);
     void pointerOverText();
-    // Crash recovery and the end of the program by signal or by the desktop session.
-    void endForTermination(int signalNumber);
-    void commitSession();
 
 protected:
     bool event(QEvent* event) override;
@@ -136,10 +124,7 @@ private:
     MainToolbar* toolbar = nullptr;
     StatusBar* status = nullptr;
     LeftPane* pane = nullptr;
-    QMenuBar* ownBar = nullptr;
-    QMenuBar* docBar = nullptr;
     CommandSet* commandSet = nullptr;
-    QTimer* Timer3 = nullptr;
 
     DocumentController* docs = nullptr;
     CommandState* commandStates = nullptr;

@@ -3,6 +3,8 @@
 #include "editor/AutoCompletePopup.h"
 #include "editor/Document.h"
 #include "editor/DocumentDragDrop.h"
+#include "editor/DocumentEditing.h"
+#include "editor/DocumentFormatting.h"
 #include "editor/DocumentGuard.h"
 #include "editor/DocumentHost.h"
 #include "editor/DocumentTypes.h"
@@ -76,6 +78,8 @@ frmText::frmText(DocumentHost& host) : host(host) {
         {[this] { return caption(); }, [this] { mnuSaveFile_Click(); },
          [this](const QString& path) { this->host.openDocument(path); }, &DragOutActive});
     printing = new DocumentPrinting(this, RichTextBox1, [this] { return caption(); });
+    editCommands = new DocumentEditing(*this);
+    formatCommands = new DocumentFormatting(*this);
 
     loaded = true;
     host.documentLoaded(this);
@@ -326,136 +330,14 @@ void frmText::mnuAddFile_Click() {
     host.addToProject(caption());
 }
 
-void frmText::mnuUndoItem_Click() {
-    RichTextBox1->undo();
-}
-void frmText::mnuCut_Click() {
-    RichTextBox1->cut();
-}
-void frmText::mnuCopy_Click() {
-    RichTextBox1->copy();
-}
-void frmText::mnuPaste_Click() {
-    RichTextBox1->paste();
-}
-void frmText::mnuDelete_Click() {
-    RichTextBox1->del();
-}
-void frmText::mnuSelAll_Click() {
-    RichTextBox1->selectAll();
-}
-
 // ---- formatting, editing commands, transforms and selection tracking ----------------------
-
-void frmText::mnuPasteAsText_Click() {
-    editcommands::pasteAsText(*RichTextBox1);
-}
-void frmText::mnuPasteAsRTF_Click() {
-    editcommands::pasteAsRtf(*RichTextBox1);
-}
-void frmText::mnuPasteAsLink_Click() {
-    editcommands::pasteAsLink(*RichTextBox1);
-}
-void frmText::mnuRefresh_Click() {
-    editcommands::refresh(*RichTextBox1);
-    tracker->update();
-}
-
-void frmText::mnuDateGeneral_Click() {
-    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::GeneralDate);
-}
-void frmText::mnuDateLong_Click() {
-    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::LongDate);
-}
-void frmText::mnuDateMed_Click() {
-    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::MediumDate);
-}
-void frmText::mnuDateShort_Click() {
-    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::ShortDate);
-}
-void frmText::mnuTimeLong_Click() {
-    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::LongTime);
-}
-void frmText::mnuTimeMed_Click() {
-    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::MediumTime);
-}
-void frmText::mnuTimeShort_Click() {
-    editcommands::insertStamp(*RichTextBox1, editcommands::Stamp::ShortTime);
-}
-void frmText::mnuObjInsert_Click() {
-    editcommands::insertObject(this, *RichTextBox1);
-}
-
-void frmText::mnuStrip_Click() {
-    if (editcommands::applyTransform(*RichTextBox1, transforms::joinLines)) setModified(true);
-}
-void frmText::mnuStripBlanks_Click() {
-    if (editcommands::applyTransform(*RichTextBox1, transforms::squeezeBlanks)) setModified(true);
-}
-void frmText::mnuStripASCII_Click() {
-    if (editcommands::stripAscii(this, *RichTextBox1, StripCodeText)) setModified(true);
-}
-
-void frmText::mnuBold_Click() {
-    formatting::invert(*RichTextBox1, formatting::Emphasis::Bold);
-    tracker->update();
-}
-void frmText::mnuItalic_Click() {
-    formatting::invert(*RichTextBox1, formatting::Emphasis::Italic);
-    tracker->update();
-}
-void frmText::mnuUnderline_Click() {
-    formatting::invert(*RichTextBox1, formatting::Emphasis::Underline);
-    tracker->update();
-}
-void frmText::mnuStrikeThru_Click() {
-    formatting::invert(*RichTextBox1, formatting::Emphasis::StrikeThru);
-    tracker->update();
-}
-void frmText::mnuProtect_Click() {
-    formatting::invert(*RichTextBox1, formatting::Emphasis::Protected);
-    tracker->update();
-}
-void frmText::mnuEmphasisRemove_Click() {
-    formatting::removeEmphasis(*RichTextBox1);
-    tracker->update();
-}
-void frmText::mnuFont_Click() {
-    formatting::chooseFont(this, *RichTextBox1);
-    tracker->update();
-}
-void frmText::mnuAlignLeft_Click() {
-    RichTextBox1->setSelAlignment(richtext::AlignLeft);
-    tracker->update();
-}
-void frmText::mnuAlignCenter_Click() {
-    RichTextBox1->setSelAlignment(richtext::AlignCenter);
-    tracker->update();
-}
-void frmText::mnuAlignRight_Click() {
-    RichTextBox1->setSelAlignment(richtext::AlignRight);
-    tracker->update();
-}
-void frmText::mnuIndentLeft_Click() {
-    formatting::askIndent(this, *RichTextBox1, formatting::Indent::Left, LeftIndentCm);
-}
-void frmText::mnuIndentHang_Click() {
-    formatting::askIndent(this, *RichTextBox1, formatting::Indent::Hanging, HangIndentCm);
-}
-void frmText::mnuIndentRight_Click() {
-    formatting::askIndent(this, *RichTextBox1, formatting::Indent::Right, RightIndentCm);
-}
-void frmText::mnuBullet_Click() {
-    formatting::toggleBullet(this, *RichTextBox1, BulletIndentCm);
-    tracker->update();
-}
-void frmText::mnuSelCharOffset_Click() {
-    charOffsetTool->toggle();
-    host.documentStateChanged(this);
-}
 
 bool frmText::charOffsetToolShown() const {
     return charOffsetTool && charOffsetTool->isShown();
+}
+
+void frmText::stateChanged() {
+    host.documentStateChanged(this);
 }
 
 // ---- auto-complete -------------------------------------------------------------------------

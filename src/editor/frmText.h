@@ -14,6 +14,8 @@ class QMdiSubWindow;
 class AutoCompletePopup;
 class DocumentGuard;
 class DocumentDragDrop;
+class DocumentEditing;
+class DocumentFormatting;
 class DocumentPrinting;
 class DocumentHost;
 class Document;
@@ -93,45 +95,13 @@ public slots:
     void mnuViewFile_Click();
     void mnuExit_Click();
     void mnuAddFile_Click();
-    void mnuUndoItem_Click();
-    void mnuCut_Click();
-    void mnuCopy_Click();
-    void mnuPaste_Click();
-    void mnuDelete_Click();
-    void mnuSelAll_Click();
 
-    // Formatting, editing commands, transforms and selection tracking.
-    void mnuPasteAsText_Click();
-    void mnuPasteAsRTF_Click();
-    void mnuPasteAsLink_Click();
-    void mnuRefresh_Click();
-    void mnuDateGeneral_Click();
-    void mnuDateLong_Click();
-    void mnuDateMed_Click();
-    void mnuDateShort_Click();
-    void mnuTimeLong_Click();
-    void mnuTimeMed_Click();
-    void mnuTimeShort_Click();
-    void mnuObjInsert_Click();
-    void mnuStrip_Click();
-    void mnuStripBlanks_Click();
-    void mnuStripASCII_Click();
-    void mnuBold_Click();
-    void mnuItalic_Click();
-    void mnuUnderline_Click();
-    void mnuStrikeThru_Click();
-    void mnuEmphasisRemove_Click();
-    void mnuFont_Click();
-    void mnuAlignLeft_Click();
-    void mnuAlignCenter_Click();
-    void mnuAlignRight_Click();
-    void mnuIndentLeft_Click();
-    void mnuIndentHang_Click();
-    void mnuIndentRight_Click();
-    void mnuBullet_Click();
-    void mnuProtect_Click();
-    void mnuSelCharOffset_Click();
     bool charOffsetToolShown() const;
+    // The Edit menu's and the Format menu's commands of this window.
+    DocumentEditing& editing() const { return *editCommands; }
+    DocumentFormatting& formatting() const { return *formatCommands; }
+    // The selection's format or the window's tools changed: the program shows it.
+    void stateChanged();
     // Auto-complete: the drop-down Combo1 at the caret.
     void mnuAutoComplete_Click();
     // Printing: the print dialog, the preview and the export as PDF.
@@ -159,4 +129,6 @@ private:
     FileChangedBar* changeBar = nullptr;
     DocumentDragDrop* dragAndDrop = nullptr;
     DocumentPrinting* printing = nullptr;
+    DocumentEditing* editCommands = nullptr;
+    DocumentFormatting* formatCommands = nullptr;
 };

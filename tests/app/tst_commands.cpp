@@ -2,6 +2,7 @@
 // is listed as not built yet; and the commands that change with the document do so.
 
 #include "WindowTestCase.h"
+#include "app/CommandState.h"
 #include "app/Commands.h"
 #include "app/MainToolbar.h"
 #include "app/ToolbarRouting.h"
@@ -52,7 +53,8 @@ private slots:
                                      commands::notBuiltYet().cend());
 
         QSet<Command> shown;
-        for (QMenuBar* bar : {main->mainMenuBar(), main->documentMenuBar()}) {
+        for (QMenuBar* bar :
+             {main->commandState().mainMenuBar(), main->commandState().documentMenuBar()}) {
             QList<QAction*> items;
             collect(bar->actions(), items);
             QVERIFY(items.size() > 50);
@@ -145,7 +147,7 @@ private slots:
         QVERIFY(!toolbar->buttonAction("Bold")->isChecked());
         QVERIFY(!bold->isChecked());
         QCOMPARE(toolbarAgrees(), QString());
-        QCOMPARE(main->shownMenuBar(), main->mainMenuBar());
+        QCOMPARE(main->commandState().shownMenuBar(), main->commandState().mainMenuBar());
         QCOMPARE(saveNotes->shortcut(), QKeySequence("Ctrl+S"));
     }
 
@@ -160,7 +162,7 @@ private slots:
         bool barDuringPass = true, toolbarDuringPass = true;
         // The pass yields once it has run through; this runs inside that yield.
         QTimer::singleShot(0, main.get(), [&] {
-            barDuringPass = main->shownMenuBar()->isEnabled();
+            barDuringPass = main->commandState().shownMenuBar()->isEnabled();
             toolbarDuringPass = main->Toolbar1()->isEnabled();
         });
         ask.expectOk(); // the end of the search
@@ -168,7 +170,7 @@ private slots:
         QCOMPARE(main->activeDocument()->RichTextBox1->text(), QString("b b b"));
         QVERIFY(!barDuringPass);
         QVERIFY(!toolbarDuringPass);
-        QVERIFY(main->shownMenuBar()->isEnabled());
+        QVERIFY(main->commandState().shownMenuBar()->isEnabled());
         QVERIFY(main->Toolbar1()->isEnabled());
         main->activeDocument()->setModified(false);
     }

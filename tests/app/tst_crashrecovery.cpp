@@ -3,6 +3,7 @@
 // hooks (SCRIVLET_TEST_ANSWERS) and logged (SCRIVLET_TEST_ASKS).
 
 #include "WindowTestCase.h"
+#include "app/ProgramSession.h"
 #include "app/frmMyMDI.h"
 #include "collections/TextCollections.h"
 #include "collections/frmMyPad.h"
@@ -128,7 +129,7 @@ private slots:
         plain->mnuSaveFile_Click();
         QCOMPARE(TestEnv::readFile(named), QByteArray("new\r\nline\r\n"));
         // The session ends: closing asks nothing and the unsaved copy stays.
-        main->commitSession();
+        main->session().commitSession();
         main->close();
         QCOMPARE(dialogs.asks.size(), 1);
         QCOMPARE(recovery::leftBehind(folder).size(), 0);           // this process still runs

@@ -377,7 +377,7 @@ private slots:
             type(TestEnv::open(*main, paths.last()), name);
         }
         ask.answerFile(""); // the untitled project's Save As comes last
-        main->mnuSaveAll_Click();
+        main->documents().mnuSaveAll_Click();
         QCOMPARE(ask.asks.last().kind, Dialogs::Ask::SaveFile);
         for (const QString& path : paths)
             QCOMPARE(TestEnv::readFile(path), QFileInfo(path).fileName().toUtf8());
@@ -549,9 +549,9 @@ private slots:
         QVERIFY(TestEnv::action("mnuSaveAll")->isEnabled());
         QVERIFY(TestEnv::action("mnuPrefItem")->isEnabled());
         QVERIFY(!TestEnv::action("mnuVeltrixFTP")->isVisible());
-        QCOMPARE(main->shownMenuBar(), main->mainMenuBar());
+        QCOMPARE(main->commandState().shownMenuBar(), main->commandState().mainMenuBar());
         main->mnuNew_Click();
-        QCOMPARE(main->shownMenuBar(), main->documentMenuBar());
+        QCOMPARE(main->commandState().shownMenuBar(), main->commandState().documentMenuBar());
         QCOMPARE(TestEnv::action("mnuSaveFile")->shortcut(), QKeySequence("Ctrl+S"));
         QCOMPARE(TestEnv::action("mnuIntNews")->text(), QString("Read &news"));
         QVERIFY(TestEnv::action("mnuSaveFile")->isEnabled());
@@ -680,7 +680,7 @@ private slots:
         // Runs inside the first yield; a second delete would ask again.
         QTimer::singleShot(0, main.get(), [&] {
             yields += tree->yielding();
-            menus = main->shownMenuBar()->isEnabled();
+            menus = main->commandState().shownMenuBar()->isEnabled();
             toolbar = main->Toolbar1()->isEnabled();
             treeBar = tree->Toolbar3->isEnabled();
             popup = tree->mnuRCTree->isEnabled();
@@ -703,7 +703,7 @@ private slots:
         QCOMPARE(node->childCount(), 1);
         QCOMPARE(node->child(0)->text(0), QString("keep.txt"));
         QVERIFY(main->loadedDocuments().isEmpty());
-        QVERIFY(main->shownMenuBar()->isEnabled());
+        QVERIFY(main->commandState().shownMenuBar()->isEnabled());
         QVERIFY(main->Toolbar1()->isEnabled());
         QVERIFY(tree->Toolbar3->isEnabled());
         QVERIFY(tree->mnuRCTree->isEnabled());

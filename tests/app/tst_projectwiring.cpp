@@ -3,6 +3,7 @@
 // wait while a long command of the list yields.
 
 #include "WindowTestCase.h"
+#include "app/CommandState.h"
 #include "app/MainToolbar.h"
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
@@ -130,7 +131,7 @@ private slots:
         // Runs inside the sort's first yield.
         QTimer::singleShot(0, main.get(), [&] {
             yields += projects->yielding();
-            menusDuringSort = main->shownMenuBar()->isEnabled();
+            menusDuringSort = main->commandState().shownMenuBar()->isEnabled();
             toolbarDuringSort = main->Toolbar1()->isEnabled();
             listBarDuringSort = listBar->isEnabled();
             QTest::mouseClick(listBar->widgetForAction(projects->toolbarButton("listRemove")),
@@ -146,7 +147,7 @@ private slots:
         QCOMPARE(list->count(), count + 1);
         QCOMPARE(list->item(1)->text(), QString("gone0001.txt"));
         QCOMPARE(list->item(count)->text(), QString("gone%1.txt").arg(count));
-        QVERIFY(main->shownMenuBar()->isEnabled());
+        QVERIFY(main->commandState().shownMenuBar()->isEnabled());
         QVERIFY(main->Toolbar1()->isEnabled());
         QVERIFY(listBar->isEnabled());
         QVERIFY(!projects->yielding());

@@ -3,6 +3,7 @@
 // long document, Cancel printing nothing; the preview and the export as PDF.
 
 #include "WindowTestCase.h"
+#include "app/CommandState.h"
 #include "app/MainToolbar.h"
 #include "app/frmMyMDI.h"
 #include "editor/Printing.h"
@@ -218,7 +219,7 @@ private slots:
         QVERIFY(pdfText(pdf()).contains("from the toolbar"));
 
         QMenu* file = nullptr;
-        for (QAction* a : main->documentMenuBar()->actions())
+        for (QAction* a : main->commandState().documentMenuBar()->actions())
             if (a->text() == "&File") file = a->menu();
         QVERIFY(file);
         QMap<QChar, QStringList> byKey;

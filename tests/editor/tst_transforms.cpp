@@ -2,6 +2,7 @@
 // special pastes: pure rules as tables, then the commands through a real document window.
 
 #include "WindowTestCase.h"
+#include "app/CommandState.h"
 #include "app/frmMyMDI.h"
 #include "editor/EditCommands.h"
 #include "editor/TextTransforms.h"
@@ -129,21 +130,21 @@ private slots:
 
     // Through the window: the result is selected again and the document is marked changed.
     void stripCommandsSelectTheirResult_data() {
-        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("answer"); // for the ASCII prompt
         QTest::addColumn<QString>("expected");
-        QTest::newRow("CRLF's") << "mnuStrip_Click"
+        QTest::newRow("CRLF's") << "mnuStrip"
                                 << ""
                                 << "ab cd \r\nef";
-        QTest::newRow("blanks") << "mnuStripBlanks_Click"
+        QTest::newRow("blanks") << "mnuStripBlanks"
                                 << ""
                                 << "ab\r\ncd\r\n\r\nef";
-        QTest::newRow("ASCII 99.6 is d") << "mnuStripASCII_Click"
+        QTest::newRow("ASCII 99.6 is d") << "mnuStripASCII"
                                          << "99.6"
                                          << "ab\r\nc\r\n\r\nef";
     }
     void stripCommandsSelectTheirResult() {
-        QFETCH(QString, slot);
+        QFETCH(QString, command);
         QFETCH(QString, answer);
         QFETCH(QString, expected);
         const QString path = env.work() + "/a.txt";
@@ -154,7 +155,7 @@ private slots:
         doc->RichTextBox1->setSelStart(2);
         doc->RichTextBox1->setSelLength(12);
         if (!answer.isEmpty()) ask.answerInput(answer);
-        QVERIFY(QMetaObject::invokeMethod(doc, slot.toLatin1().constData()));
+        TestEnv::action(command)->trigger(); // the menu item
         QCOMPARE(doc->RichTextBox1->selStart(), 2);
         QCOMPARE(doc->RichTextBox1->selText(), expected);
         QCOMPARE(doc->RichTextBox1->text(), "x " + expected + " y");
@@ -201,7 +202,10 @@ private slots:
         auto* data = new QMimeData;
         data->setText("x");
         QGuiApplication::clipboard()->setMimeData(data);
-        emit main->documentMenuBar()->findChild<QMenu*>("mnuEdit")->aboutToShow(); // opening Edit
+        emit main->commandState()
+            .documentMenuBar()
+            ->findChild<QMenu*>("mnuEdit")
+            ->aboutToShow(); // opening Edit
         QVERIFY(TestEnv::action("mnuPasteAsText")->isEnabled());
         QVERIFY(TestEnv::action("mnuPasteAsLink")->isEnabled());
         QVERIFY(!TestEnv::action("mnuPasteAsRTF")->isEnabled());
@@ -217,7 +221,10 @@ private slots:
         auto* rich = new QMimeData;
         rich->setData("text/rtf", "{\\rtf1\\ansi hi}");
         QGuiApplication::clipboard()->setMimeData(rich);
-        emit main->documentMenuBar()->findChild<QMenu*>("mnuEdit")->aboutToShow(); // opening Edit
+        emit main->commandState()
+            .documentMenuBar()
+            ->findChild<QMenu*>("mnuEdit")
+            ->aboutToShow(); // opening Edit
         QVERIFY(!TestEnv::action("mnuPasteAsText")->isEnabled());
         QVERIFY(TestEnv::action("mnuPasteAsRTF")->isEnabled());
         doc->RichTextBox1->selectAll();

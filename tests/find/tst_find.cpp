@@ -3,6 +3,7 @@
 
 #include "WindowTestCase.h"
 #include "app/frmMyMDI.h"
+#include "editor/DocumentEditing.h"
 #include "editor/frmText.h"
 #include "find/FindSession.h"
 #include "find/frmFind.h"
@@ -141,7 +142,7 @@ private slots:
         QCOMPARE(doc->RichTextBox1->text(), result);
         QCOMPARE(f->Label3->text(), QString::number(count) + " replacements were made.");
         QCOMPARE(s.ask.messages().last(), EndOfSearch.arg(what));
-        doc->mnuUndoItem_Click();
+        doc->editing().mnuUndoItem_Click();
         QCOMPARE(doc->RichTextBox1->text(), text);
     }
 

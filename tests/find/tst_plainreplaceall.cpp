@@ -5,6 +5,7 @@
 
 #include "WindowTestCase.h"
 #include "app/frmMyMDI.h"
+#include "editor/DocumentEditing.h"
 #include "editor/frmText.h"
 #include "find/FindSession.h"
 #include "find/frmFind.h"
@@ -106,7 +107,7 @@ private slots:
         doc->mnuSaveFile_Click();
         QVERIFY(TestEnv::readFile(path) == expected);
 
-        doc->mnuUndoItem_Click();
+        doc->editing().mnuUndoItem_Click();
         QVERIFY(!doc->RichTextBox1->isUndoAvailable()); // one step
         doc->mnuSaveFile_Click();
         QVERIFY(TestEnv::readFile(path) == original);

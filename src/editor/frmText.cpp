@@ -191,8 +191,19 @@ void frmText::mnuSaveFile_Click() {
     // Another program changed the file since: it is replaced only when the user says so.
     if (guard() && !guard()->confirmSave(path)) return;
     const richtext::Kind before = RichTextBox1->kind();
-    const richtext::FileResult result = doc->save(path, kind);
-    if (result.cancelled) return; // the user went back to the document
+    richtext::FileResult result = doc->save(path, kind);
+    if (result.needsUtf8) {
+        const int answer = Dialogs::message(
+            this,
+            QStringLiteral("File: ") + path + CRLF +
+                QStringLiteral("The text holds characters that the file's encoding "
+                               "(Windows-1252) cannot hold.  Do you want to save it as UTF-8?"),
+            Dialogs::Buttons::YesCancel, Dialogs::Icon::Question);
+        if (answer != Dialogs::Yes) return; // the user went back to the document
+        RichTextBox1->saveNextAsUtf8();
+        result = doc->save(path, kind);
+    }
+    if (result.cancelled) return;
     if (!result.ok) {
         QString description = result.description;
         const QString note = attributes.failureNote();
@@ -202,6 +213,13 @@ void frmText::mnuSaveFile_Click() {
     }
     sub->setWindowModified(false);
     if (RichTextBox1->kind() != before) host.documentStateChanged(this);
+    if (!result.ownerLost.isEmpty())
+        Dialogs::message(this,
+                         QStringLiteral("File: ") + path + CRLF +
+                             QStringLiteral("was saved, but its owner and group could not be "
+                                            "kept: ") +
+                             result.ownerLost,
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
 }
 
 // A never-saved document is called "Untitled" + the first type's extension while it is saved.

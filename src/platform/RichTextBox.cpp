@@ -415,19 +415,10 @@ FileResult RichTextBox::saveFile(const QString& path, Kind kind) {
     if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
         return failure(EACCES, QString(), true);
     if (kind == Kind::Plain && !backend->encodingHoldsText()) {
-        const int answer = Dialogs::message(
-            this,
-            QStringLiteral("File: ") + path + QStringLiteral("\r\n") +
-                QStringLiteral("The text holds characters that the file's encoding "
-                               "(Windows-1252) cannot hold.  Do you want to save it as UTF-8?"),
-            Dialogs::Buttons::YesCancel, Dialogs::Icon::Question);
-        if (answer != Dialogs::Yes) {
-            FileResult back;
-            back.ok = false;
-            back.cancelled = true;
-            return back;
-        }
-        backend->saveNextAsUtf8();
+        FileResult back;
+        back.ok = false;
+        back.needsUtf8 = true;
+        return back;
     }
     struct stat before {};
     const bool existed = ::stat(QFile::encodeName(path).constData(), &before) == 0;
@@ -458,14 +449,17 @@ FileResult RichTextBox::saveFile(const QString& path, Kind kind) {
     errno = 0;
     if (!out.commit()) return failure(errno, out.errorString(), true);
     backend->markSaved();
-    if (!ownerLost.isEmpty())
-        Dialogs::message(this,
-                         QStringLiteral("File: ") + path + QStringLiteral("\r\n") +
-                             QStringLiteral("was saved, but its owner and group could not be "
-                                            "kept: ") +
-                             ownerLost,
-                         Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
-    return {};
+    FileResult saved;
+    saved.ownerLost = ownerLost;
+    return saved;
+}
+
+bool RichTextBox::encodingHoldsText() const {
+    return backend->encodingHoldsText();
+}
+
+void RichTextBox::saveNextAsUtf8() {
+    backend->saveNextAsUtf8();
 }
 
 bool RichTextBox::isReadOnly() const {

@@ -50,6 +50,19 @@ struct FileResult {
     int errorCode = 0;
     QString description;    // the system's description of the error
     bool cancelled = false; // the user chose to go back; nothing was written
+    // Not saved: the text holds characters the file's encoding cannot; saveNextAsUtf8()
+    // lets the next save write UTF-8 instead.
+    bool needsUtf8 = false;
+    // Saved, but the file could not keep its owner and group: the system's description.
+    QString ownerLost;
+
+    static FileResult failed(int code, const QString& description) {
+        FileResult r;
+        r.ok = false;
+        r.errorCode = code;
+        r.description = description;
+        return r;
+    }
 };
 
 // The version of the plain-text editing library (QScintilla) the program was built with.
@@ -140,10 +153,14 @@ public:
     // UTF-8); saving goes through a temporary file, so a failed save leaves the old file.
     // A file that is not text opens read-only under a notice that lets the user allow
     // editing; its unedited bytes are saved as they were. When the text gained characters
-    // that the file's encoding cannot hold, saving asks whether to write UTF-8 instead (Cancel
-    // writes nothing). Saving keeps the file's owner and group, and says so when it cannot.
+    // that the file's encoding cannot hold, saving writes nothing and reports needsUtf8 until
+    // saveNextAsUtf8() is called. Saving keeps the file's owner and group, and reports when
+    // it cannot (ownerLost). The control never asks the user anything.
     FileResult loadFile(const QString& path, Kind kind);
     FileResult saveFile(const QString& path, Kind kind);
+    // The name of the encoding a plain document's file keeps while it can hold the text.
+    bool encodingHoldsText() const;
+    void saveNextAsUtf8();
     bool isReadOnly() const;
     void setReadOnly(bool on);
 

@@ -148,6 +148,27 @@ private slots:
         QCOMPARE(TestEnv::readFile(path), QByteArray("\xEF\xBB\xBFXline \xC3\xA9\r\nsecond\r\n"));
     }
 
+    void textTheEncodingCannotHoldIsSavedAsUtf8WhenTheUserAgrees() {
+        const QString path = env.work() + "/caf.txt";
+        TestEnv::writeFile(path, "caf\xE9\n");
+        auto main = env.start();
+        frmText* doc = TestEnv::open(*main, path);
+        doc->RichTextBox1->setSelStart(doc->RichTextBox1->textLength());
+        doc->RichTextBox1->setSelText(QStringLiteral("\u0142")); // as typed or pasted
+        ask.answerMessage(Dialogs::Cancel);
+        QTest::keyClick(doc->RichTextBox1->editorWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ask.messages().last(),
+                 "File: " + path +
+                     "\r\nThe text holds characters that the file's encoding (Windows-1252) "
+                     "cannot hold.  Do you want to save it as UTF-8?");
+        QCOMPARE(TestEnv::readFile(path), QByteArray("caf\xE9\n"));
+        QVERIFY(doc->isModified());
+        ask.answerMessage(Dialogs::Yes);
+        QTest::keyClick(doc->RichTextBox1->editorWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(TestEnv::readFile(path), QByteArray("caf\xC3\xA9\n\xC5\x82"));
+        QVERIFY(!doc->isModified());
+    }
+
     void rtfOpensAsRichText() {
         const QString path = env.work() + "/Letter.Rtf";
         TestEnv::writeFile(path, "{\\rtf1\\ansi Hello}");

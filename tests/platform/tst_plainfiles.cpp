@@ -116,18 +116,19 @@ private slots:
         }
         box.setSelStart(at < 0 ? box.textLength() : at);
         type(box.editorWidget(), typed);
-        if (answer) dialogs.answerMessage(answer);
-        const richtext::FileResult saved = box.saveFile(path, Kind::Plain);
-        QCOMPARE(saved.cancelled, answer == Dialogs::Cancel);
-        QCOMPARE(saved.ok, answer != Dialogs::Cancel);
-        QCOMPARE(TestEnv::readFile(path), expected);
-        QCOMPARE(dialogs.asks.size(), answer ? 1 : 0);
-        QCOMPARE(dialogs.pending(), 0);
+        richtext::FileResult saved = box.saveFile(path, Kind::Plain);
+        // Text the encoding cannot hold is not written until the caller agrees to UTF-8.
+        QCOMPARE(saved.needsUtf8, answer != 0);
+        QCOMPARE(saved.ok, answer == 0);
         if (answer == Dialogs::Yes) {
-            // The file is UTF-8 now: saving again asks nothing.
+            box.saveNextAsUtf8();
+            saved = box.saveFile(path, Kind::Plain);
+            QVERIFY(saved.ok);
+            // The file is UTF-8 now: saving again needs nothing more.
             QVERIFY(box.saveFile(path, Kind::Plain).ok);
-            QCOMPARE(dialogs.asks.size(), 1);
         }
+        QCOMPARE(TestEnv::readFile(path), expected);
+        QVERIFY(dialogs.asks.isEmpty()); // the control never asks
     }
 
     // A minified page on one line: edits at its start, middle and end save exactly; find

@@ -863,7 +863,7 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     QByteArray buffer(ReadChunk, Qt::Uninitialized);
     auto readChunk = [&]() -> qint64 {
         const qint64 n = file.read(buffer.data(), ReadChunk);
-        if (n < 0) result = {false, 57, file.errorString()};
+        if (n < 0) result = FileResult::failed(FileResult::IoError, file.errorString());
         return n;
     };
 
@@ -988,7 +988,7 @@ bool PlainBackend::writePlain(QIODevice& out) {
 }
 
 bool PlainBackend::encodingHoldsText() const {
-    if (format.encoding != Encoding::Windows1252) return true;
+    if (nextAsUtf8 || format.encoding != Encoding::Windows1252) return true;
     const auto* data = static_cast<const char*>(
         editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
     const long size = send(QsciScintillaBase::SCI_GETLENGTH);

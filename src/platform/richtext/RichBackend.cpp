@@ -955,7 +955,8 @@ void RichBackend::loadRtf(const QByteArray& data) {
 
 FileResult RichBackend::loadPlain(QFile& file, const QString&) {
     const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) return FileResult::failed(FileResult::IoError, file.errorString());
+    if (file.error() != QFileDevice::NoError)
+        return FileResult::failed(FileResult::IoError, file.errorString());
     loading = true;
     document->setUndoRedoEnabled(false);
     setText(textcodec::decodeFile(data, nullptr));

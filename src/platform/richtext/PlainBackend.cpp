@@ -1,6 +1,7 @@
 #include "platform/richtext/PlainBackend.h"
 
 #include "platform/Dialogs.h"
+#include "platform/richtext/OpenLimits.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QAccessible>
@@ -552,7 +553,14 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
                                                                   uintptr_t(n), data);
                                     },
                                     [this] { send(QsciScintillaBase::SCI_CLEARALL); }};
-    const FileResult result = codec.read(file, sink);
+    FileResult result = codec.read(file, sink);
+    const QString tooLong = refusalOfLength(codec.positionsAtMost());
+    if (!tooLong.isEmpty()) {
+        // A file of very short lines: its line breaks take positions beyond a document's.
+        freshDocument(true);
+        codec.reset();
+        result = {false, TooLargeError, tooLong};
+    }
     // Every line keeps its own break; new ones take the most frequent kind (typed, pasted
     // or inserted by the program), so a file of one kind of break stays so.
     applyLineEnding();

@@ -16,6 +16,7 @@ void PlainFileCodec::reset() {
     found = {};
     savedEncoding = Encoding::Utf8;
     mixed = false;
+    positionBound = 0;
     binary = false;
     nextAsUtf8 = false;
     oddTail.clear();
@@ -23,6 +24,15 @@ void PlainFileCodec::reset() {
 
 FileResult PlainFileCodec::read(QFile& file, const Sink& sink) {
     FileResult result;
+    qint64 appended = 0;
+    const Sink counted{[&](const char* data, qsizetype n) {
+                           appended += n;
+                           sink.append(data, n);
+                       },
+                       [&] {
+                           appended = 0;
+                           sink.clear();
+                       }};
     QByteArray buffer(ReadChunk, Qt::Uninitialized);
     auto readChunk = [&]() -> qint64 {
         const qint64 n = file.read(buffer.data(), ReadChunk);
@@ -47,16 +57,16 @@ FileResult PlainFileCodec::read(QFile& file, const Sink& sink) {
         const qsizetype skip = hasMark ? 2 : 0;
         const qsizetype even = (all.size() - skip) & ~qsizetype(1);
         const QString decoded = textcodec::decode(all.constData() + skip, even, detected);
-        if (hasMark || decoded.isValidUtf16()) {
+        if (decoded.isValidUtf16()) {
             oddTail = all.mid(skip + even);
             all.clear();
             const QByteArray utf8 = decoded.toUtf8();
             breaks.feed(utf8.constData(), utf8.size());
-            sink.append(utf8.constData(), utf8.size());
+            counted.append(utf8.constData(), utf8.size());
             format.encoding = detected;
         } else {
             // Unpaired surrogates would not be written back as they were: NUL bytes in
-            // every other place without them are data, not text.
+            // every other place (and a byte order mark) with them are data, not text.
             asUtf16 = false;
             binary = true;
             file.seek(0);
@@ -65,20 +75,21 @@ FileResult PlainFileCodec::read(QFile& file, const Sink& sink) {
     }
     if (!asUtf16) {
         // UTF-8 bytes go to the editor as they are; only a failed check reads again.
-        format.encoding = hasMark ? Encoding::Utf8Bom : Encoding::Utf8;
+        const bool utf8Mark = hasMark && detected == Encoding::Utf8Bom;
+        format.encoding = utf8Mark ? Encoding::Utf8Bom : Encoding::Utf8;
         textcodec::Utf8Validator utf8;
-        qsizetype skip = hasMark ? 3 : 0;
+        qsizetype skip = utf8Mark ? 3 : 0;
         while (n > 0) {
             const char* p = buffer.constData() + skip;
             const qsizetype len = n - skip;
             skip = 0;
             if (!utf8.feed(p, len)) break;
             breaks.feed(p, len);
-            sink.append(p, len);
+            counted.append(p, len);
             n = readChunk();
         }
         if (result.ok && !utf8.complete()) {
-            sink.clear();
+            counted.clear();
             file.seek(0);
             breaks = {};
             format.encoding = Encoding::Windows1252;
@@ -86,7 +97,7 @@ FileResult PlainFileCodec::read(QFile& file, const Sink& sink) {
                 const QByteArray u =
                     textcodec::decode(buffer.constData(), n, Encoding::Windows1252).toUtf8();
                 breaks.feed(u.constData(), u.size());
-                sink.append(u.constData(), u.size());
+                counted.append(u.constData(), u.size());
             }
         }
     }
@@ -95,6 +106,7 @@ FileResult PlainFileCodec::read(QFile& file, const Sink& sink) {
     found = format;
     savedEncoding = format.encoding;
     mixed = breaks.mixed();
+    positionBound = appended + breaks.count(LineEnding::LF) + breaks.count(LineEnding::CR);
     return result;
 }
 

@@ -3,6 +3,8 @@
 #include "platform/BinaryFileNotice.h"
 #include "platform/Dialogs.h"
 #include "platform/LongLinesNotice.h"
+#include "platform/TextCodec.h"
+#include "platform/richtext/OpenLimits.h"
 #include "platform/richtext/PlainBackend.h"
 #include "platform/richtext/RichBackend.h"
 
@@ -113,6 +115,17 @@ static FileResult failure(int err, const QString& fallback, bool saving) {
 
 QString editorLibraryVersion() {
     return QStringLiteral(QSCINTILLA_VERSION_STR);
+}
+
+// How a file's text is read, from its first bytes.
+static FileShape shapeOf(QFile& file, Kind kind) {
+    if (kind == Kind::Rich) return FileShape::Rich;
+    const QByteArray start = file.peek(4096);
+    textcodec::Encoding encoding;
+    const bool wide = textcodec::encodingFromMark(start.constData(), start.size(), &encoding)
+                          ? textcodec::isUtf16(encoding)
+                          : textcodec::looksLikeUtf16(start.constData(), start.size(), &encoding);
+    return wide ? FileShape::Wide : FileShape::Narrow;
 }
 
 // --- The control ---------------------------------------------------------------------------
@@ -394,6 +407,9 @@ FileResult RichTextBox::loadFile(const QString& path, Kind kind) {
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) return failure(errno, file.errorString(), false);
+    // Nothing is read of a file that could not be held: the size and the free memory decide.
+    const QString refusal = refusalToOpen(file.size(), shapeOf(file, kind), availableMemory());
+    if (!refusal.isEmpty()) return FileResult::failed(TooLargeError, refusal);
     if (kind == Kind::Plain) {
         const FileResult result = backend->loadPlain(file, path);
         showBinaryNotice(backend->isBinary());

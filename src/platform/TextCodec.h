@@ -69,6 +69,7 @@ public:
     bool found() const { return seen; }
     LineEnding convention() const;
     bool mixed() const { return isMixed; }
+    qsizetype count(LineEnding kind) const { return counts[int(kind)]; }
 
 private:
     void note(LineEnding kind, qsizetype count = 1);

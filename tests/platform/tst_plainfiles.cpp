@@ -6,6 +6,7 @@
 #include "platform/BinaryFileNotice.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextCodec.h"
+#include "platform/richtext/OpenLimits.h"
 #include "testing/ScriptedDialogs.h"
 
 #include <QClipboard>
@@ -81,6 +82,13 @@ private slots:
                                14);
         QTest::newRow("NUL pattern with a lone surrogate")
             << pairs << true << 0 << "X" << 0 << "X" + pairs;
+        // With a byte order mark the same: the mark is data too.
+        const QByteArray markedLE = QByteArray("\xFF\xFE", 2) + pairs;
+        QTest::newRow("UTF-16 LE with BOM, a lone surrogate, unedited")
+            << markedLE << true << 0 << "" << 0 << markedLE;
+        const QByteArray markedBE("\xFE\xFF\0a\xD8\0\0b", 8);
+        QTest::newRow("UTF-16 BE with BOM, a lone surrogate, edited")
+            << markedBE << true << 0 << "X" << 0 << "X" + markedBE;
         const QByteArray cp1252("caf\xE9\n");
         QTest::newRow("Windows-1252 keeps what it can hold")
             << cp1252 << false << -1 << "\u20ac" << 0 << cp1252 + "\x80";
@@ -162,6 +170,70 @@ private slots:
         QByteArray expected = line + "E";
         expected.insert(text.left(middle).toUtf8().size(), "M\xC3\xA9");
         QCOMPARE(TestEnv::readFile(path), "S" + expected);
+    }
+
+    // A file that no document could hold is refused before any of it is read: a sparse file
+    // takes no memory to make, and a read of it would.
+    void tooLargeRefusedUnread_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("sizeShown");
+        QTest::newRow("2 GiB text")
+            << (qint64(1) << 31) << int(Kind::Plain) << QStringLiteral("2,147,483,648 bytes");
+        QTest::newRow("4 GiB text")
+            << (qint64(1) << 32) << int(Kind::Plain) << QStringLiteral("4,294,967,296 bytes");
+        QTest::newRow("2 GiB RTF")
+            << (qint64(1) << 31) << int(Kind::Rich) << QStringLiteral("2,147,483,648 bytes");
+    }
+    void tooLargeRefusedUnread() {
+        QFETCH(qint64, size);
+        QFETCH(int, kind);
+        QFETCH(QString, sizeShown);
+        const QString path = dir.filePath(QStringLiteral("sparse.txt"));
+        QFile sparse(path);
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        QVERIFY(sparse.resize(size));
+        sparse.close();
+        RichTextBox box;
+        const richtext::FileResult result = box.loadFile(path, Kind(kind));
+        QFile::remove(path);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.errorCode, richtext::TooLargeError);
+        QVERIFY2(result.description.contains(sizeShown), qPrintable(result.description));
+        QVERIFY2(result.description.contains(QStringLiteral("2,147,483,647 bytes")),
+                 qPrintable(result.description));
+        QCOMPARE(box.textLength(), 0); // an empty document of the kind asked for
+    }
+
+    // Files that fit the positions but not the memory that is free are refused too.
+    void refusalNamesSizeAndMemory_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<qint64>("available");
+        QTest::addColumn<QString>("refusal"); // a part of it; empty: no refusal
+        const qint64 mb = 1 << 20;
+        using richtext::FileShape;
+        QTest::newRow("1.9 GB with memory to spare")
+            << qint64(1900) * mb << int(FileShape::Narrow) << qint64(8000) * mb << QString();
+        QTest::newRow("memory not known")
+            << qint64(1900) * mb << int(FileShape::Narrow) << qint64(-1) << QString();
+        QTest::newRow("1.9 GB, 1 GB free")
+            << qint64(1900) * mb << int(FileShape::Narrow) << qint64(1024) * mb
+            << QStringLiteral("and 1.0 GB (1,073,741,824 bytes) is free");
+        QTest::newRow("UTF-16 needs more than its size")
+            << qint64(400) * mb << int(FileShape::Wide) << qint64(1024) * mb
+            << QStringLiteral("The file is 400.0 MB (419,430,400 bytes); opening it needs");
+        QTest::newRow("UTF-8 of the same size fits")
+            << qint64(400) * mb << int(FileShape::Narrow) << qint64(1024) * mb << QString();
+    }
+    void refusalNamesSizeAndMemory() {
+        QFETCH(qint64, size);
+        QFETCH(int, shape);
+        QFETCH(qint64, available);
+        QFETCH(QString, refusal);
+        const QString got = richtext::refusalToOpen(size, richtext::FileShape(shape), available);
+        QCOMPARE(got.isEmpty(), refusal.isEmpty());
+        QVERIFY2(got.contains(refusal), qPrintable(got));
     }
 
     // The new file takes the old one's owner, group and mode before it replaces it.

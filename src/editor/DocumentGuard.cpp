@@ -39,7 +39,7 @@ DocumentGuard::DocumentGuard(richtext::RichTextBox* box, FileChangedBar* bar,
     : QObject(parent), box(box), bar(bar), watch(watch), recorder(recorder),
       hooks(std::move(hooks)) {
     connect(&watch, &outside::DiskWatch::changedOnDisk, this, &DocumentGuard::onDiskChange);
-    connect(bar, &FileChangedBar::reloadRequested, this, &DocumentGuard::reloadFromDisk);
+    connect(bar, &FileChangedBar::reloadRequested, this, &DocumentGuard::reloadAsked);
     connect(bar, &FileChangedBar::keepRequested, this, &DocumentGuard::keepMine);
     connect(bar, &FileChangedBar::differencesRequested, this, &DocumentGuard::showDifferences);
     if (recorder) {
@@ -116,6 +116,23 @@ void DocumentGuard::reloadFromDisk() {
     hooks.setModified(false);
     loaded(path);
     if (recorder) recorder->discard(this);
+}
+
+void DocumentGuard::reloadAsked() {
+    // The bar's Reload would throw away what was typed here: that needs a yes.
+    if (hooks.isModified()) {
+        const int answer = Dialogs::message(
+            box,
+            QStringLiteral("The text in [%1] has changed here too.\r\nDo you want to discard "
+                           "your changes and reload the file from disk?")
+                .arg(path),
+            Dialogs::Buttons::YesNo, Dialogs::Icon::Exclamation);
+        if (answer != Dialogs::Yes) {
+            bar->showChanged(); // the file still differs
+            return;
+        }
+    }
+    reloadFromDisk();
 }
 
 void DocumentGuard::keepMine() {

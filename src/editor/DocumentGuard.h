@@ -43,7 +43,9 @@ public:
     // The window closes (saved or not): no more watching, no recovery copy.
     void closed();
 
-    // The bar's choices, also for tests and commands.
+    // The bar's choices, also for tests and commands. Reload asks first when the document
+    // has changes of its own.
+    void reloadAsked();
     void reloadFromDisk();
     void keepMine();
     void showDifferences();

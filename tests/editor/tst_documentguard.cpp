@@ -120,11 +120,23 @@ private slots:
         QCOMPARE(dialogs.unanswered, 0);
     }
 
-    void reloadButtonTakesTheFile() {
+    // Reload throws the document's own changes away only when the user says so.
+    void reloadButtonAsksBeforeItTakesTheFile() {
+        ScriptedDialogs dialogs;
         Window window(*watch, nullptr, path);
         window.type("mine ");
         write(path, "theirs\n");
         watch->checkAll();
+        dialogs.answerMessage(Dialogs::No);
+        window.bar->reloadButton->click();
+        QCOMPARE(dialogs.messages().last(),
+                 "The text in [" + path +
+                     "] has changed here too.\r\nDo you want to discard your changes and "
+                     "reload the file from disk?");
+        QVERIFY(window.box->text().startsWith("mine one"));
+        QVERIFY(window.modified);
+        QVERIFY(window.bar->isVisible());
+        dialogs.answerMessage(Dialogs::Yes);
         window.bar->reloadButton->click();
         QCOMPARE(window.box->text(), QString("theirs\r\n"));
         QVERIFY(!window.modified);

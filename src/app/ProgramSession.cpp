@@ -6,6 +6,7 @@
 #include "collections/TextCollections.h"
 #include "collections/frmMyPad.h"
 #include "editor/OutsideChanges.h"
+#include "find/FindSession.h"
 #include "editor/Recovery.h"
 #include "help/Help.h"
 #include "project/ProjectList.h"
@@ -33,8 +34,13 @@ ProgramSession::ProgramSession(frmMyMDI& main, const Options& options)
     watch = new outside::DiskWatch(this);
     copies = new recovery::Recorder(recovery::folder(), this);
     if (options.recoveryIdleMs > 0) copies->idleMs = options.recoveryIdleMs;
-    // Queued: a focus change may come from inside a control that is being rebuilt.
-    connect(qApp, &QApplication::focusChanged, copies, &recovery::Recorder::recordChanged,
+    // The copies are written when the user turns to another program, not when the focus
+    // moves inside this one (opening the find dialog must not wait for a copy); queued, as
+    // the change may come from inside a control that is being rebuilt.
+    connect(qApp, &QGuiApplication::applicationStateChanged, copies,
+            [this](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive) copies->recordChanged();
+            },
             Qt::QueuedConnection);
 }
 
@@ -51,6 +57,9 @@ void ProgramSession::Form_Activate() {
     // The instance that holds the lock looks after what a crashed run left behind.
     if (first && instanceLock && !main.state().anotherInstance)
         QTimer::singleShot(0, this, &ProgramSession::offerRecovery);
+    // The find dialog is made once the window has been idle a while, so that the first
+    // Ctrl+F shows it at once.
+    if (first) QTimer::singleShot(1000, this, [this] { main.findSession().dialog(); });
 }
 
 void ProgramSession::offerRecovery() {

@@ -1,9 +1,9 @@
 #pragma once
 // Crash recovery: the text of every changed document is kept in a recovery folder
 // ($XDG_STATE_HOME/scrivlet/recovery) while it is unsaved, one file per document, written
-// after 30 seconds without typing and at every focus change, and removed when the document is
-// saved or closed without saving. Files left by a program that is no longer running are what
-// the next start offers to restore.
+// after 30 seconds without typing and when the user turns to another program, and removed when the
+// document is saved or closed without saving. Files left by a program that is no longer running are
+// what the next start offers to restore.
 
 #include <QByteArray>
 #include <QHash>

@@ -366,14 +366,27 @@ QMenuBar* CommandState::shownMenuBar() const {
 }
 
 void CommandState::activeChildChanged() {
-    frmText* doc = main.activeDocument();
-    QMenuBar* wanted = doc ? docBar : ownBar;
-    if (wanted->isHidden()) {
-        (doc ? documentShown : mainShown).apply();
-        (doc ? ownBar : docBar)->hide();
-        wanted->show();
+    // Hiding the bar that holds the keyboard focus (a menu just closed with Escape) moves the
+    // focus and deactivates the document for a moment, which calls this again from inside:
+    // the bars are set once the switch is over, for the window active then.
+    if (switchingBars) {
+        switchAgain = true;
+        return;
     }
-    if (!doc) main.StatusBar1()->setInsertMode(false);
+    switchingBars = true;
+    do {
+        switchAgain = false;
+        frmText* doc = main.activeDocument();
+        QMenuBar* wanted = doc ? docBar : ownBar;
+        QMenuBar* other = doc ? ownBar : docBar;
+        if (wanted->isHidden()) {
+            (doc ? documentShown : mainShown).apply();
+            wanted->show();
+        }
+        other->hide();
+    } while (switchAgain);
+    switchingBars = false;
+    if (!main.activeDocument()) main.StatusBar1()->setInsertMode(false);
     showActiveDocumentAfresh();
 }
 

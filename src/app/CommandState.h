@@ -73,5 +73,6 @@ private:
     menus::Presentation mainShown, documentShown;
     QTimer* Timer3 = nullptr;
     int suspended = 0;
+    bool switchingBars = false, switchAgain = false;
     bool documentButtonsOn = false; // documents are open: their toolbar buttons work
 };

@@ -39,6 +39,7 @@
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -561,6 +562,34 @@ private slots:
         emit again->Toolbar1()->rightClicked();
         QVERIFY(again->Toolbar1()->isFlatLook());
         QVERIFY(again->Picture1()->toolbarsFlat());
+    }
+
+    // A menu closed with Escape leaves the keyboard focus in the main menu bar: hiding that
+    // bar for a document moves the focus, which deactivates the document for a moment (as
+    // the X server does it, done here by hand). One bar is shown in the end, the document's.
+    void oneMenuBarWhenHidingABarMovesTheFocus() {
+        auto main = env.start();
+        main->mnuCloseAll_Click();
+        QMenuBar* own = main->commandState().mainMenuBar();
+        QMenuBar* doc = main->commandState().documentMenuBar();
+        QMdiArea* area = main->mdiArea();
+        QMdiSubWindow* reactivate = nullptr;
+        struct FocusMove : QObject {
+            std::function<void()> onHide;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Hide && onHide) onHide();
+                return false;
+            }
+        } focusMove;
+        focusMove.onHide = [&] {
+            reactivate = area->activeSubWindow();
+            area->setActiveSubWindow(nullptr);
+            QTimer::singleShot(0, area, [&] { area->setActiveSubWindow(reactivate); });
+        };
+        own->installEventFilter(&focusMove);
+        main->mnuNew_Click();
+        own->removeEventFilter(&focusMove);
+        QTRY_VERIFY(main->activeDocument() && !doc->isHidden() && own->isHidden());
     }
 
     void menusShowTheirCommands() {

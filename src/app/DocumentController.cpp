@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 DocumentController::DocumentController(frmMyMDI& main, QMdiArea& area)
     : QObject(&main), main(main), mdi(area),
@@ -91,6 +92,24 @@ int DocumentController::takeWindowState() {
 
 void DocumentController::documentUnloaded(frmText* window) {
     textState = window->windowStateCode();
+    // The document opened before the closed one (or after it) takes its place, as in every
+    // program with many documents; the window area alone would pick any window, a side
+    // window too, and leave the keys without a document.
+    if (mdi.activeSubWindow() == window->subWindow() && !shuttingDown) {
+        const quint64 closed = window->document()->loadStamp();
+        Document* next = nullptr;
+        for (Document* d : docs.documents())
+            if (d->view() && (!next || d->loadStamp() < closed)) next = d;
+        if (next) {
+            QPointer<frmText> view = next->view();
+            QTimer::singleShot(0, this, [this, view] {
+                if (!view || !view->isLoaded()) return;
+                if (view->subWindow()->isMinimized()) view->subWindow()->showNormal();
+                mdi.setActiveSubWindow(view->subWindow());
+                view->RichTextBox1->editorWidget()->setFocus();
+            });
+        }
+    }
     if (!AnyDocumentOpen()) {
         main.commandState().ToolbarToggle(false);
         main.StatusBar1()->setFontText(QString());

@@ -8,6 +8,8 @@
 #include "app/StatusBar.h"
 #include "app/WindowCommands.h"
 #include "app/frmMyMDI.h"
+#include "collections/TextCollections.h"
+#include "collections/frmTextBlocks.h"
 #include "disktree/DiskTree.h"
 #include "editor/Document.h"
 #include "editor/DocumentRegistry.h"
@@ -590,6 +592,28 @@ private slots:
         main->mnuNew_Click();
         own->removeEventFilter(&focusMove);
         QTRY_VERIFY(main->activeDocument() && !doc->isHidden() && own->isHidden());
+    }
+
+    // Closing the active document makes the next one active, so its keys work at once.
+    void closingADocumentActivatesTheNextOne() {
+        const QString one = env.work() + "/one.txt", two = env.work() + "/two.txt";
+        TestEnv::writeFile(one, "1");
+        TestEnv::writeFile(two, "2");
+        env.forgetFirstRun(); // the first run shows the side windows too
+        auto main = env.start();
+        main->mnuCloseAll_Click();
+        frmText* first = TestEnv::open(*main, one);
+        // A side window used in between is no document to go on typing in.
+        main->mdiArea()->setActiveSubWindow(
+            main->textCollections().textBlocksWindow()->subWindow());
+        frmText* second = TestEnv::open(*main, two);
+        QCOMPARE(main->activeDocument(), second);
+        QTest::keyClick(second->RichTextBox1->editorWidget(), Qt::Key_W, Qt::ControlModifier);
+        QTRY_COMPARE(main->activeDocument(), first);
+        QTRY_VERIFY(first->RichTextBox1->editorWidget()->hasFocus());
+        type(first, "x");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(TestEnv::readFile(one), QByteArray("x1"));
     }
 
     void menusShowTheirCommands() {

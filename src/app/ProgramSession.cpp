@@ -6,8 +6,8 @@
 #include "collections/TextCollections.h"
 #include "collections/frmMyPad.h"
 #include "editor/OutsideChanges.h"
-#include "find/FindSession.h"
 #include "editor/Recovery.h"
+#include "find/FindSession.h"
 #include "help/Help.h"
 #include "project/ProjectList.h"
 
@@ -37,11 +37,12 @@ ProgramSession::ProgramSession(frmMyMDI& main, const Options& options)
     // The copies are written when the user turns to another program, not when the focus
     // moves inside this one (opening the find dialog must not wait for a copy); queued, as
     // the change may come from inside a control that is being rebuilt.
-    connect(qApp, &QGuiApplication::applicationStateChanged, copies,
-            [this](Qt::ApplicationState state) {
-                if (state != Qt::ApplicationActive) copies->recordChanged();
-            },
-            Qt::QueuedConnection);
+    connect(
+        qApp, &QGuiApplication::applicationStateChanged, copies,
+        [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive) copies->recordChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 ProgramSession::~ProgramSession() = default;

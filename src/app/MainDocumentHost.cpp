@@ -8,10 +8,19 @@
 #include "disktree/DiskTree.h"
 #include "project/ProjectList.h"
 
+#include <QAction>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 
 QMdiSubWindow* MainDocumentHost::addDocumentWindow(QWidget* window) {
-    return docs.mdi.addSubWindow(window);
+    QMdiSubWindow* sub = docs.mdi.addSubWindow(window);
+    // The Close command closes a document, with Ctrl+W and Ctrl+F4: the window's own menu
+    // must not claim the same keys (on some desktops it takes Ctrl+F4, on others Ctrl+W).
+    if (QMenu* menu = sub->systemMenu())
+        for (QAction* action : menu->actions())
+            action->setShortcuts({});
+    return sub;
 }
 
 void MainDocumentHost::placeNewWindow(QMdiSubWindow* window) {

@@ -77,8 +77,12 @@ QList<Item> treeMenu(bool withKeys) {
         item(Command::TreeClearSelections, "Clear &Selections"),
         item(Command::TreeDelete, "&Delete selected item(s)", {}, "Del"),
         // In a document window F2 and F5 belong to the document.
-        item(Command::TreeRename, "&Rename selected item", withKeys ? "F2" : QString()),
-        item(Command::TreeRefresh, "&Refresh selected folder", withKeys ? "F5" : QString()),
+        // In a document window F5 refreshes the document: there both keys belong to the tree
+        // while it has the focus (it takes them itself), and the menu only shows them.
+        item(Command::TreeRename, "&Rename selected item", withKeys ? "F2" : QString(),
+             withKeys ? QString() : QStringLiteral("F2")),
+        item(Command::TreeRefresh, "&Refresh selected folder", withKeys ? "F5" : QString(),
+             withKeys ? QString() : QStringLiteral("F5")),
         item(Command::TreeCreateFolder, "&Create a new folder"),
         item(Command::TreeExplore, "&Explore folder"),
     };
@@ -188,7 +192,7 @@ QList<Item> buildDocument() {
     file << QList<Item>{
         item(Command::SaveFile, "&Save document", "Ctrl+S"),
         item(Command::SaveFileAs, "Save document &as..."),
-        item(Command::Close, "&Close document"),
+        item(Command::Close, "&Close document", "Ctrl+W; Ctrl+F4"),
         separator(),
         item(Command::Print, "&Print document...", "Ctrl+P"),
         item(Command::PrintPreview, "Print previe&w..."),
@@ -300,7 +304,7 @@ void buildInto(QMenu* parent, QMenuBar* bar, const QList<Item>& items, const Com
             if (a->text().isEmpty()) a->setText(text);
             continue;
         }
-        shown.entries.append({a, text, QKeySequence(i.shortcut)});
+        shown.entries.append({a, text, QKeySequence::listFromString(i.shortcut)});
     }
 }
 
@@ -326,7 +330,7 @@ Command recentFile(int index) {
 void Presentation::apply() const {
     for (const Entry& e : entries) {
         e.action->setText(e.text);
-        e.action->setShortcut(e.shortcut);
+        e.action->setShortcuts(e.shortcuts);
     }
 }
 

@@ -25,7 +25,7 @@ struct Item {
     std::optional<Command> command; // none for a submenu or a separator
     QString name;                   // a submenu's or a named separator's object name
     QString caption;                // "&Save document"
-    QString shortcut;               // a real key, "Ctrl+S"
+    QString shortcut;               // real keys, "Ctrl+S", or several: "Ctrl+W; Ctrl+F4"
     QString hint;                   // shown after a tab only, the key is handled elsewhere
     QList<Item> children;           // a submenu when not empty
     bool checkable = false;
@@ -51,7 +51,7 @@ struct Presentation {
     struct Entry {
         QAction* action;
         QString text;
-        QKeySequence shortcut;
+        QList<QKeySequence> shortcuts;
     };
     QList<Entry> entries;
     QHash<Submenu, QMenu*> submenus;

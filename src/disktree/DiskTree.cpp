@@ -268,6 +268,12 @@ static bool waitsForTheLoop(QEvent* event) {
     }
 }
 
+// F2 renames and F5 refreshes while the tree has the focus, whichever menu bar shows.
+static bool isTreeKey(const QKeyEvent& key) {
+    return (key.key() == Qt::Key_F2 || key.key() == Qt::Key_F5) &&
+           (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 bool DiskTree::eventFilter(QObject* watched, QEvent* event) {
     if (yielding() &&
         (watched == TreeView1 || watched == TreeView1->viewport() || watched == Drive1) &&
@@ -280,7 +286,7 @@ bool DiskTree::eventFilter(QObject* watched, QEvent* event) {
             // These keys belong to the tree while it has the focus.
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Return ||
-                key->key() == Qt::Key_Enter) {
+                key->key() == Qt::Key_Enter || isTreeKey(*key)) {
                 event->accept();
                 return true;
             }
@@ -289,6 +295,13 @@ bool DiskTree::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Delete) return true;
+            if (isTreeKey(*key)) {
+                if (key->key() == Qt::Key_F2)
+                    mnuTreeRename_Click();
+                else
+                    mnuTreeRefresh_Click();
+                return true;
+            }
             if (TreeView1_KeyPress(key->key())) return true;
             break;
         }

@@ -616,6 +616,43 @@ private slots:
         QCOMPARE(TestEnv::readFile(one), QByteArray("x1"));
     }
 
+    // F2 and F5 act on the disk tree while it has the focus, a document window open or not
+    // (in a document window F5 otherwise refreshes the document); Ctrl+F4 closes a document.
+    void treeKeysBesideADocumentAndCtrlF4() {
+        const QString page = env.work() + "/a.txt";
+        TestEnv::writeFile(page, "a");
+        auto main = env.start();
+        QVERIFY(QDir::setCurrent(env.work()));
+        main->diskTree()->TreeSyncWithCurDir(); // the drive first,
+        main->diskTree()->TreeSyncWithCurDir(); // then the folders down to the current one
+        frmText* doc = TestEnv::open(*main, page);
+        QCOMPARE(main->commandState().shownMenuBar(), main->commandState().documentMenuBar());
+        QTreeWidget* view = main->Picture1()->treeView1();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+        TestEnv::writeFile(env.work() + "/new.txt", "n");
+        QTest::keyClick(view, Qt::Key_F5);
+        const auto item = [view](const QString& name) {
+            const QList<QTreeWidgetItem*> found =
+                view->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+            return found.isEmpty() ? nullptr : found.first();
+        };
+        QTRY_VERIFY(item("new.txt"));
+        view->setCurrentItem(item("new.txt"));
+        QTest::keyClick(view, Qt::Key_F2);
+        QTRY_VERIFY(view->findChild<QLineEdit*>() && view->findChild<QLineEdit*>()->isVisible());
+        QTest::keyClick(view->findChild<QLineEdit*>(), Qt::Key_Escape);
+
+        doc->RichTextBox1->editorWidget()->setFocus();
+        QTRY_VERIFY(doc->RichTextBox1->editorWidget()->hasFocus());
+        QTest::keyClick(doc->RichTextBox1->editorWidget(), Qt::Key_F4, Qt::ControlModifier);
+        QTRY_VERIFY(main->loadedDocuments().isEmpty());
+        TestEnv::open(*main, page);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(main->loadedDocuments().isEmpty());
+    }
+
     void menusShowTheirCommands() {
         auto main = env.start();
         QCOMPARE(TestEnv::action("mnuExit")->text(), QString("E&xit\tAlt+F4"));

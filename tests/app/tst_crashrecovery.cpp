@@ -94,19 +94,20 @@ private slots:
         const qint64 gone = 999999999;
         QVERIFY(recovery::writeEntry(
             folder + "/1.recovery",
-            {named, "plain", "UTF-8", "new\nline\n", gone, recovery::bootId(), {}}));
+            {named, "plain", "UTF-8", "new\nline\n", gone, recovery::bootId(), 0, {}}));
         QVERIFY(recovery::writeEntry(folder + "/2.recovery", {"Untitled:7",
                                                               "rich",
                                                               "",
                                                               "{\\rtf1 {\\b bold} text\\par}",
                                                               gone,
                                                               recovery::bootId(),
+                                                              0,
                                                               {}}));
         const QString notes = env.work() + "/notes-pad.txt";
         TestEnv::writeFile(notes, "saved notes\n");
         QVERIFY(recovery::writeEntry(
             folder + "/3.recovery",
-            {"Notes: " + notes, "notes", "", "unsaved notes\n", gone, recovery::bootId(), {}}));
+            {"Notes: " + notes, "notes", "", "unsaved notes\n", gone, recovery::bootId(), 0, {}}));
         ScriptedDialogs& dialogs = ask;
         dialogs.answerMessage(Dialogs::Yes);
         auto main = env.start();

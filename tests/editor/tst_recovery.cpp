@@ -58,13 +58,14 @@ private slots:
     // Only files of programs that are gone are offered; a file cut short is not.
     void leftBehindByDeadProgramsOnly() {
         Entry mine{"Untitled:1", "rich", "", "{\\rtf1 x}", QCoreApplication::applicationPid(),
-                   bootId(),     {}};
+                   bootId(),     0,      {}};
         Entry dead{"/w/line\nbreak.txt",
                    "plain",
                    "Windows-1252",
                    QByteArray("a\0b", 3),
                    999999999,
                    bootId(),
+                   0,
                    {}};
         Entry rebooted = mine;
         rebooted.ownerBoot = "another-boot";
@@ -150,8 +151,8 @@ private slots:
         QFETCH(QList<int>, answers);
         QFETCH(int, restored);
         QFETCH(bool, filesKept);
-        Entry a{"/w/a.txt", "plain", "UTF-8", "a", 999999999, bootId(), {}};
-        Entry b{"Untitled:2", "rich", "", "{\\rtf1 b}", 999999999, bootId(), {}};
+        Entry a{"/w/a.txt", "plain", "UTF-8", "a", 999999999, bootId(), 0, {}};
+        Entry b{"Untitled:2", "rich", "", "{\\rtf1 b}", 999999999, bootId(), 0, {}};
         QVERIFY(writeEntry(dir + "/a.recovery", a));
         QVERIFY(writeEntry(dir + "/b.recovery", b));
         ScriptedDialogs dialogs;

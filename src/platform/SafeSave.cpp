@@ -265,8 +265,8 @@ Result writeFile(const QString& path, const Writer& write) {
         return failure(EINVAL, checkedread::notRegularText(before.st_mode));
     const QString folder = QFileInfo(target).absolutePath();
     // The effective ids decide, as they do for the writes that follow.
-    const bool folderWritable = ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(),
-                                            W_OK | X_OK, AT_EACCESS) == 0;
+    const bool folderWritable =
+        ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
     Result r;
     // Another name of the file would keep the old text after a rename; a folder that cannot
     // be written holds no temporary file.

@@ -87,7 +87,7 @@ private slots:
             << "";
         QTest::newRow("a quote in the name") << "dq\"quote.txt" << QByteArray("q\n") << false << "";
         QTest::newRow("hard link") << "linked.txt" << QByteArray("one\n") << false << "link";
-        QTest::newRow("extended attribute and mode")
+        QTest::newRow("extended attributes, ACL and mode")
             << "tagged.txt" << QByteArray("one\n") << false << "xattr";
     }
     void savedAsItWas() {
@@ -97,14 +97,34 @@ private slots:
         QFETCH(QString, kept);
         const QString path = env.work() + '/' + name;
         const QString other = env.work() + "/other-name.txt";
+        QByteArray aclBefore;
         TestEnv::writeFile(path, content);
         if (kept == "link") QCOMPARE(::link(QFile::encodeName(path), QFile::encodeName(other)), 0);
         if (kept == "xattr") {
             QCOMPARE(
                 ::setxattr(QFile::encodeName(path).constData(), "user.scrivlet.tag", "kept", 4, 0),
                 0);
+            // A POSIX ACL (it is an attribute too): the user nobody may read the file.
+            QByteArray acl;
+            auto entry = [&acl](quint16 tag, quint16 perm, quint32 id) {
+                acl.append(reinterpret_cast<const char*>(&tag), 2);
+                acl.append(reinterpret_cast<const char*>(&perm), 2);
+                acl.append(reinterpret_cast<const char*>(&id), 4);
+            };
+            const quint32 version = 2, none = 0xffffffffu;
+            acl.append(reinterpret_cast<const char*>(&version), 4);
+            entry(0x01, 6, none);                                    // owner
+            entry(0x02, 4, prerequisite::AsUnprivilegedUser::uid()); // nobody
+            entry(0x04, 4, none);                                    // group
+            entry(0x10, 4, none);                                    // mask
+            entry(0x20, 0, none);                                    // others
+            QCOMPARE(::setxattr(QFile::encodeName(path).constData(), "system.posix_acl_access",
+                                acl.constData(), size_t(acl.size()), 0),
+                     0);
             QVERIFY(QFile::setPermissions(path,
                                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+            aclBefore = attribute(path, "system.posix_acl_access");
+            QCOMPARE(aclBefore.size(), acl.size());
         }
         auto main = env.start();
         frmText* doc = TestEnv::open(*main, path);
@@ -132,6 +152,7 @@ private slots:
         }
         if (kept == "xattr") {
             QCOMPARE(attribute(path, "user.scrivlet.tag"), QByteArray("kept"));
+            QCOMPARE(attribute(path, "system.posix_acl_access"), aclBefore);
             struct stat st {};
             QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
             QCOMPARE(st.st_mode & 07777, mode_t(0640));

@@ -119,8 +119,8 @@ OpenResult open(const QString& target) {
 
 QString refusedProgramText(const QString& path) {
     return QStringLiteral("File: ") + path + QStringLiteral("\r\n") +
-           QStringLiteral("is a program or script, and programs are not run from here.  Open it "
-                          "as a document to see or change its text.");
+           QStringLiteral("is a program or script, and programs are not run from here.  It can "
+                          "be opened here as a document, to read or change its text.");
 }
 
 bool isRunnable(const QString& path) {

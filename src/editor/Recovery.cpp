@@ -1,5 +1,6 @@
 #include "editor/Recovery.h"
 
+#include "platform/CheckedRead.h"
 #include "platform/Dialogs.h"
 #include "platform/SafeSave.h"
 
@@ -93,8 +94,8 @@ bool writeEntry(const QString& path, const Entry& entry, QString* error) {
 }
 
 bool readEntry(const QString& path, Entry& entry) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.readLine() != Magic) return false;
+    QFile file;
+    if (!checkedread::open(file, path) || file.readLine() != Magic) return false;
     qint64 length = -1;
     for (;;) {
         const QByteArray line = file.readLine();

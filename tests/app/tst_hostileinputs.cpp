@@ -5,6 +5,7 @@
 
 #include "Prerequisite.h"
 #include "WindowTestCase.h"
+#include "app/AutoCompleteSwitch.h"
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
 #include "platform/FileChangedBar.h"
@@ -298,8 +299,8 @@ private slots:
         auto main = env.start();
         QVERIFY(main->isVisible());
         if (key == "AutoTagFile") {
-            QCOMPARE(main->autoCompleteList().entries().size(), 1);
-            QVERIFY(main->autoCompleteList().entries()[0].contains("Not a regular file"));
+            QCOMPARE(main->autoComplete().list().entries().size(), 1);
+            QVERIFY(main->autoComplete().list().entries()[0].contains("Not a regular file"));
         }
     }
 };

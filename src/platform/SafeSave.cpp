@@ -191,7 +191,9 @@ Replaced replaceFile(const QString& target, bool existed, const struct stat& bef
     };
     // The new file takes what the old one was beyond its bytes: owner, mode, attributes.
     if (existed) {
-        if ((before.st_uid != ::geteuid() || before.st_gid != ::getegid()) &&
+        struct stat now {};
+        if (::fstat(fd, &now) == 0 &&
+            (now.st_uid != before.st_uid || now.st_gid != before.st_gid) &&
             ::fchown(fd, before.st_uid, before.st_gid) != 0)
             r.ownerLost = errorText(errno);
         ::fchmod(fd, before.st_mode & 07777);

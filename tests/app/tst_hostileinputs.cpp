@@ -84,7 +84,7 @@ private slots:
         QTest::newRow("text named .rtf")
             << "letter.rtf" << QByteArray("plain words, no RTF\n") << false << "";
         QTest::newRow("zip named .rtf")
-            << "archive.rtf" << QByteArray("PK\x03\x04\x14\0\0\0\x08\0binary\0\xff", 20) << true
+            << "archive.rtf" << QByteArray("PK\x03\x04\x14\0\0\0\x08\0binary\0\xff", 18) << true
             << "";
         QTest::newRow("a quote in the name") << "dq\"quote.txt" << QByteArray("q\n") << false << "";
         QTest::newRow("hard link") << "linked.txt" << QByteArray("one\n") << false << "link";

@@ -343,7 +343,7 @@ void Recorder::finished(QObject* document, QString file, int generation, bool ok
     if (it == documents.end()) return;
     Document& doc = *it;
     doc.writing = false;
-    if (!ok) doc.dirty = true; // tried again at the next edit or focus change
+    if (!ok) doc.dirty = true; // tried again at the next round
     // Saved or closed while it was written: the copy is not wanted.
     if (generation != doc.generation) QFile::remove(file);
     emit written(document);

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         QObject::connect(&recorder, &recovery::Recorder::written, &done, &QEventLoop::quit);
         QElapsedTimer writing;
         meter.start();
-        // An edit, then the write once the editor has been idle (here 200 ms, not 30 s).
+        // An edit, then the write once the editor has been idle (here 200 ms, not 2 s).
         QTimer::singleShot(20, &recorder, [&] { recorder.edited(&document); });
         QTimer::singleShot(220, &recorder, [&] {
             writing.start();

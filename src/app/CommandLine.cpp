@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -31,7 +32,18 @@ void describeOptions(QCommandLineParser& parser) {
         QStringLiteral("[+N] [FILE[:N]...] [-]"));
 }
 
-Request parseArguments(const QStringList& arguments, const QString& startFolder) {
+QStringList undecodableArguments(int argc, const char* const* argv) {
+    QStringList found;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        const QString decoded = QFile::decodeName(raw);
+        if (QFile::encodeName(decoded) != raw) found << decoded;
+    }
+    return found;
+}
+
+Request parseArguments(const QStringList& arguments, const QString& startFolder,
+                       const QStringList& undecodable) {
     Request request;
     QStringList words;
     for (const QString& a : arguments) {
@@ -39,8 +51,16 @@ Request parseArguments(const QStringList& arguments, const QString& startFolder)
             request.newWindow = true;
             continue;
         }
+        if (undecodable.contains(a)) {
+            request.unrepresentable << a;
+            continue;
+        }
         QString w = a;
-        w.remove('"'); // the quotes a shell or a shortcut left in
+        // Quotes belong to the name, unless only the name inside them exists.
+        if (w.size() > 2 && w.startsWith('"') && w.endsWith('"') &&
+            !QFileInfo::exists(absolute(w, startFolder)) &&
+            QFileInfo::exists(absolute(w.mid(1, w.size() - 2), startFolder)))
+            w = w.mid(1, w.size() - 2);
         if (!w.isEmpty()) words << w;
     }
     // A path with spaces that reached us unquoted comes as several words; the whole line

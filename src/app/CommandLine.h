@@ -20,11 +20,22 @@ struct Request {
     QList<FileRequest> files;
     bool readStandardInput = false; // "-" names standard input
     bool newWindow = false;         // never hand the files to a running instance
+    // Arguments that name no file this program can reach: their bytes are not valid UTF-8, so
+    // the text holds replacement characters. Shown to the user; nothing is opened for them.
+    QStringList unrepresentable;
 };
 
 // Reads the arguments after the program name (options other than --new-window are
-// QCommandLineParser's). "name:12" opens name at line 12 unless a file "name:12" exists.
-Request parseArguments(const QStringList& arguments, const QString& startFolder);
+// QCommandLineParser's). Each argument is taken as the exact path, quotes included; only a
+// quoted argument that names nothing while the name inside the quotes exists is taken as
+// that name (a launcher that quoted it twice). "name:12" opens name at line 12 unless a file
+// "name:12" exists. Arguments listed in `undecodable` go to Request::unrepresentable.
+Request parseArguments(const QStringList& arguments, const QString& startFolder,
+                       const QStringList& undecodable = {});
+
+// The arguments of argv (after the program name) whose bytes do not survive the trip into a
+// QString and back, as QCoreApplication::arguments() shows them.
+QStringList undecodableArguments(int argc, const char* const* argv);
 
 // The options shown by --help, for QCommandLineParser in main().
 void describeOptions(QCommandLineParser& parser);

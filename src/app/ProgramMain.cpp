@@ -6,20 +6,42 @@
 #include "app/ProgramSession.h"
 #include "app/frmMyMDI.h"
 #include "editor/Recovery.h"
+#include "platform/CheckedRead.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QSessionManager>
+#include <QTimer>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
-QByteArray readStandardInput() {
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly)) return {};
-    return in.readAll();
+// Standard input becomes one document; an endless source (/dev/zero) is read only so far.
+constexpr qint64 MaxStandardInputBytes = 64 * 1024 * 1024;
+
+QByteArray readStandardInput(QStringList& notes) {
+    const checkedread::Result read = checkedread::readStream(STDIN_FILENO, MaxStandardInputBytes);
+    if (!read.ok)
+        notes << QStringLiteral("Error: standard input\r\n") + read.failure.description;
+    else if (read.truncated)
+        notes << QStringLiteral("Standard input\r\nOnly the first %1 were read.")
+                     .arg(checkedread::sizeText(MaxStandardInputBytes));
+    return read.data;
+}
+
+// Said once the window is up, and on standard error for a start that hands its files over.
+QStringList namesNotOpened(const commandline::Request& request) {
+    QStringList notes;
+    for (const QString& name : request.unrepresentable)
+        notes << QStringLiteral("Error: ") + name +
+                     QStringLiteral("\r\nThis file name is not valid UTF-8 text, so it cannot be "
+                                    "opened here; nothing was opened for it.  Rename the file "
+                                    "(in a file manager, for example) and open it again.");
+    return notes;
 }
 
 } // namespace
@@ -35,10 +57,19 @@ int runProgram(int argc, char** argv, const ProgramHooks& hooks) {
     QCommandLineParser parser;
     commandline::describeOptions(parser);
     parser.process(app); // --help, --version and unknown options end here
+    // QApplication took its own options out of argv; what is left matches the arguments.
     commandline::Request request =
-        commandline::parseArguments(parser.positionalArguments(), QDir::currentPath());
+        commandline::parseArguments(parser.positionalArguments(), QDir::currentPath(),
+                                    commandline::undecodableArguments(argc, argv));
     request.newWindow = parser.isSet(QStringLiteral("new-window"));
-    const QByteArray input = request.readStandardInput ? readStandardInput() : QByteArray();
+    QStringList notes = namesNotOpened(request);
+    const QByteArray input = request.readStandardInput ? readStandardInput(notes) : QByteArray();
+    for (const QString& note : std::as_const(notes))
+        std::fprintf(stderr, "scrivlet: %s\n",
+                     QString(note)
+                         .replace(QStringLiteral("\r\n"), QStringLiteral(": "))
+                         .toLocal8Bit()
+                         .constData());
 
     // A second start hands its files to the running instance and is done.
     const bool hasWork = !request.files.isEmpty() || request.readStandardInput;
@@ -64,6 +95,11 @@ int runProgram(int argc, char** argv, const ProgramHooks& hooks) {
         });
     if (!window.state().anotherInstance) listener.listen();
     window.show();
+    if (!notes.isEmpty())
+        QTimer::singleShot(0, &window, [&window, notes] {
+            for (const QString& note : notes)
+                Dialogs::message(&window, note, Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        });
     if (hooks.windowShown) hooks.windowShown(window);
     return QApplication::exec();
 }

@@ -1,5 +1,7 @@
 #include "collections/TextFileRead.h"
 
+#include "platform/CheckedRead.h"
+
 #include <QFile>
 
 namespace collections {
@@ -29,9 +31,10 @@ void dropCutCharacter(QByteArray& data) {
 
 TextFileRead readTextFile(const QString& path, qint64 maxBytes) {
     TextFileRead r;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        r.error = file.errorString();
+    QFile file;
+    checkedread::Failure why;
+    if (!checkedread::open(file, path, &why)) {
+        r.error = why.description;
         return r;
     }
     r.opened = true;

@@ -1,7 +1,7 @@
 #pragma once
 // Reading the side windows' files (quotes, text blocks, notes) the way the program reads its
 // other list files: through the one text codec, at most a given number of bytes, so a huge or
-// binary file cannot hang a window.
+// binary file cannot hang a window; only regular files are opened, never blocking.
 
 #include "platform/TextCodec.h"
 

@@ -88,7 +88,12 @@ void DiskTree::mnuTreeOpen_Click() {
 }
 
 void DiskTree::mnuRCTreeOpenExt_Click() {
-    if (QTreeWidgetItem* item = selectedNode()) SystemLauncher::launch(keyOf(item));
+    QTreeWidgetItem* item = selectedNode();
+    if (!item) return;
+    // Whether the desktop took it is not examined; a program is not run, and the user hears why.
+    if (SystemLauncher::open(keyOf(item)) == SystemLauncher::OpenResult::RefusedProgram)
+        Dialogs::message(owner(), SystemLauncher::refusedProgramText(keyOf(item)),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
 }
 
 void DiskTree::mnuTreeOpenExt_Click() {
@@ -226,7 +231,7 @@ void DiskTree::mnuTreeClearSelections_Click() {
 void DiskTree::mnuTreeExplore_Click() {
     QTreeWidgetItem* item = selectedNode();
     if (!item) return;
-    SystemLauncher::launch(imageIndex(item) == Leaf ? parentFolderKey(item) : keyOf(item));
+    SystemLauncher::open(imageIndex(item) == Leaf ? parentFolderKey(item) : keyOf(item));
 }
 
 void DiskTree::mnuRCTreeDragDropHelp_Click() {

@@ -1,17 +1,7 @@
 #include "editor/AutoCompleteList.h"
 
+#include "platform/CheckedRead.h"
 #include "platform/TextCodec.h"
-
-#include <QFile>
-#include <cerrno>
-#include <cstring>
-
-namespace {
-QString systemError(int err, const QString& fallback) {
-    const QString text = err ? QString::fromLocal8Bit(std::strerror(err)) : QString();
-    return text.isEmpty() ? fallback : text;
-}
-} // namespace
 
 void AutoCompleteList::setNotLoaded() {
     list = QStringList{QString(QChar(0))};
@@ -46,26 +36,28 @@ QStringList AutoCompleteList::parse(const QString& text, bool* overflow) {
 }
 
 QString AutoCompleteList::load(const QString& path) {
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A pipe or device named here cannot hang or flood the start: only a regular file is read,
+    // and only so far.
+    const checkedread::Result read = checkedread::readFile(path, MaxFileBytes);
+    if (!read.ok) {
         list = QStringList{QStringLiteral("Error: ") + path + QStringLiteral(" : ") +
-                           systemError(errno, file.errorString())};
+                           read.failure.description};
         return QString();
     }
-    errno = 0;
-    const QByteArray bytes = file.readAll();
-    const bool readFailed = file.error() != QFileDevice::NoError;
-    const int readErrno = errno;
     bool overflow = false;
+    QByteArray bytes = read.data;
+    // A line cut by the limit is no entry.
+    if (read.truncated) bytes.truncate(qMax(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r')) + 1);
     list = parse(textcodec::decodeNarrow(bytes), &overflow);
     // No blank padding: a drop-down of empty lines helps nobody.
-    if (readFailed)
-        return path + QStringLiteral("\r\nError: ") + systemError(readErrno, file.errorString());
     if (overflow)
         return path + QStringLiteral("\r\nError: ") +
                QStringLiteral("The file holds more than %1 entries; only the first %1 were "
                               "loaded.")
                    .arg(MaxEntries);
+    if (read.truncated)
+        return path + QStringLiteral("\r\nError: ") +
+               QStringLiteral("Only the first %1 of the file were read.")
+                   .arg(checkedread::sizeText(MaxFileBytes));
     return QString();
 }

@@ -9,6 +9,8 @@
 class AutoCompleteList {
 public:
     static constexpr int MaxEntries = 999;
+    // 999 entries of any sensible length fit many times over; a larger file is read so far.
+    static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
 
     AutoCompleteList() { setNotLoaded(); }
 
@@ -17,9 +19,9 @@ public:
     const QStringList& entries() const { return list; }
 
     // Replaces the list with the file's entries. A file that cannot be opened gives the one
-    // entry "Error: " + path + " : " + why. Returns the message to show for a failure after
-    // the file was opened (too many entries, a read error), else an empty string; the entries
-    // read so far stay.
+    // entry "Error: " + path + " : " + why (also a folder, pipe or device). Returns the message
+    // to show when the file was read only in part (too many entries, larger than
+    // MaxFileBytes), else an empty string; the entries read so far stay.
     QString load(const QString& path);
 
     // The entries of a file's text, and whether the text held more than MaxEntries.

@@ -1,13 +1,14 @@
 #include "editor/Recovery.h"
 
+#include "platform/CheckedRead.h"
 #include "platform/Dialogs.h"
+#include "platform/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QThreadPool>
 #include <QTimer>
@@ -42,9 +43,31 @@ QString bootId() {
                                           : QString();
 }
 
-bool isRunning(qint64 pid, const QString& boot) {
+qint64 processStartTime(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray stat = file.read(4096);
+    // The name in parentheses may hold blanks and parentheses; the fields follow the last ")".
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0) return 0;
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    // Field 3 (the state) comes first here, so field 22 is the 20th.
+    return fields.size() > 19 ? fields[19].toLongLong() : 0;
+}
+
+bool isRunning(qint64 pid, const QString& boot, qint64 started) {
     if (pid <= 0 || boot != bootId()) return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM) return false;
+    // A live process of that pid that started at another time is not the writer.
+    const qint64 now = started > 0 ? processStartTime(pid) : 0;
+    return now == 0 || now == started;
+}
+
+QString notProtectedText(const QString& folder, const QString& reason) {
+    return QStringLiteral("Unsaved changes are not being protected: no recovery copy can be "
+                          "written to %1 (%2).  Save your documents, or make that folder "
+                          "writable and give it room.")
+        .arg(folder, reason);
 }
 
 bool writeEntry(const QString& path, const Entry& entry, QString* error) {
@@ -52,25 +75,27 @@ bool writeEntry(const QString& path, const Entry& entry, QString* error) {
     const QString dir = QFileInfo(path).absolutePath();
     if (!QFileInfo::exists(dir) && QDir().mkpath(dir))
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QSaveFile file(path);
     QByteArray header = Magic;
     header += field("caption", entry.caption);
     header += field("kind", entry.kind);
     header += field("encoding", entry.encoding);
     header += field("pid", QString::number(entry.ownerPid));
     header += field("boot", entry.ownerBoot);
+    header += field("started", QString::number(entry.ownerStart));
     header += field("length", QString::number(entry.content.size()));
     header += '\n';
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(header) == header.size() &&
-                    file.write(entry.content) == entry.content.size() && file.commit();
-    if (!ok && error) *error = file.errorString();
-    if (ok) QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    return ok;
+    const safesave::Result r = safesave::writeFile(path, [&](QIODevice& out) {
+        return out.write(header) == header.size() &&
+               out.write(entry.content) == entry.content.size();
+    });
+    if (!r.ok && error) *error = r.description;
+    if (r.ok) QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return r.ok;
 }
 
 bool readEntry(const QString& path, Entry& entry) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.readLine() != Magic) return false;
+    QFile file;
+    if (!checkedread::open(file, path) || file.readLine() != Magic) return false;
     qint64 length = -1;
     for (;;) {
         const QByteArray line = file.readLine();
@@ -86,6 +111,7 @@ bool readEntry(const QString& path, Entry& entry) {
         if (name == "encoding") entry.encoding = value;
         if (name == "pid") entry.ownerPid = value.toLongLong();
         if (name == "boot") entry.ownerBoot = value;
+        if (name == "started") entry.ownerStart = value.toLongLong();
         if (name == "length") length = value.toLongLong();
     }
     entry.content = file.readAll();
@@ -100,7 +126,8 @@ QList<Entry> leftBehind(const QString& dir) {
                                                   QDir::Time | QDir::Reversed);
     for (const QFileInfo& info : files) {
         Entry entry;
-        if (readEntry(info.filePath(), entry) && !isRunning(entry.ownerPid, entry.ownerBoot))
+        if (readEntry(info.filePath(), entry) &&
+            !isRunning(entry.ownerPid, entry.ownerBoot, entry.ownerStart))
             entries << entry;
     }
     return entries;
@@ -139,10 +166,21 @@ int offerRestore(QWidget* owner, const QList<Entry>& entries,
 }
 
 Recorder::Recorder(const QString& folder, QObject* parent)
-    : QObject(parent), dir(folder), idle(new QTimer(this)), pool(new QThreadPool(this)) {
+    : QObject(parent), dir(folder), idle(new QTimer(this)), longest(new QTimer(this)),
+      writer(std::make_shared<std::function<bool(const QString&, const Entry&, QString*)>>(
+          writeEntry)),
+      pool(new QThreadPool(this)) {
     pool->setMaxThreadCount(1);
     idle->setSingleShot(true);
+    longest->setSingleShot(true);
     connect(idle, &QTimer::timeout, this, &Recorder::recordChanged);
+    connect(longest, &QTimer::timeout, this, &Recorder::recordChanged);
+}
+
+void Recorder::setWriter(std::function<bool(const QString&, const Entry&, QString*)> write) {
+    pool->waitForDone(); // a write under way keeps the writer it started with
+    writer = std::make_shared<std::function<bool(const QString&, const Entry&, QString*)>>(
+        std::move(write));
 }
 
 Recorder::~Recorder() {
@@ -167,6 +205,8 @@ void Recorder::edited(QObject* document) {
     if (it == documents.end()) return;
     it->dirty = true;
     idle->start(idleMs);
+    // Typing that never pauses is written too, this often.
+    if (!longest->isActive()) longest->start(longestMs);
 }
 
 namespace {
@@ -220,6 +260,8 @@ void Recorder::discard(QObject* document) {
 }
 
 void Recorder::recordChanged() {
+    idle->stop();
+    longest->stop();
     for (auto it = documents.begin(); it != documents.end(); ++it) {
         Document& doc = *it;
         if (!doc.source.isModified()) {
@@ -266,29 +308,42 @@ void Recorder::start(QObject* document, Document& doc, bool quick) {
     doc.source.snapshot(entry.content);
     entry.ownerPid = QCoreApplication::applicationPid();
     entry.ownerBoot = bootId();
+    static const qint64 ownStart = processStartTime(entry.ownerPid);
+    entry.ownerStart = ownStart;
     doc.dirty = false;
     doc.writing = true;
     const QString file = doc.file;
     const int generation = doc.generation;
     QPointer<Recorder> self(this);
-    pool->start([self, document, file, generation, entry = std::move(entry)]() mutable {
-        writeEntry(file, entry);
-        entry.content = QByteArray(); // the memory goes back here, off the UI thread
-        if (self)
-            QMetaObject::invokeMethod(
-                self,
-                [self, document, file, generation] {
-                    if (self) self->finished(document, file, generation);
-                },
-                Qt::QueuedConnection);
-    });
+    pool->start(
+        [self, document, file, generation, write = writer, entry = std::move(entry)]() mutable {
+            QString error;
+            const bool ok = (*write)(file, entry, &error);
+            entry.content = QByteArray(); // the memory goes back here, off the UI thread
+            if (self)
+                QMetaObject::invokeMethod(
+                    self,
+                    [self, document, file, generation, ok, error] {
+                        if (self) self->finished(document, file, generation, ok, error);
+                    },
+                    Qt::QueuedConnection);
+        });
 }
 
-void Recorder::finished(QObject* document, QString file, int generation) {
+void Recorder::finished(QObject* document, QString file, int generation, bool ok, QString error) {
+    // Said once for a run of failures, whichever document met it first.
+    if (!ok && failure.isEmpty()) {
+        failure = notProtectedText(dir, error);
+        emit protectionLost(failure);
+    } else if (ok && !failure.isEmpty()) {
+        failure.clear();
+        emit protectionRestored();
+    }
     const auto it = documents.find(document);
     if (it == documents.end()) return;
     Document& doc = *it;
     doc.writing = false;
+    if (!ok) doc.dirty = true; // tried again at the next round
     // Saved or closed while it was written: the copy is not wanted.
     if (generation != doc.generation) QFile::remove(file);
     emit written(document);

@@ -167,7 +167,9 @@ void mnuHTMLTagRef_Click(QWidget* owner) {
     refreshIfOutdated(programFolder());
     const QString page = HelpFiles::tagReferencePath(programFolder());
     // A missing page counts as a failed launch: the browser would only show an error.
-    if (!QFileInfo(page).isReadable() || !SystemLauncher::launch(page)) showNotice(owner);
+    if (!QFileInfo(page).isReadable() ||
+        SystemLauncher::open(page) != SystemLauncher::OpenResult::Opened)
+        showNotice(owner);
 }
 
 void mnuAbout_Click(QWidget*) {

@@ -40,7 +40,7 @@ void HelpBrowser::followLink(const QUrl& link) {
         return;
     }
     // The desktop opens what the help cannot show; a failure leaves the page as it is.
-    SystemLauncher::launch(url.toString());
+    SystemLauncher::open(url.toString());
     emit externalLinkLaunched(url);
 }
 

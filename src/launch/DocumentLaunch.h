@@ -1,6 +1,7 @@
 #pragma once
 // Handing a document or a read-only shortcut to its associated application, with the
-// "Open with" dialog when the desktop has none.
+// "Open with" dialog when the desktop has none. Neither ever runs the file: a program or
+// script is refused with a message (SystemLauncher::open).
 
 #include <QString>
 

@@ -97,6 +97,20 @@ QString proposedApplication(const QString& path) {
     return candidates.constFirst();
 }
 
+QString fallbackHint(const QString& desktop) {
+    QStringList editors = proposalCandidates(QStringLiteral("text.txt"), desktop).mid(0, 4);
+    const QString last = editors.takeLast();
+    return QStringLiteral(
+               "An error occurred when attempting to open the application associated with this "
+               "file extension.  Check your availiable memory, and make sure there is an "
+               "application associated with this type of file.  Create an association in the "
+               "file manager: right-click a file of this type, choose 'Open With', pick an "
+               "application and make it the default for the type.  Hint: *.rtf files can "
+               "usually be opened in LibreOffice Writer (lowriter) or AbiWord (abiword), and "
+               "most other text files in the desktop's text editor (%1 or %2).")
+        .arg(editors.join(QStringLiteral(", ")), last);
+}
+
 void runFallback(QWidget* owner, const QString& documentPath) {
     Q_UNUSED(owner); // the dialog is application-modal; launches need no owner here
     frmNoExtApp& dialog = frmNoExtApp::instance();

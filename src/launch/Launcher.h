@@ -37,6 +37,10 @@ QStringList proposalCandidates(const QString& path, const QString& desktop);
 // The first installed candidate for this desktop, else the first candidate.
 QString proposedApplication(const QString& path);
 
+// The explanation frmNoExtApp shows: how to give a type its application in the file manager,
+// and which programs here open RTF and text (the desktop's own editor first).
+QString fallbackHint(const QString& desktop);
+
 // Shows frmNoExtApp until the user cancels, starting the chosen application with the
 // document each time it is confirmed.
 void runFallback(QWidget* owner, const QString& documentPath);

@@ -29,14 +29,7 @@ frmNoExtApp::frmNoExtApp(QWidget* parent) : QDialog(parent) {
     setModal(true);
     // No icon of its own: the dialog shows the application's icon, which the main window sets.
 
-    Label1 = new QLabel(
-        QStringLiteral("An error occurred when attempting to open the application associated "
-                       "with this file extension.  Check your availiable memory, and make sure "
-                       "there is an application associated with this type of file.  Create an "
-                       "association in My Computer by clicking 'View', and then 'Folder "
-                       "options'.  Hint: *.rtf files can usually be opened in Wordpad.exe or "
-                       "Wordview.exe, and most other text files in Notepad.exe."),
-        this);
+    Label1 = new QLabel(Launcher::fallbackHint(qEnvironmentVariable("XDG_CURRENT_DESKTOP")), this);
     Label1->setWordWrap(true);
     Label2 = new QLabel(QStringLiteral("Open with:"), this);
     Text2 = new QLineEdit(Launcher::proposedApplication(QString()), this);

@@ -1,6 +1,7 @@
 #include "platform/FileChangedBar.h"
 
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,8 +48,22 @@ void FileChangedBar::showChanged() {
 }
 
 void FileChangedBar::showDeleted() {
-    label->setText(
-        QStringLiteral("The file has been deleted on disk. Saving the document writes it again."));
+    showDeleted(QString());
+}
+
+void FileChangedBar::showDeleted(const QString& path) {
+    const QFileInfo there(path);
+    if (!path.isEmpty() && there.isDir())
+        label->setText(QStringLiteral("The file has been deleted on disk, and a folder now stands "
+                                      "at its path. Use Save As to keep the document under "
+                                      "another name."));
+    else if (!path.isEmpty() && there.exists() && !there.isFile())
+        label->setText(QStringLiteral("The file has been deleted on disk, and something that is "
+                                      "not a file now stands at its path. Use Save As to keep "
+                                      "the document under another name."));
+    else
+        label->setText(QStringLiteral(
+            "The file has been deleted on disk. Saving the document writes it again."));
     reloadButton->hide();
     keepButton->setText(QStringLiteral("OK"));
     differencesButton->hide();

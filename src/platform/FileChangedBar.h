@@ -16,6 +16,9 @@ public:
 
     void showChanged(); // "The file has been changed on disk." Reload, Keep mine, Show differences
     void showDeleted(); // the file is gone; saving writes it again
+    // The same, but says so when a folder or another non-file now stands at the path, where
+    // saving cannot write the file again.
+    void showDeleted(const QString& path);
 
     QLabel* label = nullptr;
     QPushButton* reloadButton = nullptr;

@@ -1,8 +1,11 @@
 #include "platform/RichTextBox.h"
 
 #include "platform/BinaryFileNotice.h"
+#include "platform/CheckedRead.h"
 #include "platform/Dialogs.h"
 #include "platform/LongLinesNotice.h"
+#include "platform/NoticeBar.h"
+#include "platform/SafeSave.h"
 #include "platform/TextCodec.h"
 #include "platform/richtext/OpenLimits.h"
 #include "platform/richtext/PlainBackend.h"
@@ -12,15 +15,12 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace richtext {
 
@@ -156,6 +156,7 @@ void RichTextBox::rebuild(Kind kind) {
     }
     undoGroupDepth = 0; // a new editor has no open group
     showBinaryNotice(false);
+    showNotRtfNotice(false);
     delete longLinesNotice;
     longLinesNotice = nullptr;
     if (kind == Kind::Plain)
@@ -396,22 +397,41 @@ void RichTextBox::setDocumentFont(const QString& name, double points) {
 
 // --- Files ---------------------------------------------------------------------------------
 
+// RTF begins with "{\rtf", perhaps after a byte order mark or blank lines. An empty file is
+// an empty rich document.
+static bool holdsRtf(QFile& file) {
+    QByteArray head = file.peek(64);
+    if (head.startsWith("\xEF\xBB\xBF")) head.remove(0, 3);
+    head = head.trimmed();
+    return head.isEmpty() || head.startsWith("{\\rtf");
+}
+
 FileResult RichTextBox::loadFile(const QString& path, Kind kind) {
     // A file that cannot be read still leaves an (empty) document of the kind asked for.
     setKind(kind);
-    const QFileInfo info(path);
-    if (!info.exists()) return failure(ENOENT, QString(), false);
-    if (info.isDir()) return failure(EISDIR, QString(), false);
-    // Devices, pipes and sockets could block a read for ever.
-    if (!info.isFile()) return failure(EACCES, QString(), false);
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) return failure(errno, file.errorString(), false);
+    QFile file;
+    checkedread::Failure why;
+    if (!checkedread::open(file, path, &why)) {
+        // A pipe, device or socket would block a read or never end: it is no document.
+        if (why.notRegular) return FileResult::failed(FileResult::AccessError, why.description);
+        return failure(why.error, why.description, false);
+    }
+    if (path != notRtfPath) notRtfPath.clear();
+    if (kind == Kind::Rich && !holdsRtf(file)) {
+        // Named as RTF but holding something else: shown, and saved, as the bytes it is.
+        setKind(Kind::Plain);
+        notRtfPath = path;
+    } else if (kind == Kind::Rich) {
+        notRtfPath.clear();
+    }
     // Nothing is read of a file that could not be held: the size and the free memory decide.
-    const QString refusal = refusalToOpen(file.size(), shapeOf(file, kind), availableMemory());
+    const QString refusal =
+        refusalToOpen(file.size(), shapeOf(file, backend->kind()), availableMemory());
     if (!refusal.isEmpty()) return FileResult::failed(TooLargeError, refusal);
-    if (kind == Kind::Plain) {
-        const FileResult result = backend->loadPlain(file, path);
+    showNotRtfNotice(!notRtfPath.isEmpty());
+    if (backend->kind() == Kind::Plain) {
+        FileResult result = backend->loadPlain(file, path);
+        result.keptPlain = !notRtfPath.isEmpty();
         showBinaryNotice(backend->isBinary());
         showLongLinesNotice();
         return result;
@@ -426,7 +446,17 @@ FileResult RichTextBox::loadFile(const QString& path, Kind kind) {
 
 FileResult RichTextBox::saveFile(const QString& path, Kind kind) {
     const QFileInfo info(path);
-    if (info.isDir()) return failure(EISDIR, QString(), true);
+    if (info.isDir()) {
+        // The caller adds that the item is a directory; this says what to do about it.
+        FileResult r = failure(EISDIR, QString(), true);
+        r.description = QStringLiteral("A folder stands at this path; save the document under "
+                                       "another name.");
+        return r;
+    }
+    // A file named as RTF that held none is written back as what it is, not as new RTF.
+    const bool keptPlain = kind == Kind::Rich && backend->kind() == Kind::Plain &&
+                           !notRtfPath.isEmpty() && path == notRtfPath;
+    if (keptPlain) kind = Kind::Plain;
     // A read-only file is not replaced (the caller asks first and clears the attribute).
     if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
         return failure(EACCES, QString(), true);
@@ -436,38 +466,21 @@ FileResult RichTextBox::saveFile(const QString& path, Kind kind) {
         back.needsUtf8 = true;
         return back;
     }
-    struct stat before {};
-    const bool existed = ::stat(QFile::encodeName(path).constData(), &before) == 0;
-    QSaveFile out(path);
-    errno = 0;
-    if (!out.open(QIODevice::WriteOnly)) return failure(errno, out.errorString(), true);
-    // The new file replaces the old one: it takes the old one's owner and group first.
-    QString ownerLost;
-    struct stat now {};
-    if (existed && out.handle() >= 0 && ::fstat(out.handle(), &now) == 0 &&
-        (now.st_uid != before.st_uid || now.st_gid != before.st_gid) &&
-        ::fchown(out.handle(), before.st_uid, before.st_gid) != 0)
-        ownerLost = QString::fromLocal8Bit(std::strerror(errno));
-    bool written = false;
-    if (kind == Kind::Plain) {
-        written = backend->writePlain(out);
-    } else {
+    const safesave::Result saved = safesave::writeFile(path, [&](QIODevice& out) {
+        if (kind == Kind::Plain) return backend->writePlain(out);
         const QByteArray data = backend->textRTF();
-        written = out.write(data) == data.size();
+        return out.write(data) == data.size();
+    });
+    if (!saved.ok) {
+        FileResult r = failure(saved.error, saved.description, true);
+        r.description = saved.description; // may name the folder that could not be written
+        return r;
     }
-    if (!written) {
-        const int err = errno;
-        const QString why = out.errorString();
-        out.cancelWriting();
-        out.commit();
-        return failure(err, why, true);
-    }
-    errno = 0;
-    if (!out.commit()) return failure(errno, out.errorString(), true);
     backend->markSaved();
-    FileResult saved;
-    saved.ownerLost = ownerLost;
-    return saved;
+    FileResult done;
+    done.ownerLost = saved.ownerLost;
+    done.keptPlain = keptPlain;
+    return done;
 }
 
 bool RichTextBox::encodingHoldsText() const {
@@ -503,6 +516,23 @@ void RichTextBox::showBinaryNotice(bool show) {
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, notice);
     binaryNotice = notice;
     notice->show();
+}
+
+void RichTextBox::showNotRtfNotice(bool show) {
+    if (!show) {
+        delete notRtfNotice;
+        notRtfNotice = nullptr;
+        return;
+    }
+    if (notRtfNotice) return;
+    auto* bar = new QFrame(this);
+    setUpNoticeBar(bar, QStringLiteral("notRtfNotice"),
+                   new QLabel(QStringLiteral("not RTF: this file does not begin with {\\rtf, so it "
+                                             "opened as plain text and is saved as plain text"),
+                              bar));
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, bar);
+    notRtfNotice = bar;
+    bar->show();
 }
 
 void RichTextBox::showLongLinesNotice() {

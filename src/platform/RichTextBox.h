@@ -55,6 +55,8 @@ struct FileResult {
     bool needsUtf8 = false;
     // Saved, but the file could not keep its owner and group: the system's description.
     QString ownerLost;
+    // The file was asked for as RTF but holds none: it was read (or written) as plain text.
+    bool keptPlain = false;
 
     static FileResult failed(int code, const QString& description) {
         FileResult r;
@@ -156,6 +158,8 @@ public:
     // that the file's encoding cannot hold, saving writes nothing and reports needsUtf8 until
     // saveNextAsUtf8() is called. Saving keeps the file's owner and group, and reports when
     // it cannot (ownerLost). The control never asks the user anything.
+    // Only regular files are read. A file asked for as RTF that does not begin like RTF opens
+    // as plain text under a notice, and saving it under its name writes plain text again.
     FileResult loadFile(const QString& path, Kind kind);
     FileResult saveFile(const QString& path, Kind kind);
     // The name of the encoding a plain document's file keeps while it can hold the text.
@@ -242,9 +246,12 @@ protected:
 private:
     void rebuild(Kind kind);
     void showBinaryNotice(bool show);
+    void showNotRtfNotice(bool show);
     void showLongLinesNotice();
     std::unique_ptr<Backend> backend;
     QWidget* binaryNotice = nullptr;
+    QWidget* notRtfNotice = nullptr;
+    QString notRtfPath; // loaded as RTF by name, but it held none
     ::LongLinesNotice* longLinesNotice = nullptr;
     std::function<bool(QChar)> keyFilter;
     // Appearance outlives a change of kind (it is set before a file is loaded).

@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/CheckedRead.h"
 #include "platform/Dialogs.h"
 
 #include <QDir>
@@ -149,9 +150,11 @@ void SettingsStore::reload() {
 }
 
 void SettingsStore::load() {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray data = file.readAll();
+    // Only a regular file, and only so far: a pipe here must not hang every start.
+    constexpr qint64 MaxFileBytes = 16 * 1024 * 1024; // many times what the settings take
+    const checkedread::Result read = checkedread::readFile(path, MaxFileBytes);
+    if (!read.ok) return;
+    const QByteArray& data = read.data;
     QString text = QString::fromUtf8(data);
     QString current; // the top part has the empty section name
     const QStringList lines = text.split('\n');

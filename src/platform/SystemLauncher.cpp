@@ -1,5 +1,7 @@
 #include "platform/SystemLauncher.h"
 
+#include "platform/CheckedRead.h"
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <iterator>
 
 namespace SystemLauncher {
 
@@ -36,8 +39,44 @@ QString findOnPath(const QString& name) {
     return found;
 }
 
+// Types whose handlers run the file whatever its permissions say.
+const char* const RunByType[] = {"application/x-desktop",     "application/x-ms-dos-executable",
+                                 "application/x-msdownload",  "application/x-msi",
+                                 "application/x-ms-shortcut", "application/x-java-archive",
+                                 "application/vnd.appimage",  "application/x-iso9660-appimage"};
+// Types of programs and scripts, run when the file may be executed.
+const char* const ProgramTypes[] = {"application/x-executable",
+                                    "application/x-sharedlib",
+                                    "application/x-pie-executable",
+                                    "application/x-shellscript",
+                                    "application/x-perl",
+                                    "text/x-python",
+                                    "text/x-python3",
+                                    "application/x-ruby",
+                                    "application/x-php",
+                                    "text/x-tcl",
+                                    "application/x-csh",
+                                    "application/javascript"};
+
+bool inheritsAny(const QMimeType& type, const char* const* names, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (type.inherits(QLatin1String(names[i]))) return true;
+    return false;
+}
+
+// The local file a target names: a path, or a file URL.
+QString localFileOf(const QString& target) {
+    if (!hasUrlScheme(target)) return target;
+    const QUrl url(target, QUrl::TolerantMode);
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
 class InteractiveProvider : public Provider {
 public:
+    bool open(const QString& target) override {
+        const Plan p = planOpen(target);
+        return p.kind == Plan::OpenUrl && QDesktopServices::openUrl(p.url);
+    }
     bool launch(const QString& target, const QString& parameters, const QString&) override {
         const Plan p = plan(target, parameters);
         switch (p.kind) {
@@ -46,6 +85,7 @@ public:
         case Plan::StartProgram:
             return QProcess::startDetached(p.program, p.arguments);
         case Plan::Nothing:
+        case Plan::Refused:
             break;
         }
         return false;
@@ -72,6 +112,67 @@ bool launch(const QString& target, const QString& parameters, const QString& ver
     return provider().launch(target, parameters, verb);
 }
 
+OpenResult open(const QString& target) {
+    if (planOpen(target).kind == Plan::Refused) return OpenResult::RefusedProgram;
+    return provider().open(target) ? OpenResult::Opened : OpenResult::Failed;
+}
+
+QString refusedProgramText(const QString& path) {
+    return QStringLiteral("File: ") + path + QStringLiteral("\r\n") +
+           QStringLiteral("is a program or script, and programs are not run from here.  It can "
+                          "be opened here as a document, to read or change its text.");
+}
+
+bool isRunnable(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile()) return false;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    if (inheritsAny(type, RunByType, std::size(RunByType))) return true;
+    if (!info.isExecutable()) return false;
+    // What the kernel itself would run, whatever the name says.
+    QFile file;
+    QByteArray head;
+    if (checkedread::open(file, path)) head = file.read(4);
+    if (head.startsWith("#!") || head.startsWith("\x7f"
+                                                 "ELF"))
+        return true;
+    return inheritsAny(type, ProgramTypes, std::size(ProgramTypes));
+}
+
+Plan planOpen(const QString& target) {
+    Plan p;
+    if (target.trimmed().isEmpty()) return p;
+    const QString local = localFileOf(target);
+    if (!local.isEmpty()) {
+        const QFileInfo info(local);
+        if (!info.exists()) return p;
+        if (isRunnable(local)) {
+            p.kind = Plan::Refused;
+            return p;
+        }
+        const QString link = info.isFile() ? internetShortcutUrl(local) : QString();
+        if (!link.isEmpty()) {
+            // The link of a shortcut is looked at as if it had been opened itself.
+            if (!localFileOf(link).isEmpty() && isRunnable(localFileOf(link))) {
+                p.kind = Plan::Refused;
+                return p;
+            }
+            p.kind = Plan::OpenUrl;
+            p.url = QUrl(link, QUrl::TolerantMode);
+            return p;
+        }
+        p.kind = Plan::OpenUrl;
+        p.url = QUrl::fromLocalFile(info.absoluteFilePath());
+        return p;
+    }
+    const QUrl url(target, QUrl::TolerantMode);
+    if (url.isValid()) {
+        p.kind = Plan::OpenUrl;
+        p.url = url;
+    }
+    return p;
+}
+
 bool hasUrlScheme(const QString& target) {
     // Two letters at least, so that a drive letter "C:" is no scheme.
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]+:"));
@@ -82,8 +183,8 @@ QString internetShortcutUrl(const QString& path) {
     const QString lower = path.toLower();
     if (!lower.endsWith(QLatin1String(".url")) && !lower.endsWith(QLatin1String(".lnk")))
         return QString();
-    QFile file(path);
-    if (file.size() > 65536 || !file.open(QIODevice::ReadOnly)) return QString();
+    QFile file;
+    if (!checkedread::open(file, path) || file.size() > 65536) return QString();
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     bool inSection = false;
     for (QString line : lines) {

@@ -1,10 +1,12 @@
 #include "project/ProjectFile.h"
 
+#include "platform/CheckedRead.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 
 namespace ProjectFile {
 
@@ -22,10 +24,11 @@ QStringList decode(const QByteArray& data, int* dropped) {
 
 ReadResult read(const QString& path) {
     ReadResult r;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        r.missing = !QFileInfo::exists(path);
-        r.error = file.errorString();
+    QFile file;
+    checkedread::Failure why;
+    if (!checkedread::open(file, path, &why)) {
+        r.missing = why.error == ENOENT;
+        r.error = why.description;
         return r;
     }
     const qint64 size = file.size();
@@ -50,7 +53,9 @@ ReadResult read(const QString& path) {
             }
         };
         count(data.mid(end));
-        while (!file.atEnd()) {
+        // Counted only so far: a huge sparse file is not read to its end.
+        qint64 budget = 16 * MaxFileBytes;
+        while (!file.atEnd() && (budget -= 1 << 20) > 0) {
             const QByteArray more = file.read(1 << 20);
             if (more.isEmpty()) break;
             count(more);

@@ -1,5 +1,6 @@
 #include "project/ProjectList.h"
 
+#include "platform/CheckedRead.h"
 #include "platform/Dialogs.h"
 #include "platform/EventYield.h"
 #include "project/BusyCursor.h"
@@ -317,11 +318,13 @@ void ProjectList::mnuOpenFromList_Click() {
             } else if (info.isDir()) {
                 host.changeToFolder(entry);
             } else {
-                QFile file(entry);
-                if (!file.open(QIODevice::ReadOnly)) {
+                // Only a regular file that can be read opens; a pipe never blocks the list.
+                QFile file;
+                checkedread::Failure why;
+                if (!checkedread::open(file, entry, &why)) {
                     busy.release();
                     Dialogs::fileError(host.window(), QStringLiteral("Error: "), entry,
-                                       file.errorString());
+                                       why.description);
                     host.lookupDocumentType(entry, extension, filterIndex);
                     failed = entry;
                     break;

@@ -21,7 +21,16 @@ void RecordingLauncher::clear() {
 
 bool RecordingLauncher::launch(const QString& target, const QString& parameters,
                                const QString& verb) {
-    calls.push_back({target, parameters, verb});
+    calls.push_back({target, parameters, verb, false});
+    return nextAnswer();
+}
+
+bool RecordingLauncher::open(const QString& target) {
+    calls.push_back({target, QString(), QString(), true});
+    return nextAnswer();
+}
+
+bool RecordingLauncher::nextAnswer() {
     if (script.empty()) return defaultAnswer;
     const bool started = script.front();
     script.pop_front();

@@ -1,5 +1,6 @@
 #pragma once
-// A launcher for tests: records every launch and answers from a script; nothing is started.
+// A launcher for tests: records every launch and open and answers from a script; nothing is
+// started.
 
 #include "platform/SystemLauncher.h"
 
@@ -12,6 +13,7 @@ public:
         QString target;
         QString parameters;
         QString verb;
+        bool document = false; // asked through open(): shown by its type, never run
     };
 
     RecordingLauncher();           // installs itself
@@ -26,7 +28,9 @@ public:
     void clear();
 
     bool launch(const QString& target, const QString& parameters, const QString& verb) override;
+    bool open(const QString& target) override;
 
 private:
+    bool nextAnswer();
     std::deque<bool> script;
 };

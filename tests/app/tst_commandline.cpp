@@ -18,8 +18,10 @@ class TestCommandLine : public WindowTestCase {
     QString at(const QString& name) const { return dir.filePath(name); }
 
     // The program as a user starts it, with a home of its own.
-    QProcess* startProgram(const QStringList& args, const QString& home, const QString& log) {
+    QProcess* startProgram(const QStringList& args, const QString& home, const QString& log,
+                           const QString& asks = QString(), const QString& input = QString()) {
         auto* p = new QProcess(this);
+        if (!input.isEmpty()) p->setStandardInputFile(input);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* v :
              {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
@@ -27,14 +29,23 @@ class TestCommandLine : public WindowTestCase {
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("SCRIVLET_OPENED_LOG", log);
         env.remove("SCRIVLET_EXIT_WHEN_IDLE");
+        if (!asks.isEmpty()) {
+            env.insert("SCRIVLET_TEST_ASKS", asks);
+            env.insert("SCRIVLET_TEST_ANSWERS", ""); // OK boxes only: none need an answer
+        }
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(dir.path());
-        p->start(QCoreApplication::applicationDirPath() + "/../scrivlet-hooked", args);
+        const QString program = QCoreApplication::applicationDirPath() + "/../scrivlet-hooked";
+        // Names that are not valid UTF-8 cannot pass through a QString: a shell makes them.
+        if (args.value(0) == "--shell")
+            p->start("/bin/sh", QStringList{"-c", args.value(1), program} + args.mid(2));
+        else
+            p->start(program, args);
         return p;
     }
     static QStringList waitForLines(const QString& log, int count) {
         QStringList lines;
-        for (int i = 0; i < 200 && lines.size() < count; ++i) {
+        for (int i = 0; i < 1200 && lines.size() < count; ++i) { // up to a minute (sanitizers)
             QTest::qWait(50);
             QFile f(log);
             if (f.open(QIODevice::ReadOnly))
@@ -60,30 +71,88 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QList<FileRequest>>("files");
         QTest::addColumn<bool>("input");
+        QTest::addColumn<QStringList>("undecodable");
         const QString a = at("a.html"), b = at("b.css");
-        QTest::newRow("none") << QStringList{} << QList<FileRequest>{} << false;
+        QTest::newRow("none") << QStringList{} << QList<FileRequest>{} << false << QStringList();
         QTest::newRow("two in order, relative")
-            << QStringList{"b.css", a} << QList<FileRequest>{{b, 0}, {a, 0}} << false;
+            << QStringList{"b.css", a} << QList<FileRequest>{{b, 0}, {a, 0}} << false
+            << QStringList();
         QTest::newRow("a path split at blanks")
             << QStringList{at("my"), "page.htm"} << QList<FileRequest>{{at("my page.htm"), 0}}
-            << false;
-        QTest::newRow("quotes removed")
-            << QStringList{'"' + a + '"'} << QList<FileRequest>{{a, 0}} << false;
+            << false << QStringList();
+        QTest::newRow("quotes around an existing name")
+            << QStringList{'"' + a + '"'} << QList<FileRequest>{{a, 0}} << false << QStringList();
+        QTest::newRow("a quote in a name")
+            << QStringList{"dq\"quote.txt"} << QList<FileRequest>{{at("dq\"quote.txt"), 0}} << false
+            << QStringList();
+        QTest::newRow("quotes of a new name stay")
+            << QStringList{"\"new.txt\""} << QList<FileRequest>{{at("\"new.txt\""), 0}} << false
+            << QStringList();
+        QTest::newRow("a name that is not UTF-8")
+            << QStringList{QString("caf") + QChar(0xfffd) + ".txt", "a.html"}
+            << QList<FileRequest>{{a, 0}} << false
+            << QStringList{QString("caf") + QChar(0xfffd) + ".txt"};
         QTest::newRow("+N before a file")
-            << QStringList{"+3", "a.html", "b.css"} << QList<FileRequest>{{a, 3}, {b, 0}} << false;
-        QTest::newRow("FILE:N") << QStringList{"a.html:2"} << QList<FileRequest>{{a, 2}} << false;
+            << QStringList{"+3", "a.html", "b.css"} << QList<FileRequest>{{a, 3}, {b, 0}} << false
+            << QStringList();
+        QTest::newRow("FILE:N") << QStringList{"a.html:2"} << QList<FileRequest>{{a, 2}} << false
+                                << QStringList();
         QTest::newRow("a file named like FILE:N")
-            << QStringList{"odd:7"} << QList<FileRequest>{{at("odd:7"), 0}} << false;
+            << QStringList{"odd:7"} << QList<FileRequest>{{at("odd:7"), 0}} << false
+            << QStringList();
         QTest::newRow("standard input")
-            << QStringList{"-", "a.html"} << QList<FileRequest>{{a, 0}} << true;
+            << QStringList{"-", "a.html"} << QList<FileRequest>{{a, 0}} << true << QStringList();
     }
     void arguments() {
         QFETCH(QStringList, args);
         QFETCH(QList<FileRequest>, files);
         QFETCH(bool, input);
-        const commandline::Request r = commandline::parseArguments(args, dir.path());
+        QFETCH(QStringList, undecodable);
+        const commandline::Request r = commandline::parseArguments(args, dir.path(), undecodable);
         QCOMPARE(r.files, files);
         QCOMPARE(r.readStandardInput, input);
+        QCOMPARE(r.unrepresentable, undecodable);
+    }
+
+    // Names as the user typed them: a quote belongs to the name; a name Qt cannot hold is
+    // reported and nothing opens in its place.
+    void oddNamesFromTheShell() {
+        const QString home = dir.filePath("odd-home"), log = dir.filePath("odd-opened.log"),
+                      asks = dir.filePath("odd-asks.log");
+        makeHome(home);
+        QProcess* p = startProgram(
+            {"--shell", "exec \"$0\" \"$1\" \"$(printf 'caf\\351.txt')\"", "dq\"quote.txt"}, home,
+            log, asks);
+        auto stop = qScopeGuard([p] {
+            p->kill();
+            p->waitForFinished();
+        });
+        const QStringList said = waitForLines(asks, 1);
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].startsWith("Error: caf\uFFFD.txt|This file name is not valid UTF-8"),
+                 qPrintable(said[0]));
+        const QStringList docs = waitForLines(log, 1);
+        QCOMPARE(docs.size(), 1);
+        QCOMPARE(docs[0].section('\t', 0, 0), at("dq\"quote.txt"));
+        QVERIFY(!QFileInfo::exists(at("dqquote.txt")));
+        QCOMPARE(QDir(dir.path()).entryList({"caf*"}), QStringList());
+    }
+
+    // An endless standard input is read only so far, and the user is told.
+    void endlessStandardInput() {
+        const QString home = dir.filePath("zero-home"), log = dir.filePath("zero-opened.log"),
+                      asks = dir.filePath("zero-asks.log");
+        makeHome(home);
+        QProcess* p = startProgram({"-"}, home, log, asks, "/dev/zero");
+        auto stop = qScopeGuard([p] {
+            p->kill();
+            p->waitForFinished();
+        });
+        QCOMPARE(waitForLines(asks, 1),
+                 QStringList{"Standard input|Only the first 64 MB were read."});
+        const QStringList docs = waitForLines(log, 1);
+        QCOMPARE(docs.size(), 1);
+        QVERIFY(docs[0].startsWith("Untitled:"));
     }
 
     // Two files open in order, the first at its line; standard input becomes a document.

@@ -25,8 +25,10 @@ class TestCrashRecovery : public WindowTestCase {
     QTemporaryDir home;
     QString file, asksLog, recoveryDir;
 
+    // idleMs "" leaves the program's own pause before a copy.
     std::unique_ptr<QProcess> start(const QStringList& args, const QString& answers,
-                                    const QString& typed = QString()) {
+                                    const QString& typed = QString(),
+                                    const QString& idleMs = "100") {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* v :
@@ -34,7 +36,8 @@ class TestCrashRecovery : public WindowTestCase {
             env.insert(v, home.filePath(v));
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("SCRIVLET_TESTING", "1");
-        env.insert("SCRIVLET_TEST_RECOVERY_IDLE_MS", "100");
+        if (!idleMs.isEmpty()) env.insert("SCRIVLET_TEST_RECOVERY_IDLE_MS", idleMs);
+        env.insert("SCRIVLET_OPENED_LOG", home.filePath("opened.log"));
         env.insert("SCRIVLET_TEST_ASKS", asksLog);
         env.insert("SCRIVLET_TEST_ANSWERS", answers);
         if (!typed.isEmpty()) env.insert("SCRIVLET_TEST_TYPE", typed);
@@ -94,19 +97,20 @@ private slots:
         const qint64 gone = 999999999;
         QVERIFY(recovery::writeEntry(
             folder + "/1.recovery",
-            {named, "plain", "UTF-8", "new\nline\n", gone, recovery::bootId(), {}}));
+            {named, "plain", "UTF-8", "new\nline\n", gone, recovery::bootId(), 0, {}}));
         QVERIFY(recovery::writeEntry(folder + "/2.recovery", {"Untitled:7",
                                                               "rich",
                                                               "",
                                                               "{\\rtf1 {\\b bold} text\\par}",
                                                               gone,
                                                               recovery::bootId(),
+                                                              0,
                                                               {}}));
         const QString notes = env.work() + "/notes-pad.txt";
         TestEnv::writeFile(notes, "saved notes\n");
         QVERIFY(recovery::writeEntry(
             folder + "/3.recovery",
-            {"Notes: " + notes, "notes", "", "unsaved notes\n", gone, recovery::bootId(), {}}));
+            {"Notes: " + notes, "notes", "", "unsaved notes\n", gone, recovery::bootId(), 0, {}}));
         ScriptedDialogs& dialogs = ask;
         dialogs.answerMessage(Dialogs::Yes);
         auto main = env.start();
@@ -134,6 +138,22 @@ private slots:
         QCOMPARE(dialogs.asks.size(), 1);
         QCOMPARE(recovery::leftBehind(folder).size(), 0);           // this process still runs
         QCOMPARE(QDir(folder).entryList({"*.recovery"}).size(), 2); // the rich one, the notes
+    }
+
+    // With the program's own timing: a short pause after typing is enough for the copy, so a
+    // kill -9 soon after loses nothing.
+    void copyAfterAShortPause() {
+        QFile::remove(home.filePath("opened.log"));
+        auto first = start({file}, "", "quick ", QString());
+        const qint64 pid = first->processId();
+        QVERIFY(waitFor([&] { return QFile::exists(home.filePath("opened.log")); }));
+        QVERIFY2(waitFor([&] { return !copiesOf(pid).isEmpty(); }), "no copy after a pause");
+        ::kill(pid_t(pid), SIGKILL);
+        QVERIFY(first->waitForFinished());
+        const QList<recovery::Entry> offered = recovery::leftBehind(recoveryDir);
+        QCOMPARE(offered.size(), 1);
+        QCOMPARE(offered[0].content, QByteArray("quick one\ntwo\n"));
+        QVERIFY(QFile::remove(offered[0].file));
     }
 
     void killedRestoredTerminatedDiscarded() {

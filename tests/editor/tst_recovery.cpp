@@ -1,3 +1,5 @@
+#include "Prerequisite.h"
+#include "TestEnv.h"
 #include "editor/Recovery.h"
 #include "testing/ScriptedDialogs.h"
 
@@ -6,10 +8,54 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <optional>
+#include <sys/mount.h>
+#include <sys/resource.h>
 
 using namespace recovery;
 
 namespace {
+
+// A folder whose file system has no room: a tiny tmpfs mounted on it when that is allowed,
+// else a file-size limit of the process that refuses any write past a few bytes.
+class FullFolder {
+public:
+    void fill(const QString& folder) {
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") == 0) {
+            mounted = folder;
+            QFile filler(folder + "/filler");
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+            return;
+        }
+        TestEnv::writeFile(folder + "/filler", "f");
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = before;
+        tiny.rlim_cur = 1024;
+        limited = ::setrlimit(RLIMIT_FSIZE, &tiny) == 0;
+        QVERIFY(limited);
+    }
+    void release() {
+        if (!mounted.isEmpty()) {
+            QFile::remove(mounted + "/filler");
+            ::umount(QFile::encodeName(mounted).constData());
+            mounted.clear();
+        }
+        if (limited) {
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            limited = false;
+        }
+    }
+    ~FullFolder() { release(); }
+
+private:
+    QString mounted;
+    bool limited = false;
+    rlimit before{};
+};
 
 // A document as the recorder sees it.
 struct FakeDocument : QObject {
@@ -58,16 +104,23 @@ private slots:
     // Only files of programs that are gone are offered; a file cut short is not.
     void leftBehindByDeadProgramsOnly() {
         Entry mine{"Untitled:1", "rich", "", "{\\rtf1 x}", QCoreApplication::applicationPid(),
-                   bootId(),     {}};
+                   bootId(),     0,      {}};
         Entry dead{"/w/line\nbreak.txt",
                    "plain",
                    "Windows-1252",
                    QByteArray("a\0b", 3),
                    999999999,
                    bootId(),
+                   0,
                    {}};
         Entry rebooted = mine;
         rebooted.ownerBoot = "another-boot";
+        // This very pid, but a process that started at another time: the writer is gone.
+        Entry reused = mine;
+        mine.ownerStart = processStartTime(mine.ownerPid);
+        reused.ownerStart = mine.ownerStart + 1;
+        QVERIFY(mine.ownerStart > 0);
+        QVERIFY(writeEntry(dir + "/5.recovery", reused));
         QVERIFY(writeEntry(dir + "/1.recovery", mine));
         QVERIFY(writeEntry(dir + "/2.recovery", dead));
         QVERIFY(writeEntry(dir + "/3.recovery", rebooted));
@@ -75,7 +128,7 @@ private slots:
         QFile cut(dir + "/4.recovery");
         QVERIFY(cut.resize(cut.size() - 1));
         const QList<Entry> entries = leftBehind(dir);
-        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.size(), 3);
         const Entry& back = entries[0].ownerPid == dead.ownerPid ? entries[0] : entries[1];
         QCOMPARE(back.caption, dead.caption);
         QCOMPARE(back.kind, dead.kind);
@@ -117,6 +170,70 @@ private slots:
         QVERIFY(!QFile::exists(file));
     }
 
+    // Typing that never pauses is still written, long before it stops.
+    void writtenWhileTypingGoesOn() {
+        Recorder recorder(dir);
+        recorder.idleMs = 300;
+        recorder.longestMs = 600;
+        FakeDocument document;
+        recorder.add(&document, document.source());
+        QSignalSpy written(&recorder, &Recorder::written);
+        QTimer typing;
+        connect(&typing, &QTimer::timeout, &recorder, [&] { recorder.edited(&document); });
+        typing.start(50);
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, 10000);
+        QVERIFY(typing.isActive());
+        QCOMPARE(entryOf(recorder.fileOf(&document)).content, QByteArray("typed"));
+    }
+
+    // No copy can be written: said once, no empty or partial copy stays; once the folder works
+    // again, that is said too and the copy is there.
+    void unwritableFolderIsReported_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("read-only folder") << "read-only";
+        QTest::newRow("full disk") << "full";
+    }
+    void unwritableFolderIsReported() {
+        QFETCH(QString, how);
+        QVERIFY(QDir().mkpath(dir));
+        FullFolder full;
+        std::optional<prerequisite::AsUnprivilegedUser> user;
+        if (how == "full") {
+            full.fill(dir);
+        } else {
+            QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+            user.emplace();
+            SCRIVLET_REQUIRE("nonroot", user->ok(),
+                             "a user without root's rights (switching to nobody was refused)");
+        }
+        Recorder recorder(dir);
+        FakeDocument document;
+        document.text = QByteArray(256 * 1024, 'x');
+        recorder.add(&document, document.source());
+        QSignalSpy lost(&recorder, &Recorder::protectionLost);
+        QSignalSpy restored(&recorder, &Recorder::protectionRestored);
+        QSignalSpy written(&recorder, &Recorder::written);
+        for (int round = 1; round <= 2; ++round) {
+            recorder.edited(&document);
+            recorder.recordChanged();
+            QTRY_COMPARE(written.size(), round);
+        }
+        QCOMPARE(lost.size(), 1);
+        QVERIFY(recorder.isFailing());
+        QVERIFY(lost[0][0].toString().startsWith("Unsaved changes are not being protected"));
+        QVERIFY(lost[0][0].toString().contains(dir));
+        const QStringList left =
+            QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        user.reset();
+        full.release();
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(left, how == "full" ? QStringList{"filler"} : QStringList());
+        recorder.recordChanged(); // the failed copy is still wanted
+        QTRY_COMPARE(restored.size(), 1);
+        QVERIFY(!recorder.isFailing());
+        QCOMPARE(entryOf(recorder.fileOf(&document)).content, document.text);
+    }
+
     // Saved while its copy was being written: the copy does not come back.
     void discardDuringAWrite() {
         Recorder recorder(dir);
@@ -150,8 +267,8 @@ private slots:
         QFETCH(QList<int>, answers);
         QFETCH(int, restored);
         QFETCH(bool, filesKept);
-        Entry a{"/w/a.txt", "plain", "UTF-8", "a", 999999999, bootId(), {}};
-        Entry b{"Untitled:2", "rich", "", "{\\rtf1 b}", 999999999, bootId(), {}};
+        Entry a{"/w/a.txt", "plain", "UTF-8", "a", 999999999, bootId(), 0, {}};
+        Entry b{"Untitled:2", "rich", "", "{\\rtf1 b}", 999999999, bootId(), 0, {}};
         QVERIFY(writeEntry(dir + "/a.recovery", a));
         QVERIFY(writeEntry(dir + "/b.recovery", b));
         ScriptedDialogs dialogs;

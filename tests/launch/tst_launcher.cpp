@@ -1,3 +1,4 @@
+#include "launch/DocumentLaunch.h"
 #include "launch/Launcher.h"
 #include "launch/frmNoExtApp.h"
 #include "testing/RecordingLauncher.h"
@@ -264,6 +265,44 @@ private slots:
         QCOMPARE(dialog.tag, QString("1"));
         QVERIFY(dialog.isHidden()); // ... but the dialog hides
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    // A shortcut or a document that is a program is not run, nor is a fallback offered.
+    void programsAreNotOpened_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("read-only shortcut") << "shortcut";
+        QTest::newRow("view in external application") << "view";
+    }
+    void programsAreNotOpened() {
+        QFETCH(QString, how);
+        QTemporaryDir temp;
+        QString path = temp.filePath("backuplnk");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\ntouch RAN\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        RecordingLauncher launcher;
+        launcher.defaultAnswer = true;
+        ScriptedDialogs dialogs;
+        if (how == "shortcut")
+            DocumentLaunch::openReadOnlyShortcut(nullptr, path);
+        else
+            DocumentLaunch::viewInExternalApplication(nullptr, path);
+        QVERIFY(launcher.calls.isEmpty());
+        QCOMPARE(dialogs.messages(), QStringList{SystemLauncher::refusedProgramText(path)});
+        QCOMPARE(dialogs.asks[0].icon, Dialogs::Icon::Exclamation);
+    }
+
+    // The hint speaks of this desktop's file manager and programs.
+    void hintNamesThisDesktop() {
+        const QString hint = Launcher::fallbackHint("KDE");
+        QVERIFY(hint.startsWith("An error occurred when attempting"));
+        QVERIFY(hint.contains("'Open With'"));
+        QVERIFY(hint.contains("LibreOffice Writer"));
+        QVERIFY(hint.contains("(kate, kwrite, gedit or mousepad)"));
+        for (const char* windows : {"My Computer", "Folder options", ".exe"})
+            QVERIFY2(!hint.contains(windows), windows);
     }
 
     void dialogLayout() {

@@ -31,6 +31,53 @@ private slots:
         make("Web!.url.lnk",
              "[DEFAULT]\r\nBASEURL=x\r\n[InternetShortcut]\r\nURL=https://example.org/w\r\n",
              false);
+        // What opening must never run.
+        make("runme.sh", "#!/bin/sh\ntouch \"$(dirname \"$0\")/RAN\"\n", true);
+        make("notes", "#!/bin/sh\ntouch \"$(dirname \"$0\")/RAN\"\n", true);
+        QFile program("/bin/true");
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        make("runlnk", program.readAll(), true); // ends in "lnk", with no dot
+        make("script.sh", "#!/bin/sh\necho\n", false);
+        make("app.desktop", "[Desktop Entry]\nType=Application\nExec=touch RAN\n", false);
+        make("local.url",
+             "[InternetShortcut]\r\nURL=file://" + dir.filePath("runme.sh").toUtf8() + "\r\n",
+             false);
+    }
+
+    // Opening shows a file by its type and never runs one.
+    void opening_data() {
+        QTest::addColumn<QString>("target"); // "@" stands for the test folder
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("url");
+        const int url = Plan::OpenUrl, refused = Plan::Refused, none = Plan::Nothing;
+        QTest::newRow("executable script") << "@/runme.sh" << refused << "";
+        QTest::newRow("suffix-less script") << "@/notes" << refused << "";
+        QTest::newRow("program named ...lnk") << "@/runlnk" << refused << "";
+        QTest::newRow("as a file URL") << "file://@/runme.sh" << refused << "";
+        QTest::newRow("behind a shortcut") << "@/local.url" << refused << "";
+        QTest::newRow("desktop entry") << "@/app.desktop" << refused << "";
+        QTest::newRow("script without execute bit") << "@/script.sh" << url << "file://@/script.sh";
+        QTest::newRow("executable document") << "@/page.htm" << url << "file://@/page.htm";
+        QTest::newRow("document") << "@/notes.txt" << url << "file://@/notes.txt";
+        QTest::newRow("folder") << "@" << url << "file://@";
+        QTest::newRow("shortcut") << "@/site.url" << url << "https://example.org/scrivlet";
+        QTest::newRow("web page") << "http://example.org/a" << url << "http://example.org/a";
+        QTest::newRow("missing") << "@/gone.txt" << none << "";
+        QTest::newRow("a program on PATH is no document") << "sh" << none << "";
+    }
+    void opening() {
+        QFETCH(QString, target);
+        QFETCH(QString, url);
+        target.replace('@', dir.path());
+        url.replace('@', dir.path());
+        const Plan p = SystemLauncher::planOpen(target);
+        QTEST(int(p.kind), "kind");
+        if (p.kind == Plan::OpenUrl) QCOMPARE(p.url.toString(), url);
+        if (p.kind == Plan::Refused) {
+            // The real launcher, not a recording one: refused before the desktop is asked.
+            QCOMPARE(SystemLauncher::open(target), SystemLauncher::OpenResult::RefusedProgram);
+            QVERIFY(!QFile::exists(dir.filePath("RAN")));
+        }
     }
 
     void plans_data() {

@@ -190,9 +190,14 @@ Document* DocumentController::OpenPath(QString& path) {
             return nullptr;
         }
     }
+    // A .rtf file that holds no RTF opened as plain text: it takes the document font, and the
+    // formatting commands follow its kind.
+    if (result.keptPlain)
+        window->RichTextBox1->setDocumentFont(main.state().fontName, main.state().fontSize);
     window->MyShow();
     window->setModified(changed);
     window->fileLoaded();
+    if (result.keptPlain) main.commandState().refreshCommands();
     return window->document();
 }
 

@@ -34,6 +34,8 @@ ProgramSession::ProgramSession(frmMyMDI& main, const Options& options)
     watch = new outside::DiskWatch(this);
     copies = new recovery::Recorder(recovery::folder(), this);
     if (options.recoveryIdleMs > 0) copies->idleMs = options.recoveryIdleMs;
+    connect(copies, &recovery::Recorder::protectionLost, this,
+            [this](const QString& text) { this->main.showStatusMessage(text); });
     // The copies are written when the user turns to another program, not when the focus
     // moves inside this one (opening the find dialog must not wait for a copy); queued, as
     // the change may come from inside a control that is being rebuilt.

@@ -60,7 +60,7 @@ richtext::FileResult Document::load(const QString& path, richtext::Kind kind) {
 richtext::FileResult Document::save(const QString& path, richtext::Kind kind) {
     const richtext::FileResult result = box.saveFile(path, kind);
     if (!result.ok || result.cancelled) return result;
-    if (kind != box.kind()) {
+    if (kind != box.kind() && !result.keptPlain) {
         const int caret = box.selStart();
         // The file is written; when reading it back fails the text stays as it was.
         if (box.loadFile(path, kind).ok) box.setSelStart(qMin(caret, box.textLength()));

@@ -99,7 +99,7 @@ void DocumentGuard::onDiskChange(QObject* document, outside::Change change) {
         bar->showChanged();
         break;
     case outside::Reaction::ShowDeletedBar:
-        bar->showDeleted();
+        bar->showDeleted(path);
         break;
     }
 }

@@ -11,12 +11,14 @@
 #include "editor/EditCommands.h"
 #include "editor/Formatting.h"
 #include "editor/Printing.h"
+#include "editor/Recovery.h"
 #include "editor/SelectionTracking.h"
 #include "editor/TextTransforms.h"
 #include "launch/DocumentLaunch.h"
 #include "platform/Dialogs.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileChangedBar.h"
+#include "platform/WarningBar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,6 +42,16 @@ frmText::frmText(DocumentHost& host) : host(host) {
     if (outside::DiskWatch* watch = host.diskWatch()) {
         changeBar = new FileChangedBar(this);
         layout->insertWidget(0, changeBar);
+        if (recovery::Recorder* recorder = host.recoveryRecorder()) {
+            // Unsaved work that no recovery copy protects is said above every document.
+            auto* warning = new WarningBar(this);
+            warning->setObjectName(QStringLiteral("recoveryWarning"));
+            layout->insertWidget(0, warning);
+            warning->hide();
+            if (recorder->isFailing()) warning->showText(recorder->failureText());
+            connect(recorder, &recovery::Recorder::protectionLost, warning, &WarningBar::showText);
+            connect(recorder, &recovery::Recorder::protectionRestored, warning, &QWidget::hide);
+        }
         DocumentGuard::Hooks hooks;
         hooks.caption = [this] { return caption(); };
         // A new document nobody has typed in yet has nothing to recover.

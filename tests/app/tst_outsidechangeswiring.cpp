@@ -6,6 +6,7 @@
 #include "app/frmMyMDI.h"
 #include "editor/frmText.h"
 #include "platform/FileChangedBar.h"
+#include "platform/WarningBar.h"
 #include "testing/ScriptedDialogs.h"
 
 #include <QAction>
@@ -31,6 +32,27 @@ void activate(frmMyMDI& main) {
 class TestOutsideChangesWiring : public WindowTestCase {
     Q_OBJECT
 private slots:
+    // No recovery copy can be written (a file stands where the folder should be): every
+    // document says so above its text, those opened later too, and the status bar once.
+    void unprotectedWorkIsSaidAboveEveryDocument() {
+        TestEnv::writeFile(env.root() + "/state/scrivlet", "not a folder");
+        auto main = env.start();
+        main->mnuNew_Click();
+        frmText* first = main->activeDocument();
+        type(first, "unsaved");
+        auto* warning = first->findChild<WarningBar*>("recoveryWarning");
+        QVERIFY(warning);
+        QTRY_VERIFY_WITH_TIMEOUT(warning->isVisible(), 10000); // after the pause in typing
+        QVERIFY(warning->text().contains("not"));
+        QCOMPARE(main->StatusBar1()->panelText("stsDate"), warning->text());
+        main->mnuNew_Click();
+        auto* later = main->activeDocument()->findChild<WarningBar*>("recoveryWarning");
+        QVERIFY(later && later->isVisible());
+        QCOMPARE(later->text(), warning->text());
+        for (frmText* doc : main->loadedDocuments())
+            doc->setModified(false);
+    }
+
     void unchangedDocumentReloads() {
         auto main = env.start();
         const QString path = env.work() + "/page.html";

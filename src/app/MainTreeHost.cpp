@@ -1,6 +1,7 @@
 #include "app/MainTreeHost.h"
 
 #include "app/frmMyMDI.h"
+#include "editor/Document.h"
 #include "editor/frmText.h"
 #include "help/Help.h"
 #include "help/HelpFiles.h"
@@ -55,8 +56,8 @@ void MainTreeHost::pathMoved(const QString& from, const QString& to) {
     for (frmText* doc : main.loadedDocuments()) {
         const QString caption = doc->caption();
         if (caption == from)
-            doc->setCaption(to);
+            doc->document()->fileMoved(to);
         else if (caption.startsWith(folder))
-            doc->setCaption(QDir(to).filePath(caption.mid(folder.size())));
+            doc->document()->fileMoved(QDir(to).filePath(caption.mid(folder.size())));
     }
 }

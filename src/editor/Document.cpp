@@ -78,6 +78,11 @@ void Document::fileLoaded() {
     if (safety) safety->loaded(captionText);
 }
 
+void Document::fileMoved(const QString& newPath) {
+    setCaption(newPath);
+    if (safety) safety->moved(newPath);
+}
+
 void Document::close() {
     if (closedForGood) return;
     emit closing();

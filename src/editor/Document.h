@@ -53,6 +53,9 @@ public:
     richtext::FileResult save(const QString& path, richtext::Kind kind);
     // The text now holds the file at the caption: watched from here on.
     void fileLoaded();
+    // The program itself moved or renamed the file: the document follows it to its new path,
+    // which is no change of the file (its text and changed flag stay as they are).
+    void fileMoved(const QString& newPath);
 
     // Searches [from, to) (to -1: the end), selects the match and returns its position or -1.
     int find(const QString& what, int from, int to, int options) {

@@ -69,6 +69,11 @@ void DocumentGuard::saved(const QString& filePath) {
     if (recorder) recorder->discard(this);
 }
 
+void DocumentGuard::moved(const QString& filePath) {
+    path = filePath;
+    watch.track(this, path);
+}
+
 bool DocumentGuard::confirmSave(const QString& filePath) {
     if (filePath != path || !watch.isNewerOnDisk(this)) return true;
     const int answer = Dialogs::message(

@@ -37,6 +37,8 @@ public:
     // The document now holds what the file at `path` holds: after opening and after saving.
     void loaded(const QString& path);
     void saved(const QString& path);
+    // The program moved the file: it is watched at its new path, its state on disk unchanged.
+    void moved(const QString& path);
     // Before saving over `path`: asks when the file changed on disk since the document had
     // it. False keeps the file as it is.
     bool confirmSave(const QString& path);

@@ -2,15 +2,20 @@
 // open document while the main window is in the background.
 
 #include "WindowTestCase.h"
+#include "app/MainLayout.h"
 #include "app/StatusBar.h"
 #include "app/frmMyMDI.h"
+#include "disktree/DiskTree.h"
 #include "editor/frmText.h"
 #include "platform/FileChangedBar.h"
 #include "platform/WarningBar.h"
 #include "testing/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -51,6 +56,40 @@ private slots:
         QCOMPARE(later->text(), warning->text());
         for (frmText* doc : main->loadedDocuments())
             doc->setModified(false);
+    }
+
+    // Renaming an open file in the program's own disk tree is no outside change: the document
+    // follows the file, no bar shows, and saving writes the new name.
+    void renameInTheTreeIsNoOutsideChange() {
+        const QString path = env.work() + "/old.txt";
+        TestEnv::writeFile(path, "text\n");
+        auto main = env.start();
+        QVERIFY(QDir::setCurrent(env.work()));
+        main->diskTree()->TreeSyncWithCurDir();
+        main->diskTree()->TreeSyncWithCurDir();
+        frmText* doc = TestEnv::open(*main, path);
+        type(doc, "more ");
+        QTreeWidget* view = main->Picture1()->treeView1();
+        const QList<QTreeWidgetItem*> found = view->findItems("old.txt", Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        view->setCurrentItem(found.first());
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_F2);
+        QTRY_VERIFY(view->findChild<QLineEdit*>() && view->findChild<QLineEdit*>()->isVisible());
+        QLineEdit* label = view->findChild<QLineEdit*>();
+        label->selectAll();
+        QTest::keyClicks(label, "new.txt");
+        QTest::keyClick(label, Qt::Key_Return);
+        const QString moved = env.work() + "/new.txt";
+        QTRY_VERIFY(QFile::exists(moved));
+        QCOMPARE(doc->caption(), moved);
+        activate(*main); // looks at every open file again, at once
+        QVERIFY(doc->changedBar()->isHidden());
+        QVERIFY(doc->isModified());
+        doc->mnuSaveFile_Click();
+        QCOMPARE(TestEnv::readFile(moved), QByteArray("more text\n"));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(doc->changedBar()->isHidden());
     }
 
     void unchangedDocumentReloads() {

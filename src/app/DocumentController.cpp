@@ -283,6 +283,8 @@ bool DocumentController::restoreRecovered(const recovery::Entry& entry) {
     } else {
         box.setText(textcodec::convertLineBreaks(QString::fromUtf8(entry.content),
                                                  textcodec::LineEnding::CRLF));
+        // Coloured as the file it belongs to, also when the file is gone since.
+        if (!document->isUntitled()) box.colourAs(document->caption());
     }
     document->view()->setModified(true);
     return true;

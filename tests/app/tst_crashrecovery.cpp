@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qsciscintilla.h>
 #include <QtTest>
 #include <csignal>
 #include <functional>
@@ -106,6 +108,11 @@ private slots:
                                                               recovery::bootId(),
                                                               0,
                                                               {}}));
+        // A page whose file went away since: it comes back under its name, coloured as a page.
+        const QString page = env.work() + "/gone.html";
+        QVERIFY(recovery::writeEntry(
+            folder + "/4.recovery",
+            {page, "plain", "UTF-8", "<p>kept</p>\n", gone, recovery::bootId(), 0, {}}));
         const QString notes = env.work() + "/notes-pad.txt";
         TestEnv::writeFile(notes, "saved notes\n");
         QVERIFY(recovery::writeEntry(
@@ -114,7 +121,7 @@ private slots:
         ScriptedDialogs& dialogs = ask;
         dialogs.answerMessage(Dialogs::Yes);
         auto main = env.start();
-        QTRY_COMPARE(main->loadedDocuments().size(), 2);
+        QTRY_COMPARE(main->loadedDocuments().size(), 3);
         frmMyPad* pad = main->textCollections().notesWindow();
         QVERIFY(pad && pad->isShown() && pad->isChanged());
         QCOMPARE(pad->path(), notes);
@@ -132,6 +139,16 @@ private slots:
         QVERIFY(rich->RichTextBox1->text().startsWith("bold text"));
         plain->mnuSaveFile_Click();
         QCOMPARE(TestEnv::readFile(named), QByteArray("new\r\nline\r\n"));
+        frmText* html = byCaption.value(page);
+        QVERIFY(html && html->isModified());
+        const auto lexer = [](frmText* d) {
+            auto* sci = qobject_cast<QsciScintilla*>(d->RichTextBox1->editorWidget());
+            return sci ? sci->lexer() : nullptr;
+        };
+        QVERIFY(qobject_cast<QsciLexerHTML*>(lexer(html)));
+        html->mnuSaveFile_Click();
+        QCOMPARE(TestEnv::readFile(page), QByteArray("<p>kept</p>\n"));
+        QVERIFY(qobject_cast<QsciLexerHTML*>(lexer(html)));
         // The session ends: closing asks nothing and the unsaved copy stays.
         main->session().commitSession();
         main->close();

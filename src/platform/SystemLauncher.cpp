@@ -71,6 +71,30 @@ QString localFileOf(const QString& target) {
     return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
+// A URL of a scheme such as mailto:, news: or ftp: handed to the desktop through xdg-open,
+// which says when no program handles the scheme (it ends with 3, 4 when the handler fails);
+// QDesktopServices reports only that xdg-open itself started. A handler slow to answer
+// counts as started.
+bool openOnDesktop(const QUrl& url) {
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (url.isLocalFile() || xdgOpen.isEmpty()) return QDesktopServices::openUrl(url);
+    auto* process = new QProcess();
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(xdgOpen, {url.toString(QUrl::FullyEncoded)});
+    if (!process->waitForStarted(2000)) {
+        delete process;
+        return false;
+    }
+    if (process->waitForFinished(1500)) {
+        const bool opened =
+            process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        delete process;
+        return opened;
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
+}
+
 class InteractiveProvider : public Provider {
 public:
     bool open(const QString& target) override {
@@ -81,7 +105,7 @@ public:
         const Plan p = plan(target, parameters);
         switch (p.kind) {
         case Plan::OpenUrl:
-            return QDesktopServices::openUrl(p.url);
+            return openOnDesktop(p.url);
         case Plan::StartProgram:
             return QProcess::startDetached(p.program, p.arguments);
         case Plan::Nothing:

@@ -44,6 +44,35 @@ private slots:
              false);
     }
 
+    // A mail, news or FTP address goes to the desktop's handler for its scheme: with none
+    // (xdg-open ends with 3) the launch reports a failure, so the caller can say so.
+    void addressWithoutAHandlerFails_data() {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("handled") << 0 << true;
+        QTest::newRow("no handler") << 3 << false;
+        QTest::newRow("handler failed") << 4 << false;
+    }
+    void addressWithoutAHandlerFails() {
+        QFETCH(int, exitCode);
+        QFETCH(bool, started);
+        QTemporaryDir bin;
+        QFile fake(bin.filePath("xdg-open"));
+        QVERIFY(fake.open(QIODevice::WriteOnly));
+        fake.write("#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/asked\"\nexit " +
+                   QByteArray::number(exitCode) + "\n");
+        fake.close();
+        QVERIFY(fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+        const bool result = SystemLauncher::launch(QStringLiteral("mailto:"));
+        qputenv("PATH", path);
+        QCOMPARE(result, started);
+        QFile asked(bin.filePath("asked"));
+        QVERIFY(asked.open(QIODevice::ReadOnly));
+        QCOMPARE(asked.readAll(), QByteArray("mailto:\n"));
+    }
+
     // Opening shows a file by its type and never runs one.
     void opening_data() {
         QTest::addColumn<QString>("target"); // "@" stands for the test folder

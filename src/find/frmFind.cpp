@@ -1,5 +1,8 @@
 #include "find/frmFind.h"
 
+#include "help/Help.h"
+#include "help/HelpFiles.h"
+
 #include "find/FindEngine.h"
 
 #include <QApplication>
@@ -35,6 +38,7 @@ frmFind::frmFind(FindEngine& engine, QWidget* owner)
     setWindowTitle(QStringLiteral("Find/Replace"));
     setWindowIcon(QApplication::windowIcon());
     setModal(false);
+    Help::setHelpContext(this, HelpFiles::FindReplaceTopic); // F1 shows the find page
 
     Label1 = new QLabel(QStringLiteral("Fi&nd What:"), this);
     Combo1[0] = historyBox(this, "Combo1_0");

@@ -164,6 +164,9 @@ void mnuUserManual_Click(QWidget* owner) {
 }
 
 void mnuHTMLTagRef_Click(QWidget* owner) {
+    // The program's own help window shows the reference as it is meant to look (the desktop's
+    // handler for HTML may be a text editor); it offers the browser from there.
+    if (showInViewer(owner, HelpFiles::tagReferenceStart())) return;
     refreshIfOutdated(programFolder());
     const QString page = HelpFiles::tagReferencePath(programFolder());
     // A missing page counts as a failed launch: the browser would only show an error.

@@ -24,6 +24,7 @@ const QHash<int, QString>& topics() {
     static const QHash<int, QString> pages{
         {1000, QStringLiteral("file.html")},
         {2000, QStringLiteral("edit.html")},
+        {FindReplaceTopic, QStringLiteral("findreplace.html")},
         {2300, QStringLiteral("projects.html#menu")},
         {2600, QStringLiteral("disktree.html#menu")},
         {3000, QStringLiteral("collections.html#quotes")},
@@ -86,6 +87,16 @@ bool outdated(const QString& shippedFolder, const QString& programFolder) {
 
 QUrl startPage() {
     return manualPage(QStringLiteral("index.html"));
+}
+
+QString localCopyOf(const QUrl& page, const QString& helpFolder) {
+    if (page.scheme() != QLatin1String("qthelp") ||
+        !page.host().startsWith(QLatin1String("org.scrivlet.")))
+        return QString();
+    // A page's path in the collection is its path below the help folder: "/tagref/a.html".
+    const QString path = QDir::cleanPath(page.path());
+    if (path.contains(QLatin1String(".."))) return QString();
+    return helpFolder + path;
 }
 
 QUrl tagReferenceStart() {

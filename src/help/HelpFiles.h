@@ -9,6 +9,8 @@ namespace HelpFiles {
 
 // The drag and drop help of the project list and the disk tree.
 constexpr int DragDropPopup = 50;
+// The help topic of the Find/Replace dialog.
+constexpr int FindReplaceTopic = 2100;
 
 // The help folder inside the program's folder (the user's copy of the shipped files).
 QString helpDir(const QString& programFolder);
@@ -29,6 +31,9 @@ bool outdated(const QString& shippedFolder, const QString& programFolder);
 // and the page of a text popup (empty for an unknown number).
 QUrl startPage();
 QUrl tagReferenceStart(); // the reference's index inside the help window
+// The file a help page was made from, in the user's help folder (for the browser); empty for
+// a page of another kind.
+QString localCopyOf(const QUrl& page, const QString& helpFolder);
 QUrl topicUrl(int context);
 QUrl popupUrl(int number);
 // True for the context numbers the manual has a topic for.

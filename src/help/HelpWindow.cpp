@@ -4,6 +4,7 @@
 #include "platform/SystemLauncher.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
@@ -73,6 +74,11 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent) : QMainWindow(paren
         }
     });
     connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
+    // One click on an entry shows its page, as in every help viewer.
+    connect(contents, &QAbstractItemView::clicked, this, [engine, this](const QModelIndex& index) {
+        if (QHelpContentItem* item = engine->contentModel()->contentItemAt(index))
+            if (item->url().isValid()) showPage(item->url());
+    });
     tabs->addTab(contents, QStringLiteral("&Contents"));
     tabs->addTab(makeIndexTab(), QStringLiteral("&Index"));
     tabs->addTab(makeSearchTab(), QStringLiteral("&Search"));
@@ -133,6 +139,16 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent) : QMainWindow(paren
                    [this] { showPage(HelpFiles::startPage()); });
     bar->addAction(QStringLiteral("Tag reference"), this,
                    [this] { showPage(HelpFiles::tagReferenceStart()); });
+    // The page shown, in the desktop's web browser.
+    QAction* inBrowser = bar->addAction(QStringLiteral("Open in browser"), this, [this] {
+        const QString file = localPage();
+        if (!file.isEmpty()) SystemLauncher::open(file);
+    });
+    inBrowser->setObjectName(QStringLiteral("OpenInBrowser"));
+    // Queued: the browser tells of a new source before it has taken it.
+    connect(
+        page, &QTextBrowser::sourceChanged, inBrowser,
+        [this, inBrowser] { inBrowser->setEnabled(!localPage().isEmpty()); }, Qt::QueuedConnection);
     QAction* find = new QAction(this);
     find->setShortcut(QKeySequence::Find);
     connect(find, &QAction::triggered, this, [this] {
@@ -231,3 +247,9 @@ void HelpWindow::findInPage(bool backwards) {
 }
 
 #include "moc_HelpWindow.cpp"
+
+QString HelpWindow::localPage() const {
+    const QString folder = QFileInfo(engine->collectionFile()).absolutePath();
+    const QString file = HelpFiles::localCopyOf(page->source(), folder);
+    return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
+}

@@ -39,6 +39,8 @@ public:
     HelpBrowser* browser() const { return page; }
     QHelpEngine* helpEngine() const { return engine; }
     QLineEdit* findBox() const { return findText; }
+    // The file the page shown was made from, when the user's help folder has it.
+    QString localPage() const;
 
 public slots:
     void findInPage(bool backwards = false);

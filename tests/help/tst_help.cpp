@@ -3,6 +3,9 @@
 #include "collections/TextCollections.h"
 #include "collections/frmQuotes.h"
 #include "disktree/DiskTree.h"
+#include "editor/frmText.h"
+#include "find/FindSession.h"
+#include "find/frmFind.h"
 #include "help/About.h"
 #include "help/Help.h"
 #include "help/HelpFiles.h"
@@ -14,7 +17,9 @@
 #include "testing/RecordingLauncher.h"
 #include "testing/ScriptedDialogs.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
 #include <QHelpSearchEngine>
@@ -146,6 +151,21 @@ private slots:
         QCOMPARE(Help::viewer()->currentPage(), HelpFiles::topicUrl(4000));
     }
 
+    // F1 in the Find/Replace dialog shows the page on finding and replacing.
+    void findDialogTopic() {
+        installHelp(folder);
+        main->mnuNew_Click();
+        main->mnuFind_Click();
+        frmFind* find = main->findSession().dialog();
+        QTRY_VERIFY(find->isVisible());
+        QTest::keyClick(find->Combo1[0]->lineEdit(), Qt::Key_F1);
+        QVERIFY(Help::viewer());
+        QCOMPARE(Help::viewer()->currentPage(), HelpFiles::topicUrl(HelpFiles::FindReplaceTopic));
+        QVERIFY(Help::viewer()->currentPage().path().endsWith("findreplace.html"));
+        find->cmdcancel->click();
+        main->activeDocument()->setModified(false);
+    }
+
     void f1WithoutContextShowsStartPage() {
         installHelp(folder);
         main->activateWindow();
@@ -156,7 +176,8 @@ private slots:
 
     void everyTopicHasItsPage() {
         installHelp(folder);
-        for (int context : {1000, 2000, 2300, 2600, 3000, 4000, 5000, 7000, 10000}) {
+        for (int context :
+             {1000, 2000, HelpFiles::FindReplaceTopic, 2300, 2600, 3000, 4000, 5000, 7000, 10000}) {
             QVERIFY(Help::ShowHelpTopic(main.get(), context));
             const QUrl url = HelpFiles::topicUrl(context);
             QCOMPARE(Help::viewer()->currentPage(), url);
@@ -290,7 +311,8 @@ private slots:
         RecordingLauncher launcher;
         launcher.answer(true);
         TestEnv::action("mnuHTMLTagRef")->trigger();
-        QCOMPARE(launcher.targets(), QStringList{HelpFiles::tagReferencePath(folder)});
+        QCOMPARE(Help::viewer()->currentPage(), HelpFiles::tagReferenceStart());
+        QVERIFY(launcher.calls.isEmpty());
         ScriptedDialogs& dialogs = ask;
         QString caption;
         dialogs.answerModal([&](QDialog* d) {
@@ -371,26 +393,33 @@ private slots:
         QVERIFY(!frmHelpCheck::instance().isVisible());
     }
 
-    void tagReferenceThroughTheDesktop() {
+    // The tag reference shows in the help window, which can hand the page shown to the
+    // browser; the contents open a page on one click.
+    void tagReferenceInTheHelpWindow() {
         installHelp(folder);
         RecordingLauncher launcher;
         launcher.answer(true);
-        ScriptedDialogs& dialogs = ask;
         Help::mnuHTMLTagRef_Click(main.get());
+        HelpWindow* viewer = Help::viewer();
+        QVERIFY(viewer && viewer->isVisible());
+        QCOMPARE(viewer->currentPage(), HelpFiles::tagReferenceStart());
+        QVERIFY(launcher.calls.isEmpty());
+        QAction* browser = viewer->findChild<QAction*>("OpenInBrowser");
+        QVERIFY(browser);
+        QTRY_VERIFY(browser->isEnabled());
+        browser->trigger();
         QCOMPARE(launcher.targets(), QStringList{HelpFiles::tagReferencePath(folder)});
-        QCOMPARE(dialogs.asks.size(), 0);
-        // The desktop cannot open it: the notice.
-        launcher.answer(false);
-        QDialog* asked = nullptr;
-        dialogs.answerModal([&](QDialog* d) {
-            asked = d;
-            return int(QDialog::Rejected);
-        });
-        Help::mnuHTMLTagRef_Click(main.get());
-        QCOMPARE(launcher.calls.size(), 2);
-        QVERIFY(qobject_cast<frmHelpCheck*>(asked));
-        QCOMPARE(dialogs.unanswered, 0);
-        QCOMPARE(dialogs.asks.size(), 1);
+
+        QHelpContentWidget* contents = viewer->helpEngine()->contentWidget();
+        QTRY_VERIFY(contents->model()->rowCount() > 0);
+        const QModelIndex book = contents->model()->index(0, 0);
+        const QModelIndex entry = contents->model()->index(0, 0, book);
+        QVERIFY(entry.isValid());
+        const QUrl target = viewer->helpEngine()->contentModel()->contentItemAt(entry)->url();
+        contents->scrollTo(entry);
+        QTest::mouseClick(contents->viewport(), Qt::LeftButton, {},
+                          contents->visualRect(entry).center());
+        QCOMPARE(viewer->currentPage().path(), target.path());
     }
 
     void aboutBox() {

@@ -3,6 +3,7 @@
 // resources go in through it, at the cursor.
 
 #include "platform/rtf/RtfReaderState.h"
+#include "platform/rtf/RtfTableReader.h"
 
 #include <QTextFormat>
 #include <optional>
@@ -24,23 +25,6 @@ struct ListPlacement {
     // allocates)
     std::optional<QTextListFormat> format;
     bool inList() const { return ls > 0 || pnKind != PnNone; }
-};
-
-// A paragraph kept for a table cell until its table is complete.
-struct CellParagraph {
-    QTextBlockFormat block;
-    QTextCharFormat chars;
-    std::vector<Run> runs;
-    std::vector<QTextCharFormat> images;
-};
-
-struct TableCell {
-    std::vector<CellParagraph> paragraphs;
-};
-
-struct TableRow {
-    RowDef def;
-    std::vector<TableCell> cells;
 };
 
 class DocumentBuilder {

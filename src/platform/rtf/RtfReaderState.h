@@ -105,57 +105,6 @@ struct State {
     ParaProps para;
 };
 
-struct FontEntry {
-    QString name;
-    int charset = -1;
-    int cpg = 0;
-};
-
-struct StyleToken {
-    int word;
-    int param;
-    bool hasParam;
-};
-
-struct ListLevelDef {
-    int nfc = 23;
-    int start = 1;
-    QString text;          // the number text: code units below 9 stand for level numbers
-    QByteArray textRtf;    // the {\leveltext ...} group as read
-    QByteArray numbersRtf; // the {\levelnumbers ...} group as read
-};
-
-struct ListDef {
-    int id = 0;
-    std::vector<ListLevelDef> levels;
-};
-
-struct Pict {
-    QByteArray data;
-    QByteArray kind; // control word naming the format, with its parameter
-    int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
-    int nibble = -1;
-};
-
-struct Field {
-    QString inst;
-    QByteArray instRtf; // the {\\*\\fldinst ...} group as read
-    bool hyperlink = false;
-    bool shown = false; // result text went into the document
-};
-
-// A table cell as \cellx defines it: its right edge in twips, merges and borders.
-struct CellDef {
-    int right = 0;
-    int borders = 0; // sides with a border
-    bool hmergeFirst = false, hmerge = false, vmergeFirst = false, vmerge = false;
-};
-
-struct RowDef {
-    int left = 0;
-    std::vector<CellDef> cells;
-};
-
 // A paragraph's content, kept until its \par says which paragraph format it has.
 struct Run {
     QString text;

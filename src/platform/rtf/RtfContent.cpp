@@ -12,9 +12,24 @@ int CharFormats::make(const CharProps& c) {
     const FontEntry* font = fonts_.find(c.font);
     if (font && !font->name.isEmpty()) f.setFontFamilies(QStringList{font->name});
     f.setFontPointSize(c.size / 2.0);
-    if (c.bold) f.setFontWeight(QFont::Bold);
-    if (c.italic) f.setFontItalic(true);
+    // Right-to-left letters show the emphasis the file gives them (\ab, \ai).
+    if (c.rtl ? c.abold : c.bold) f.setFontWeight(QFont::Bold);
+    if (c.rtl ? c.aitalic : c.italic) f.setFontItalic(true);
+    if (c.rtl) f.setProperty(RtlRunProperty, true);
+    if (c.abold) f.setProperty(AssocBoldProperty, true);
+    if (c.aitalic) f.setProperty(AssocItalicProperty, true);
     if (c.underline) f.setFontUnderline(true);
+    if (c.hidden) {
+        // hidden text that is shown: marked by a dotted underline unless it has one
+        f.setProperty(HiddenProperty, true);
+        if (!c.underline) f.setUnderlineStyle(QTextCharFormat::DotLine);
+    }
+    if (c.spacing) {
+        f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        f.setFontLetterSpacing(c.spacing / 15.0);
+        f.setProperty(CharSpacingProperty, c.spacing);
+    }
+    if (c.style >= 0) f.setProperty(CharStyleProperty, c.style);
     if (c.strike) f.setFontStrikeOut(true);
     if (c.caps)
         f.setFontCapitalization(QFont::AllUppercase);

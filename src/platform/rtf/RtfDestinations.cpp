@@ -70,7 +70,7 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
     case Dest::LevelNumbers:
         return;
     case Dest::FontTable:
-        fonts_.word(w, param, s.uc, ucSkip_);
+        fonts_.word(w, param, ansiCp_, s.uc, ucSkip_);
         return;
     case Dest::ColorTable:
         colors_.word(w, param);
@@ -90,7 +90,7 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
         lists_.overrideWord(w, param);
         return;
     case Dest::Pict:
-        pictures_.word(w, hasParam, param);
+        pictures_.word(w, name, hasParam, param);
         return;
     case Dest::FieldInst:
         fields_.instWord(s.field, w, param, s.uc, ucSkip_);
@@ -103,9 +103,26 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
     }
 
     if (textWord(w, name, hasParam, param, s)) return;
-    if (tables_.word(w, param)) return;
+    // Row definitions are of the outermost table, or in \nesttableprops of the nested one.
+    if (tables_.word(w, param, s.nestProps ? qMax(2, tables_.depth()) : 1)) return;
+    if (w == W_unknown) {
+        unknownWord(name, hasParam, param, s);
+        return;
+    }
     charWord(w, hasParam, param, s);
     paraWord(w, hasParam, param, s);
+}
+
+void Reader::unknownWord(std::string_view name, bool hasParam, int param, State& s) {
+    if (tables_.keptWord(name, hasParam, param, s.nestProps ? qMax(2, tables_.depth()) : 1))
+        return;
+    if (name.substr(0, 4) == "brdr" || name == "brsp") {
+        // a word of a paragraph's border: kept with the paragraph
+        QByteArray& kept = s.para.kept;
+        kept += '\\';
+        kept.append(name.data(), qsizetype(name.size()));
+        if (hasParam) kept += QByteArray::number(param);
+    }
 }
 
 bool Reader::destinationWord(int w, std::string_view name, bool starred, State& s) {
@@ -162,6 +179,10 @@ bool Reader::destinationWord(int w, std::string_view name, bool starred, State& 
     case W_object:
         if (s.dest == Dest::Normal) {
             flushBytes();
+            if (!hiddenText_.isEmpty()) flushHidden();
+            para_.closeText();
+            s.objectParagraph = paragraphs_;
+            s.objectRun = int(para_.runs.size());
             s.dest = Dest::Object;
         } else {
             s.dest = Dest::Skip;
@@ -179,6 +200,25 @@ bool Reader::destinationWord(int w, std::string_view name, bool starred, State& 
         } else {
             s.dest = Dest::Skip;
         }
+        return true;
+    case W_nesttableprops:
+        if (s.dest == Dest::Normal)
+            s.nestProps = true; // the nested row's definition, then \nestrow
+        else
+            s.dest = Dest::Skip;
+        return true;
+    case W_nonesttables:
+        s.dest = Dest::Skip; // the fallback of readers that know no nested tables
+        return true;
+    case W_list:
+    case W_listlevel:
+    case W_listoverride:
+    case W_leveltext:
+    case W_levelnumbers:
+        if (s.dest != Dest::Normal) return false; // words of the list tables
+        // a list definition out of its table: nothing to show, written back as it was
+        s.keep = true;
+        s.dest = Dest::Skip;
         return true;
     default:
         break;
@@ -215,20 +255,30 @@ void Reader::specialMark(int w, State& s) {
 bool Reader::textWord(int w, std::string_view name, bool hasParam, int param, State& s) {
     switch (w) {
     case W_par:
-    case W_nestcell:
         endParagraph();
         lastWasPar_ = true;
         return true;
     case W_cell:
+    case W_nestcell: {
+        // \cell ends a cell of the outermost table, \nestcell one of a nested table
+        const int depth = w == W_cell ? 1 : qMax(2, s.para.tableDepth());
         endingCell_ = true;
+        cellDepth_ = depth;
         endParagraph();
         endingCell_ = false;
-        tables_.endCell();
+        tables_.endCell(depth);
         lastWasPar_ = true;
         return true;
+    }
     case W_row:
-        endRow();
+        endRow(1);
         return true;
+    case W_nestrow:
+        if (tables_.depth() >= 2) {
+            endRow(tables_.depth());
+            return true;
+        }
+        break;
     case W_pard:
         sawPard_ = true;
         return false; // and a paragraph word
@@ -239,7 +289,6 @@ bool Reader::textWord(int w, std::string_view name, bool hasParam, int param, St
     case W_chftn:
         specialMark(w, s);
         return true;
-    case W_nestrow:
     case W_sect:
     case W_page:
         flushBytes();
@@ -272,13 +321,26 @@ bool Reader::textWord(int w, std::string_view name, bool hasParam, int param, St
             if (g.chr.font < 0) g.chr.font = param;
         return true;
     case W_s:
-        if (hasParam) applyStyle(param & 0xFFFF);
+        if (!hasParam) return true;
+        s.para.style = param & 0xFFFF;
+        applyStyle(param & 0xFFFF);
         return true;
     case W_cs:
-        if (hasParam) applyStyle(StyleSheet::kCharacterStyle + (param & 0xFFFF));
+        if (!hasParam) return true;
+        s.chr.style = param & 0xFFFF;
+        applyStyle(StyleSheet::kCharacterStyle + (param & 0xFFFF));
         return true;
     default:
         break;
+    }
+    if (w == W_nestrow) {
+        // a nested row without nested cells: its paragraph ends
+        flushBytes();
+        if (!para_.empty()) {
+            endParagraph();
+            lastWasPar_ = true;
+        }
+        return true;
     }
     if (const char16_t c = wordChar(w)) {
         putChar(c);
@@ -371,6 +433,18 @@ void Reader::charWord(int w, bool hasParam, int param, State& s) {
     case W_scaps:
         c.scaps = on;
         break;
+    case W_expnd: // quarter points
+        c.spacing = qBound(-31680, param, 31680) * 5;
+        break;
+    case W_expndtw:
+        c.spacing = qBound(-31680, param, 31680);
+        break;
+    case W_ab:
+        c.abold = on;
+        break;
+    case W_ai:
+        c.aitalic = on;
+        break;
     default:
         return;
     }
@@ -424,8 +498,42 @@ void Reader::paraWord(int w, bool hasParam, int param, State& s) {
         p.pendingTab = 3;
         break;
     case W_tx:
-        if (p.tabs.size() < 64) p.tabs.push_back({v, p.pendingTab});
-        p.pendingTab = 0;
+        if (p.tabs.size() < 64) p.tabs.push_back({v, p.pendingTab, p.pendingLeader});
+        p.pendingTab = p.pendingLeader = 0;
+        break;
+    case W_tldot:
+    case W_tlmdot:
+    case W_tlhyph:
+    case W_tlul:
+    case W_tlth:
+    case W_tleq:
+        p.pendingLeader = uchar(1 + (w - W_tldot));
+        break;
+    case W_tb: // a bar tab: drawn by no Qt, kept
+        p.kept += "\\tb" + QByteArray::number(v);
+        break;
+    case W_brdrt:
+    case W_brdrb:
+    case W_brdrl:
+    case W_brdrr:
+    case W_box:
+    case W_brdrbtw:
+    case W_brdrbar: {
+        // a side of the paragraph's border; the border words after it follow it
+        static const char* const sides[] = {"\\brdrt", "\\brdrb", "\\brdrl", "\\brdrr",
+                                            "\\box",   "\\brdrbtw", "\\brdrbar"};
+        p.kept += sides[w - W_brdrt];
+        tables_.paragraphBorder();
+        break;
+    }
+    case W_sl:
+        p.sl = v;
+        break;
+    case W_slmult:
+        p.slmult = !hasParam || param != 0;
+        break;
+    case W_itap:
+        p.itap = qBound(0, param, kMaxTableDepth);
         break;
     case W_pagebb:
         p.pageBreak = !hasParam || param != 0;
@@ -457,6 +565,7 @@ void Reader::applyStyle(int key) {
     State& s = st();
     styles_.apply(key, [&](const StyleToken& t) {
         if (t.word == W_s || t.word == W_cs || t.word == W_pard || t.word == W_plain) return;
+        if (t.word >= W_brdrt && t.word <= W_brdrbar) return; // the style's, with its border
         charWord(t.word, t.hasParam, t.param, s);
         paraWord(t.word, t.hasParam, t.param, s);
     });

@@ -13,19 +13,11 @@
 class QTextCursor;
 class QTextDocument;
 class QTextList;
+class QTextTable;
 
 namespace rtf::reader {
 
-// Where a paragraph belongs among the lists: an \ls list and level, or old-style numbering.
-struct ListPlacement {
-    int ls = 0, ilvl = 0;
-    unsigned char pnKind = PnNone;
-    int pnLevel = 0;
-    // used when the paragraph starts a list (made only for list paragraphs: a list format
-    // allocates)
-    std::optional<QTextListFormat> format;
-    bool inList() const { return ls > 0 || pnKind != PnNone; }
-};
+class ColorTable;
 
 class DocumentBuilder {
 public:
@@ -51,7 +43,8 @@ public:
                    const std::vector<QTextCharFormat>& images);
 
     // Appends a table of the rows (consumed), laid out on the grid their cell edges make.
-    void table(std::vector<TableRow>& rows, const std::vector<QTextCharFormat>& formats);
+    void table(std::vector<TableRow>& rows, const std::vector<QTextCharFormat>& formats,
+               const ColorTable& colors);
 
     // Document-level data kept for saving (properties of the root frame).
     void keepDocumentProperty(int property, const QVariant& value);
@@ -60,6 +53,15 @@ public:
     void finish(bool lastWasPar);
 
 private:
+    void insertRuns(QTextCursor& c, const std::vector<Run>& runs,
+                    const std::vector<QTextCharFormat>& formats,
+                    const std::vector<QTextCharFormat>& images);
+    void joinList(QTextCursor& c, const ListPlacement& list);
+    QTextTable* insertTable(QTextCursor& at, std::vector<TableRow>& rows,
+                            const std::vector<QTextCharFormat>& formats, const ColorTable& colors);
+    void insertCell(QTextCursor& c, std::vector<CellParagraph>& paragraphs,
+                    const std::vector<QTextCharFormat>& formats, const ColorTable& colors);
+
     QTextCursor& cursor_;
     QTextDocument* doc_;
     bool whole_;

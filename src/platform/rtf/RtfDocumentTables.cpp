@@ -4,9 +4,24 @@
 
 namespace rtf::reader {
 
-void FontTable::word(int w, int param, int uc, int& ucSkip) {
+void FontTable::flushName(int ansiCp) {
+    if (nameBytes_.isEmpty()) return;
+    auto it = fonts_.find(entry_);
+    if (it != fonts_.end()) {
+        int cp = codePageForCharset(it->second.charset);
+        if (it->second.cpg > 0) cp = it->second.cpg;
+        if (cp <= 0 || it->second.charset == 2) cp = ansiCp; // a symbol font's name is text
+        QString name;
+        codePage(cp).decode(nameBytes_, name);
+        it->second.name += name.left(qMax(0, 256 - int(it->second.name.size())));
+    }
+    nameBytes_.clear();
+}
+
+void FontTable::word(int w, int param, int ansiCp, int uc, int& ucSkip) {
     switch (w) {
     case W_f:
+        flushName(ansiCp);
         entry_ = param;
         fonts_[param] = FontEntry();
         break;
@@ -17,6 +32,7 @@ void FontTable::word(int w, int param, int uc, int& ucSkip) {
         if (fonts_.count(entry_)) fonts_[entry_].cpg = param;
         break;
     case W_u:
+        flushName(ansiCp);
         if (fonts_.count(entry_))
             fonts_[entry_].name += QChar(char16_t(param < 0 ? param + 65536 : param));
         ucSkip = uc;
@@ -29,21 +45,18 @@ void FontTable::word(int w, int param, int uc, int& ucSkip) {
 void FontTable::text(const char* p, int n, int ansiCp) {
     for (int i = 0; i < n; ++i) {
         if (p[i] == ';') {
+            flushName(ansiCp);
             auto it = fonts_.find(entry_);
             if (it != fonts_.end()) it->second.name = it->second.name.trimmed();
             entry_ = -1;
-        } else if (entry_ >= 0) {
-            auto it = fonts_.find(entry_);
-            if (it != fonts_.end() && it->second.name.size() < 256)
-                it->second.name += QChar(codePage(ansiCp).map(uchar(p[i])));
+        } else if (entry_ >= 0 && nameBytes_.size() < 512 && fonts_.count(entry_)) {
+            nameBytes_ += p[i];
         }
     }
 }
 
-void FontTable::hexByte(unsigned char b, int ansiCp) {
-    auto it = fonts_.find(entry_);
-    if (it != fonts_.end() && it->second.name.size() < 256)
-        it->second.name += QChar(codePage(ansiCp).map(b));
+void FontTable::hexByte(unsigned char b) {
+    if (nameBytes_.size() < 512 && fonts_.count(entry_)) nameBytes_ += char(b);
 }
 
 void ColorTable::begin() {

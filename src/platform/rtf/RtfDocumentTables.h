@@ -20,11 +20,14 @@ struct FontEntry {
 // {\fonttbl ...}: each {\fN ... name;} entry.
 class FontTable {
 public:
-    void word(int w, int param, int uc, int& ucSkip);
+    void word(int w, int param, int ansiCp, int uc, int& ucSkip);
     void text(const char* p, int n, int ansiCp);
-    void hexByte(unsigned char b, int ansiCp);
+    void hexByte(unsigned char b);
     // A group inside the table closed (an entry of its own): the next name has no entry.
-    void endEntryGroup() { entry_ = -1; }
+    void endEntryGroup(int ansiCp) {
+        flushName(ansiCp);
+        entry_ = -1;
+    }
     // The table's own group as read; kept groups refer to its numbers.
     void setRtf(const QByteArray& group) {
         if (rtf_.isEmpty()) rtf_ = group;
@@ -39,8 +42,12 @@ public:
     const std::unordered_map<int, FontEntry>& all() const { return fonts_; }
 
 private:
+    // The bytes of the name so far, decoded in the code page of the font's charset.
+    void flushName(int ansiCp);
+
     std::unordered_map<int, FontEntry> fonts_;
     int entry_ = -1;
+    QByteArray nameBytes_;
     QByteArray rtf_;
 };
 
@@ -79,6 +86,11 @@ public:
     // A word of the sheet, or of an entry (which the first \s, \cs, \ds or \ts starts).
     void word(int w, int param, bool hasParam, State& s);
     void endEntry() { key_ = -1; }
+    // The sheet's own group as read, written back for the styles' numbers.
+    void setRtf(const QByteArray& group) {
+        if (rtf_.isEmpty()) rtf_ = group;
+    }
+    const QByteArray& rtf() const { return rtf_; }
 
     // Calls apply(token) for each word of the style, after those of the styles it is based on.
     template <class Apply> void apply(int key, Apply&& f, int depth = 0) const {
@@ -96,6 +108,7 @@ private:
     std::unordered_map<int, std::vector<StyleToken>> styles_;
     std::unordered_map<int, int> basedOn_;
     int key_ = -1;
+    QByteArray rtf_;
 };
 
 } // namespace rtf::reader

@@ -17,7 +17,7 @@ void KeptGroups::addWord(std::string_view name, bool hasParam, int param) {
 }
 
 void KeptGroups::store(DocumentBuilder& builder, const FontTable& fonts,
-                       const ColorTable& colors) const {
+                       const ColorTable& colors, const QByteArray& styleSheet) const {
     // Kept groups may name fonts and colours by their numbers in this file.
     builder.keepDocumentProperty(KeptHeaderProperty, header_);
     builder.keepDocumentProperty(KeptFontTableProperty, fonts.rtf());
@@ -30,6 +30,7 @@ void KeptGroups::store(DocumentBuilder& builder, const FontTable& fonts,
     for (size_t i = 1; i < table.size(); ++i)
         list << (table[i].isValid() ? QVariant(table[i].rgb()) : QVariant());
     builder.keepDocumentProperty(KeptColorsProperty, list);
+    if (!styleSheet.isEmpty()) builder.keepDocumentProperty(KeptStyleSheetProperty, styleSheet);
 }
 
 namespace {

@@ -30,7 +30,8 @@ public:
     int nextFootnote() { return ++footnotes_; }
 
     // The kept header and the tables kept groups refer to, as document properties.
-    void store(DocumentBuilder& builder, const FontTable& fonts, const ColorTable& colors) const;
+    void store(DocumentBuilder& builder, const FontTable& fonts, const ColorTable& colors,
+               const QByteArray& styleSheet) const;
 
     // The text a shape (\shp) or old drawing object (\do) holds, read on its own; empty for
     // any other group.

@@ -66,7 +66,8 @@ void ListTables::levelTextByte(unsigned char b) {
 void ListTables::overrideWord(int w, int param) {
     switch (w) {
     case W_listoverride:
-        overrideLs_ = overrideId_ = 0;
+        overrideLs_ = -1;
+        overrideId_ = 0;
         break;
     case W_listid:
         overrideId_ = param;
@@ -94,9 +95,10 @@ void ListTables::closeGroup(Dest closing, Dest parent, const QByteArray& data, i
         }
     }
     if (closing == Dest::ListOverrideTable && parent == Dest::ListOverrideTable &&
-        overrideLs_ > 0) {
+        overrideLs_ >= 0) {
         overrides_[overrideLs_] = overrideId_;
-        overrideLs_ = overrideId_ = 0;
+        overrideLs_ = -1;
+        overrideId_ = 0;
     }
 }
 
@@ -179,7 +181,7 @@ QTextListFormat ListTables::format(const ParaProps& para) const {
     int start = 1;
     int level = 0;
     const ListLevelDef* def = nullptr;
-    if (para.ls > 0) {
+    if (para.ls >= 0) {
         level = para.ilvl;
         auto ov = overrides_.find(para.ls);
         const int id = ov != overrides_.end() ? ov->second : para.ls;

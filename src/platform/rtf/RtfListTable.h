@@ -41,13 +41,16 @@ public:
     // A word of a {\pn ...} group, on the paragraph it numbers.
     static void pnWord(int w, int param, ParaProps& p);
 
+    // Whether the override table defines the list \lsN.
+    bool defines(int ls) const { return overrides_.count(ls) != 0; }
+
     // The list format of a list paragraph.
     QTextListFormat format(const ParaProps& para) const;
 
 private:
     std::vector<ListDef> lists_;
     std::unordered_map<int, int> overrides_; // \ls -> \listid
-    int overrideLs_ = 0, overrideId_ = 0;
+    int overrideLs_ = -1, overrideId_ = 0;
     QString levelText_;
     int levelGroupAt_ = 0; // offset of the level text or numbers group
 };

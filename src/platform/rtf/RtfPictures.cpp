@@ -55,8 +55,13 @@ QSize encodedSize(const QByteArray& data, const char* format) {
 
 } // namespace
 
-void PictureReader::word(int w, bool hasParam, int param) {
+void PictureReader::word(int w, std::string_view name, bool hasParam, int param) {
     Pict& p = pict_;
+    if (w != W_picwgoal && w != W_pichgoal && p.words.size() < 4096) {
+        p.words += '\\';
+        p.words.append(name.data(), qsizetype(name.size()));
+        if (hasParam) p.words += QByteArray::number(param);
+    }
     switch (w) {
     case W_pngblip:
         p.kind = "pngblip";
@@ -152,6 +157,10 @@ QTextImageFormat PictureReader::image(const QTextCharFormat& base, DocumentBuild
 
     QTextImageFormat fmt;
     fmt.merge(base);
+    // What the file said of the picture goes back with it while its size stays.
+    fmt.setProperty(PictSizeProperty, QSizeF(w, h));
+    fmt.setProperty(PictGoalProperty, QSize(p.goalw, p.goalh));
+    setKeptRtf(fmt, p.words, PictKeptProperty);
     const QString name = QStringLiteral("rtfpict:%1").arg(imageSerial.fetchAndAddRelaxed(1));
     fmt.setName(name);
     fmt.setWidth(w);
@@ -164,6 +173,7 @@ QTextImageFormat PictureReader::image(const QTextCharFormat& base, DocumentBuild
         fmt.setProperty(PictDataProperty, p.data);
     } else {
         builder.addImage(name, stored);
+        if (!p.kind.endsWith("blip")) fmt.setProperty(PictDataProperty, p.data); // a bitmap's
     }
     return fmt;
 }

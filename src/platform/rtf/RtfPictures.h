@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QTextFormat>
+#include <string_view>
 
 namespace rtf::reader {
 
@@ -13,12 +14,13 @@ struct Pict {
     QByteArray kind; // control word naming the format, with its parameter
     int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
     int nibble = -1;
+    QByteArray words; // the picture's words as read, but for its goal size
 };
 
 class PictureReader {
 public:
     void begin() { pict_ = Pict(); }
-    void word(int w, bool hasParam, int param);
+    void word(int w, std::string_view name, bool hasParam, int param);
     // The picture's data: hex digits as text, single bytes, or \bin data.
     void hexText(const char* p, int n);
     void byte(unsigned char b) { pict_.data.append(char(b)); }

@@ -5,6 +5,7 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace rtf::reader {
 
@@ -109,13 +110,21 @@ void Reader::closeGroup(int at) {
         }
         break;
     case Dest::FontTable:
-        if (parent.dest == Dest::FontTable)
-            fonts_.endEntryGroup();
-        else
-            fonts_.setRtf(group());
+        fonts_.endEntryGroup(ansiCp_);
+        if (parent.dest != Dest::FontTable) fonts_.setRtf(group());
         break;
     case Dest::StyleEntry:
         if (parent.dest != Dest::StyleEntry) styles_.endEntry();
+        break;
+    case Dest::StyleSheet:
+        if (parent.dest != Dest::StyleSheet && parent.dest != Dest::StyleEntry) {
+            // written back as read: the paragraphs keep their styles' numbers
+            styles_.setRtf(group());
+            kept_.markKept();
+        }
+        break;
+    case Dest::Object:
+        if (parent.dest == Dest::Normal) endObject(closing);
         break;
     case Dest::LevelText:
     case Dest::LevelNumbers:
@@ -159,21 +168,20 @@ void Reader::text(const char* p, int n) {
         return;
     }
     int i = 0;
-    if (s.chr.hidden) return;
     if (cpFont_ != s.chr.font || !cp_) updateCodePage();
     if (cp_->doubleByte()) {
         pendingBytes_.append(p + i, n - i);
         return;
     }
     flushBytes();
-    if (s.chr.dbch && s.chr.dbFont >= 0) {
-        // text among double-byte characters: let putChar choose the font per character
-        for (; i < n; ++i) {
-            const uchar b = uchar(p[i]);
-            if (b == '\t' || b >= 0x20) putChar(b < 0x80 ? char16_t(b) : cp_->map(b));
-        }
+    if ((s.chr.dbch && s.chr.dbFont >= 0) || s.chr.hidden || s.chr.abold != s.chr.bold ||
+        s.chr.aitalic != s.chr.italic) {
+        // text among double-byte characters, right-to-left text of its own emphasis, hidden
+        // text: putChar decides per character where it goes
+        putChars(p, n);
         return;
     }
+    if (!hiddenText_.isEmpty()) flushHidden();
     lastWide_ = false;
     if (s.chr.field >= 0) fields_.at(s.chr.field).shown = true;
     para_.setFormat(formatIndex());
@@ -204,11 +212,10 @@ void Reader::hexByte(int byte) {
     State& s = st();
     switch (s.dest) {
     case Dest::Normal:
-        if (s.chr.hidden) return;
         putByte(b);
         return;
     case Dest::FontTable:
-        fonts_.hexByte(b, ansiCp_);
+        fonts_.hexByte(b);
         return;
     case Dest::LevelText:
         lists_.levelTextByte(b);
@@ -312,11 +319,33 @@ void Reader::flushBytes() {
         if (ch.unicode() >= 0x20 || ch == QLatin1Char('\t')) putChar(ch.unicode());
 }
 
+void Reader::putChars(const char* p, int n) {
+    for (int i = 0; i < n; ++i) {
+        const uchar b = uchar(p[i]);
+        if (b == '\t' || b >= 0x20)
+            putChar(b < 0x80 && !cp_->symbol() ? char16_t(b) : cp_->map(b));
+    }
+}
+
+namespace {
+
+// Letters of the right-to-left scripts (Hebrew, Arabic, Syriac, Thaana ...).
+bool isRtlLetter(char16_t c) {
+    return (c >= 0x0590 && c < 0x0900) || (c >= 0xFB1D && c < 0xFE00) ||
+           (c >= 0xFE70 && c < 0xFF00);
+}
+
+} // namespace
+
 void Reader::putChar(char16_t c) {
     if (!pendingBytes_.isEmpty()) flushBytes();
-    if (st().chr.hidden) return;
     const CharProps& props = st().chr;
     if (props.field >= 0) fields_.at(props.field).shown = true;
+    if (props.hidden && !options_.showHidden) {
+        hiddenChar(c);
+        return;
+    }
+    if (!hiddenText_.isEmpty()) flushHidden();
     int f;
     // Spaces and punctuation between wide characters belong to them.
     const bool weak =
@@ -329,11 +358,36 @@ void Reader::putChar(char16_t c) {
         wide.font = props.dbFont;
         if (props.dbSize > 0) wide.size = props.dbSize;
         f = formats_.index(wide);
+    } else if ((props.abold != props.bold || props.aitalic != props.italic) &&
+               isRtlLetter(c)) {
+        // right-to-left letters show the emphasis of \ab and \ai
+        CharProps rtl = props;
+        rtl.rtl = true;
+        f = formats_.index(rtl);
     } else {
         f = formatIndex();
     }
     para_.setFormat(f);
     para_.text += QChar(c);
+}
+
+void Reader::hiddenChar(char16_t c) {
+    CharProps props = st().chr;
+    props.hidden = false;
+    if (!hiddenText_.isEmpty() && !(props == hiddenProps_)) flushHidden();
+    hiddenProps_ = props;
+    if (hiddenText_.size() < (1 << 20)) hiddenText_ += QChar(c);
+}
+
+void Reader::flushHidden() {
+    // Hidden text stands in the text as a group of its own, in the formatting it has.
+    QTextCharFormat f = formats_.at(formats_.index(hiddenProps_));
+    f.setObjectType(KeptObjectType);
+    setKeptRtf(f, "{\\v " + escapedText(hiddenText_) + "}");
+    f.setProperty(HiddenTextProperty, hiddenText_);
+    hiddenText_.clear();
+    kept_.markKept();
+    para_.addObject(f, -1);
 }
 
 void Reader::endParagraph() {
@@ -342,9 +396,14 @@ void Reader::endParagraph() {
 }
 
 void Reader::emitParagraph(const ParaProps& para, bool terminated) {
+    if (!hiddenText_.isEmpty()) flushHidden();
     emitted_ = true;
+    ++paragraphs_;
     para_.footnoteMark = -1;
     para_.closeText();
+    // \ls0 is a list only where the override table defines it (some writers mean "none").
+    const int ls = para.ls > 0 || (para.ls == 0 && lists_.defines(0)) ? para.ls : -1;
+    const bool inList = ls >= 0 || para.pnKind != PnNone;
 
     QTextBlockFormat bf;
     if (para.align == 1)
@@ -358,10 +417,10 @@ void Reader::emitParagraph(const ParaProps& para, bool terminated) {
     if (para.li) bf.setLeftMargin(para.li / 15.0);
     if (para.ri) bf.setRightMargin(para.ri / 15.0);
     if (para.fi) bf.setTextIndent(para.fi / 15.0);
-    if ((para.ls > 0 || para.pnKind != PnNone) && !para.intbl) {
+    if (inList) {
         // The list's indent holds the marker in the first line's hanging part: the text of
         // every line starts at the left indent, as where the file's tab after the marker goes.
-        const int level = para.ls > 0 ? para.ilvl : para.pnLevel;
+        const int level = ls >= 0 ? para.ilvl : para.pnLevel;
         bf.setLeftMargin(qMax(0.0, para.li / 15.0 - (level + 1) * builder_.indentWidth()));
         bf.setTextIndent(0);
         bf.setProperty(ListParaLeftProperty, para.li);
@@ -369,9 +428,24 @@ void Reader::emitParagraph(const ParaProps& para, bool terminated) {
     }
     if (para.sb) bf.setTopMargin(para.sb / 15.0);
     if (para.sa) bf.setBottomMargin(para.sa / 15.0);
+    if (para.sl > 0 && para.slmult)
+        bf.setLineHeight(para.sl * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
+    else if (para.sl > 0)
+        bf.setLineHeight(para.sl / 15.0, QTextBlockFormat::MinimumHeight);
+    else if (para.sl < 0)
+        bf.setLineHeight(-para.sl / 15.0, QTextBlockFormat::FixedHeight);
+    if (para.style >= 0) bf.setProperty(StyleProperty, para.style);
+    if (!para.kept.isEmpty()) {
+        setKeptRtf(bf, para.kept, KeptParaProperty);
+        kept_.markKept(); // border colours are the file's
+    }
     if (!para.tabs.empty()) {
         QList<QTextOption::Tab> tabs;
+        QString leaders;
+        bool anyLeader = false;
         for (const Tab& t : para.tabs) {
+            leaders += QChar(u'0' + t.leader);
+            anyLeader = anyLeader || t.leader;
             QTextOption::Tab tab;
             tab.position = t.pos / 15.0;
             tab.type = t.kind == 1   ? QTextOption::CenterTab
@@ -382,6 +456,7 @@ void Reader::emitParagraph(const ParaProps& para, bool terminated) {
             tabs.append(tab);
         }
         bf.setTabPositions(tabs);
+        if (anyLeader) bf.setProperty(TabLeadersProperty, leaders);
     }
     if (para.pageBreak || pendingPageBreak_)
         bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
@@ -391,29 +466,34 @@ void Reader::emitParagraph(const ParaProps& para, bool terminated) {
     if (para.rtl) bf.setLayoutDirection(Qt::RightToLeft);
 
     const QTextCharFormat& cf = formats_.at(formatIndex());
-    if (para.intbl || endingCell_) {
-        tables_.addParagraph({bf, cf, std::move(para_.runs), std::move(para_.images)});
+    ListPlacement list;
+    list.ls = ls;
+    list.ilvl = para.ilvl;
+    list.pnKind = para.pnKind;
+    list.pnLevel = para.pnLevel;
+    if (inList) list.format = lists_.format(para);
+    const int depth = endingCell_ ? cellDepth_ : para.tableDepth();
+    if (depth > 0) {
+        CellParagraph p{bf, cf, std::move(para_.runs), std::move(para_.images), list, nullptr};
+        tables_.addParagraph(depth, std::move(p));
         para_.clear();
         return;
     }
     if (tables_.pending()) flushTable();
-    ListPlacement list;
-    list.ls = para.ls;
-    list.ilvl = para.ilvl;
-    list.pnKind = para.pnKind;
-    list.pnLevel = para.pnLevel;
-    if (list.inList()) list.format = lists_.format(para);
     builder_.paragraph(bf, cf, terminated, list, para_.runs, formats_.all(), para_.images);
     para_.clear();
 }
 
 void Reader::finish() {
     flushBytes();
+    if (!hiddenText_.isEmpty()) flushHidden();
     const bool pending = !para_.empty();
     if (pending) emitParagraph(st().para, false);
     if (tables_.pending()) flushTable();
     if (!pending) builder_.finish(lastWasPar_);
-    if (kept_.any() && builder_.wholeDocument()) kept_.store(builder_, fonts_, colors_);
+    if (tables_.keptAny()) kept_.markKept(); // kept table words name the file's colours
+    if (kept_.any() && builder_.wholeDocument())
+        kept_.store(builder_, fonts_, colors_, styles_.rtf());
 }
 
 bool Reader::inHeader() const {
@@ -422,6 +502,7 @@ bool Reader::inHeader() const {
 
 void Reader::keepGroup(int openAt) {
     flushBytes();
+    if (!hiddenText_.isEmpty()) flushHidden();
     const QByteArray bytes = data_.mid(openAt, closeAt_ + 1 - openAt);
     if (inHeader()) {
         kept_.addToHeader(bytes);
@@ -455,10 +536,45 @@ void Reader::endField(const State& closing) {
     }
 }
 
-void Reader::endRow() {
+void Reader::endObject(const State& closing) {
+    // The object's result (its picture, mostly) shows it; the whole group goes back on saving.
     flushBytes();
+    if (!hiddenText_.isEmpty()) flushHidden();
+    para_.closeText();
+    if (closing.objectParagraph != paragraphs_ || closing.objectRun < 0 ||
+        closing.objectRun > int(para_.runs.size()))
+        return; // a result of paragraphs: shown, the object's data is not kept
+    const QByteArray group = data_.mid(closing.openAt, closeAt_ + 1 - closing.openAt);
+    const auto first = para_.runs.begin() + closing.objectRun;
+    auto picture = std::find_if(first, para_.runs.end(), [&](const Run& r) {
+        return r.image >= 0 && para_.images[size_t(r.image)].isImageFormat();
+    });
+    kept_.markKept();
+    if (picture != para_.runs.end()) {
+        QTextCharFormat& image = para_.images[size_t(picture->image)];
+        setKeptRtf(image, group, ObjectRtfProperty);
+        const Run carrier = *picture;
+        para_.runs.erase(first, para_.runs.end());
+        para_.runs.push_back(carrier);
+        return;
+    }
+    QString shown;
+    for (auto r = first; r != para_.runs.end(); ++r)
+        shown += r->text;
+    para_.runs.erase(first, para_.runs.end());
+    QTextCharFormat f = formats_.at(formatIndex());
+    f.setObjectType(KeptObjectType);
+    setKeptRtf(f, group);
+    shown = shown.trimmed();
+    if (!shown.isEmpty()) f.setProperty(KeptTextProperty, shown);
+    para_.addObject(f, -1);
+}
+
+void Reader::endRow(int depth) {
+    flushBytes();
+    if (!hiddenText_.isEmpty()) flushHidden();
     CellParagraph* last =
-        para_.text.isEmpty() && !para_.runs.empty() ? tables_.lastEndedParagraph() : nullptr;
+        para_.text.isEmpty() && !para_.runs.empty() ? tables_.lastEndedParagraph(depth) : nullptr;
     bool anchorsOnly = last != nullptr;
     for (const Run& r : para_.runs)
         anchorsOnly = anchorsOnly && r.image >= 0 && !para_.images[size_t(r.image)].isImageFormat();
@@ -473,35 +589,36 @@ void Reader::endRow() {
     }
     if (!para_.empty()) {
         endingCell_ = true;
+        cellDepth_ = depth;
         endParagraph();
         endingCell_ = false;
         lastWasPar_ = true;
     }
-    if (tables_.endRow()) flushTable();
+    if (tables_.endRow(depth)) flushTable();
 }
 
 void Reader::flushTable() {
     std::vector<TableRow> rows = tables_.finish();
-    builder_.table(rows, formats_.all());
+    builder_.table(rows, formats_.all(), colors_);
 }
 
 } // namespace rtf::reader
 
 namespace rtf {
 
-void read(const QByteArray& data, QTextDocument& document) {
+void read(const QByteArray& data, QTextDocument& document, const ReadOptions& options) {
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
     QTextCursor cursor(&document);
-    reader::Reader reader(data, cursor, true);
+    reader::Reader reader(data, cursor, true, options);
     reader.run();
     document.setUndoRedoEnabled(undo);
 }
 
-void insert(const QByteArray& data, QTextCursor& cursor) {
+void insert(const QByteArray& data, QTextCursor& cursor, const ReadOptions& options) {
     if (cursor.isNull()) return;
-    reader::Reader reader(data, cursor, false);
+    reader::Reader reader(data, cursor, false, options);
     reader.run();
 }
 

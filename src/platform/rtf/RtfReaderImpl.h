@@ -28,8 +28,10 @@ namespace rtf::reader {
 
 class Reader {
 public:
-    Reader(const QByteArray& data, QTextCursor& cursor, bool wholeDocument)
-        : data_(data), builder_(cursor, wholeDocument), formats_(fonts_, colors_, fields_) {}
+    Reader(const QByteArray& data, QTextCursor& cursor, bool wholeDocument,
+           const ReadOptions& options)
+        : data_(data), options_(options), builder_(cursor, wholeDocument),
+          formats_(fonts_, colors_, fields_) {}
 
     void run();
 
@@ -55,10 +57,14 @@ private:
     void applyStyle(int key);
     void unicodeChar(int value);
     void specialMark(int w, State& s);
+    void unknownWord(std::string_view name, bool hasParam, int param, State& s);
 
     // text
     void putByte(unsigned char b);
     void putChar(char16_t c);
+    void putChars(const char* p, int n); // one by one, as putChar decides their formats
+    void hiddenChar(char16_t c);
+    void flushHidden();
     void flushBytes();
     void updateCodePage();
     int formatIndex() { return formats_.index(st().chr); }
@@ -69,15 +75,17 @@ private:
     // groups we do not show, kept as their bytes
     void keepGroup(int openAt);
     void endField(const State& closing);
+    void endObject(const State& closing);
     bool inHeader() const;
 
     // tables
-    void endRow();
+    void endRow(int depth);
     void flushTable();
 
     State& st() { return stack_.back(); }
 
     const QByteArray& data_;
+    const ReadOptions options_;
     DocumentBuilder builder_;
 
     std::vector<State> stack_;
@@ -111,7 +119,12 @@ private:
     bool lastWasPar_ = false;
     bool emitted_ = false;    // a paragraph has gone into the document
     bool sawPard_ = false;    // the text has begun
-    bool endingCell_ = false; // the paragraph being ended is a cell's last
+    bool endingCell_ = false; // the paragraph being ended is a cell's last ...
+    int cellDepth_ = 1;       // ... of a cell at this table depth
+    int paragraphs_ = 0;      // paragraphs ended so far
+    // Hidden text not shown, gathered until it goes in as a kept group, and its properties.
+    QString hiddenText_;
+    CharProps hiddenProps_;
 };
 
 } // namespace rtf::reader

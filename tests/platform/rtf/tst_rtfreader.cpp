@@ -81,10 +81,11 @@ void TestRtfReader::text_data() {
     QTest::newRow("field result") << QByteArray(
                                          "{\\rtf1{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}} x}")
                                   << "7 x";
+    // an object stands in the text as its group, which shows its result ("r")
     QTest::newRow("object result")
         << QByteArray("{\\rtf1{\\object\\objemb{\\*\\objclass P}{\\*\\objdata 0102}"
                       "{\\result r}} x}")
-        << "r x";
+        << "\uFFFC x";
     QTest::newRow("list markers skipped")
         << QByteArray("{\\rtf1{\\pntext 1.\\tab}{\\listtext 2.\\tab}x}") << "x";
     // A table's frame sits between two blocks of the document.
@@ -92,7 +93,8 @@ void TestRtfReader::text_data() {
                                         "{\\rtf1\\trowd\\cellx100\\cellx200 a\\cell b\\cell\\row}")
                                  << "|a|b|";
     QTest::newRow("bin skipped") << QByteArray("{\\rtf1 a{\\*\\foo\\bin3 }}}}b}") << "a\uFFFCb";
-    QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v b}c}") << "ac";
+    // hidden text not shown is kept as a group
+    QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v b}c}") << "a\uFFFCc";
     QTest::newRow("final par") << QByteArray("{\\rtf1 a\\par b\\par}") << "a|b";
     QTest::newRow("empty paragraph") << QByteArray("{\\rtf1 a\\par\\par b}") << "a||b";
     QTest::newRow("after closing brace") << QByteArray("{\\rtf1 a} trailing") << "a";

@@ -5,6 +5,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <algorithm>
+#include <atomic>
 
 namespace rtf {
 
@@ -97,6 +98,18 @@ QStringList footnotes(const QTextDocument& document) {
             if (isFootnoteMark(f)) out << it.fragment().text() + QLatin1Char(' ') + f.toolTip();
         }
     return out;
+}
+
+namespace {
+std::atomic<bool> hiddenShown{false};
+} // namespace
+
+void setShowHiddenByDefault(bool show) {
+    hiddenShown = show;
+}
+
+bool showHiddenByDefault() {
+    return hiddenShown;
 }
 
 QByteArray escapedText(const QString& text) {

@@ -140,6 +140,11 @@ private:
     std::unordered_map<qint64, Group> groups_;
 };
 
+// The range [start, end) as plain text the way a word processor copies it: list paragraphs
+// begin with their marker ("2.1.", "•") and a tab, paragraphs end with '\n', pictures and
+// kept groups leave nothing.
+QString plainText(const QTextDocument& document, int start, int end);
+
 // The text of the document's headers and footers (kept groups before its text and, for later
 // sections, in it), one line each as "Header: ..." or "Footer: ...", for showing them
 // read-only beside the text. inText tells whether any of them stands in the text.
@@ -151,8 +156,12 @@ QStringList footnotes(const QTextDocument& document);
 // True when the data starts (after blanks) with "{\rtf".
 bool looksLikeRtf(const QByteArray& data);
 
+// Whether documents read from now on show their hidden text (the user's choice; off at first).
+void setShowHiddenByDefault(bool show);
+bool showHiddenByDefault();
+
 struct ReadOptions {
-    bool showHidden = false; // hidden text as text, not as a kept group
+    bool showHidden = showHiddenByDefault(); // hidden text as text, not as a kept group
 };
 
 // Replaces the document's content with the RTF. Never fails: malformed input gives what

@@ -78,7 +78,7 @@ constexpr PageName kPages[] = {
     {10003, "EUC-KR", true},    // Mac Korean
     {10006, "x-mac-greek", false},
     {10007, "x-mac-cyrillic", false},
-    {10008, "GB2312", true}, // Mac Simplified Chinese
+    {10008, "GB2312", true},          // Mac Simplified Chinese
     {10017, "x-mac-cyrillic", false}, // Mac Ukrainian: Mac Cyrillic but for two letters
     {10029, "x-mac-centraleurroman", false},
     {10079, "macintosh", false}, // Mac Icelandic: Mac Roman but for six letters

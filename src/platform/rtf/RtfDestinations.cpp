@@ -57,10 +57,12 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
     const int w = it == wordTable().end() ? W_unknown : it->second;
     State& s = st();
 
+    if (overflowSkip_) return;
     if (ucSkip_ > 0 && s.dest != Dest::Skip) {
         --ucSkip_;
         return;
     }
+    if (overflow_ > 0 && overflowDestination(w, starred)) return;
     // Destinations first: they decide what the rest of the group is.
     if (destinationWord(w, name, starred, s)) return;
 
@@ -114,14 +116,52 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
 }
 
 void Reader::unknownWord(std::string_view name, bool hasParam, int param, State& s) {
-    if (tables_.keptWord(name, hasParam, param, s.nestProps ? qMax(2, tables_.depth()) : 1))
-        return;
+    if (tables_.keptWord(name, hasParam, param, s.nestProps ? qMax(2, tables_.depth()) : 1)) return;
     if (name.substr(0, 4) == "brdr" || name == "brsp") {
         // a word of a paragraph's border: kept with the paragraph
         QByteArray& kept = s.para.kept;
         kept += '\\';
         kept.append(name.data(), qsizetype(name.size()));
         if (hasParam) kept += QByteArray::number(param);
+    }
+}
+
+// Beyond the depth kept, groups have no state of their own: a destination skips its group
+// whole, and the words that only open a field's or object's result are passed over.
+bool Reader::overflowDestination(int w, bool starred) {
+    switch (w) {
+    case W_field:
+    case W_fldrslt:
+    case W_result:
+    case W_shppict:
+        return true;
+    case W_fonttbl:
+    case W_colortbl:
+    case W_stylesheet:
+    case W_listtable:
+    case W_listoverridetable:
+    case W_pict:
+    case W_skipdest:
+    case W_footnote:
+    case W_nonshppict:
+    case W_pntext:
+    case W_listtext:
+    case W_fldinst:
+    case W_object:
+    case W_pn:
+    case W_nesttableprops:
+    case W_nonesttables:
+    case W_list:
+    case W_listlevel:
+    case W_listoverride:
+    case W_leveltext:
+    case W_levelnumbers:
+        overflowSkip_ = overflow_;
+        return true;
+    default:
+        if (!starred) return false;
+        overflowSkip_ = overflow_;
+        return true;
     }
 }
 
@@ -520,7 +560,7 @@ void Reader::paraWord(int w, bool hasParam, int param, State& s) {
     case W_brdrbtw:
     case W_brdrbar: {
         // a side of the paragraph's border; the border words after it follow it
-        static const char* const sides[] = {"\\brdrt", "\\brdrb", "\\brdrl", "\\brdrr",
+        static const char* const sides[] = {"\\brdrt", "\\brdrb",   "\\brdrl",  "\\brdrr",
                                             "\\box",   "\\brdrbtw", "\\brdrbar"};
         p.kept += sides[w - W_brdrt];
         tables_.paragraphBorder();

@@ -178,7 +178,8 @@ QTextTableCellFormat cellFormat(const CellDef& d, const ColorTable& colors) {
     QColor background = colors.at(d.background);
     if (d.shading > 0) {
         const QColor base = background.isValid() ? background : QColor(Qt::white);
-        const QColor ink = colors.at(d.pattern).isValid() ? colors.at(d.pattern) : QColor(Qt::black);
+        const QColor ink =
+            colors.at(d.pattern).isValid() ? colors.at(d.pattern) : QColor(Qt::black);
         const qreal a = d.shading / 10000.0;
         background = QColor::fromRgbF(float(base.redF() * (1 - a) + ink.redF() * a),
                                       float(base.greenF() * (1 - a) + ink.greenF() * a),
@@ -355,8 +356,7 @@ QTextTable* DocumentBuilder::insertTable(QTextCursor& at, std::vector<TableRow>&
 }
 
 void DocumentBuilder::table(std::vector<TableRow>& rows,
-                            const std::vector<QTextCharFormat>& formats,
-                            const ColorTable& colors) {
+                            const std::vector<QTextCharFormat>& formats, const ColorTable& colors) {
     if (rows.empty()) return;
     if (afterTable_) afterTable_ = false; // two tables in a row: the second follows the first
     QTextTable* t = insertTable(cursor_, rows, formats, colors);

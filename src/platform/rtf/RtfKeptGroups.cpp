@@ -16,8 +16,8 @@ void KeptGroups::addWord(std::string_view name, bool hasParam, int param) {
     if (hasParam) header_ += QByteArray::number(param);
 }
 
-void KeptGroups::store(DocumentBuilder& builder, const FontTable& fonts,
-                       const ColorTable& colors, const QByteArray& styleSheet) const {
+void KeptGroups::store(DocumentBuilder& builder, const FontTable& fonts, const ColorTable& colors,
+                       const QByteArray& styleSheet) const {
     // Kept groups may name fonts and colours by their numbers in this file.
     builder.keepDocumentProperty(KeptHeaderProperty, header_);
     builder.keepDocumentProperty(KeptFontTableProperty, fonts.rtf());

@@ -26,6 +26,7 @@ void Reader::run() {
 }
 
 void Reader::binary(const char* p, int n) {
+    if (overflowSkip_) return;
     // a \bin inside the fallback of \u counts as one character
     if (ucSkip_ > 0) --ucSkip_;
     if (st().dest == Dest::Pict) pictures_.binary(p, n);
@@ -35,6 +36,7 @@ void Reader::binary(const char* p, int n) {
 void Reader::lineEndSymbol() {
     // "\" before a line end is a paragraph mark
     star_ = false;
+    if (overflowSkip_) return;
     if (ucSkip_ > 0)
         --ucSkip_;
     else
@@ -47,7 +49,9 @@ void Reader::openGroup(int at) {
     star_ = false;
     ucSkip_ = 0;
     if (overflow_ > 0 || int(stack_.size()) >= kMaxDepth) {
-        ++overflow_;
+        // Deeper groups are read into the deepest state kept, which gets back what it had
+        // when they have all closed.
+        if (overflow_++ == 0) overflowSaved_ = stack_.back();
         return;
     }
     State s = stack_.back();
@@ -62,7 +66,11 @@ void Reader::closeGroup(int at) {
     star_ = false;
     ucSkip_ = 0;
     if (overflow_ > 0) {
-        --overflow_;
+        if (overflow_ == overflowSkip_) overflowSkip_ = 0;
+        if (--overflow_ == 0) {
+            stack_.back() = overflowSaved_;
+            updateCodePage();
+        }
         return;
     }
     if (stack_.size() <= 1) {
@@ -139,6 +147,7 @@ void Reader::closeGroup(int at) {
 
 void Reader::text(const char* p, int n) {
     star_ = false;
+    if (overflowSkip_) return;
     State& s = st();
     while (ucSkip_ > 0 && n > 0) {
         --ucSkip_;
@@ -203,6 +212,7 @@ void Reader::text(const char* p, int n) {
 
 void Reader::hexByte(int byte) {
     star_ = false;
+    if (overflowSkip_) return;
     if (ucSkip_ > 0) {
         --ucSkip_;
         return;
@@ -234,7 +244,7 @@ void Reader::hexByte(int byte) {
 
 void Reader::controlSymbol(char c) {
     star_ = c == '*';
-    if (star_) return;
+    if (star_ || overflowSkip_) return;
     State& s = st();
     if (ucSkip_ > 0 && s.dest != Dest::Skip) {
         --ucSkip_;
@@ -322,8 +332,7 @@ void Reader::flushBytes() {
 void Reader::putChars(const char* p, int n) {
     for (int i = 0; i < n; ++i) {
         const uchar b = uchar(p[i]);
-        if (b == '\t' || b >= 0x20)
-            putChar(b < 0x80 && !cp_->symbol() ? char16_t(b) : cp_->map(b));
+        if (b == '\t' || b >= 0x20) putChar(b < 0x80 && !cp_->symbol() ? char16_t(b) : cp_->map(b));
     }
 }
 
@@ -358,8 +367,7 @@ void Reader::putChar(char16_t c) {
         wide.font = props.dbFont;
         if (props.dbSize > 0) wide.size = props.dbSize;
         f = formats_.index(wide);
-    } else if ((props.abold != props.bold || props.aitalic != props.italic) &&
-               isRtlLetter(c)) {
+    } else if ((props.abold != props.bold || props.aitalic != props.italic) && isRtlLetter(c)) {
         // right-to-left letters show the emphasis of \ab and \ai
         CharProps rtl = props;
         rtl.rtl = true;

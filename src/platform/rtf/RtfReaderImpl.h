@@ -51,6 +51,7 @@ private:
 
     // control words
     bool destinationWord(int w, std::string_view name, bool starred, State& s);
+    bool overflowDestination(int w, bool starred);
     bool textWord(int w, std::string_view name, bool hasParam, int param, State& s);
     void charWord(int w, bool hasParam, int param, State& s);
     void paraWord(int w, bool hasParam, int param, State& s);
@@ -89,7 +90,9 @@ private:
     DocumentBuilder builder_;
 
     std::vector<State> stack_;
-    int overflow_ = 0; // groups opened beyond kMaxDepth
+    int overflow_ = 0;     // groups opened beyond kMaxDepth
+    int overflowSkip_ = 0; // of those, the one whose destination is skipped, if any
+    State overflowSaved_;  // the deepest state as it was when they began
     bool star_ = false;
     int ucSkip_ = 0;
     bool done_ = false;

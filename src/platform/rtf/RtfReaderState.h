@@ -61,8 +61,8 @@ struct CharProps {
                link == o.link && field == o.field && special == o.special && bold == o.bold &&
                italic == o.italic && underline == o.underline && strike == o.strike &&
                protect == o.protect && caps == o.caps && scaps == o.scaps && script == o.script &&
-               hidden == o.hidden && style == o.style && spacing == o.spacing &&
-               abold == o.abold && aitalic == o.aitalic && rtl == o.rtl;
+               hidden == o.hidden && style == o.style && spacing == o.spacing && abold == o.abold &&
+               aitalic == o.aitalic && rtl == o.rtl;
     }
 };
 
@@ -72,8 +72,8 @@ struct CharPropsHash {
                    size_t(c.bg) * 7919u ^ size_t(c.offset) * 31u ^ size_t(c.link + 1) * 65599u ^
                    size_t(c.field + 1) * 40503u ^ size_t(c.special) << 20;
         h ^= (c.bold << 0) | (c.italic << 1) | (c.underline << 2) | (c.strike << 3) |
-             (c.protect << 4) | (c.caps << 5) | (c.scaps << 6) | (c.script << 7) |
-             (c.hidden << 9) | (c.abold << 10) | (c.aitalic << 11) | (c.rtl << 12);
+             (c.protect << 4) | (c.caps << 5) | (c.scaps << 6) | (c.script << 7) | (c.hidden << 9) |
+             (c.abold << 10) | (c.aitalic << 11) | (c.rtl << 12);
         h ^= size_t(c.style + 1) * 48271u ^ size_t(c.spacing) * 69621u;
         return h;
     }
@@ -100,10 +100,10 @@ enum PnKind : unsigned char {
 
 struct ParaProps {
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0; // twips
-    int ls = -1, ilvl = 0; // -1: in no list
-    int itap = 0;          // the depth of nested tables the paragraph stands in (\\itap)
-    int sl = 0;            // line spacing in twips (\\sl): positive at least, negative exactly
-    int style = -1;        // the paragraph style (\\s)
+    int ls = -1, ilvl = 0;                      // -1: in no list
+    int itap = 0;   // the depth of nested tables the paragraph stands in (\\itap)
+    int sl = 0;     // line spacing in twips (\\sl): positive at least, negative exactly
+    int style = -1; // the paragraph style (\\s)
     int pnStart = 1, pnLevel = 0;
     int shading = 0;
     std::vector<Tab> tabs;

@@ -22,7 +22,8 @@ int borderStyle(std::string_view name) {
     if (name == "brdrnone" || name == "brdrnil" || name == "brdrtbl") return 0;
     if (name == "brdrdb") return QTextFrameFormat::BorderStyle_Double;
     if (name == "brdrdot") return QTextFrameFormat::BorderStyle_Dotted;
-    if (name == "brdrdashdot" || name == "brdrdashdotstr") return QTextFrameFormat::BorderStyle_DotDash;
+    if (name == "brdrdashdot" || name == "brdrdashdotstr")
+        return QTextFrameFormat::BorderStyle_DotDash;
     if (name == "brdrdashdotdot") return QTextFrameFormat::BorderStyle_DotDotDash;
     if (startsWith(name, "brdrdash")) return QTextFrameFormat::BorderStyle_Dashed;
     if (name == "brdrinset") return QTextFrameFormat::BorderStyle_Inset;

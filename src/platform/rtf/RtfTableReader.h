@@ -102,7 +102,9 @@ private:
         std::vector<CellParagraph> cellParagraphs;
         std::vector<TableCell> rowCells;
         std::vector<TableRow> rows;
-        bool pending() const { return !rows.empty() || !rowCells.empty() || !cellParagraphs.empty(); }
+        bool pending() const {
+            return !rows.empty() || !rowCells.empty() || !cellParagraphs.empty();
+        }
     };
     Level& level(int depth);
     bool keptWordOf(std::string_view name, bool hasParam, int param, int depth);

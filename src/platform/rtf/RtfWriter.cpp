@@ -506,7 +506,8 @@ void Writer::body() {
             continue;
         }
         // Qt puts an empty block before a table that begins the document: not the file's
-        if (b.position() == 0 && b.length() == 1 && start_ == 0 && whole(topTable(doc_, b.next()))) {
+        if (b.position() == 0 && b.length() == 1 && start_ == 0 &&
+            whole(topTable(doc_, b.next()))) {
             b = b.next();
             continue;
         }

@@ -70,7 +70,7 @@ public:
     void block(const QTextBlock& b, const char* mark, int tableDepth = 0);
     void word(const char* w);
     void word(const char* w, int param);
-    void symbol(const char* s); // a control symbol or word that needs no delimiter after it
+    void symbol(const char* s);        // a control symbol or word that needs no delimiter after it
     void bytes(const QByteArray& rtf); // RTF as it is
     void hex(const QByteArray& data);  // binary data as lines of hex digits
     void text(const QString& s, int from, int to);

@@ -62,9 +62,9 @@ void ListWriter::paragraph(Writer& w, const QTextBlock& b, QTextList* list) {
     w.symbol("{\\listtext ");
     if (isBullet(style)) {
         w.text(QString(style == QTextListFormat::ListCircle   ? QChar(0x25E6)
-                     : style == QTextListFormat::ListSquare ? QChar(0x25AA)
-                                                            : QChar(0x2022)),
-             0, 1);
+                       : style == QTextListFormat::ListSquare ? QChar(0x25AA)
+                                                              : QChar(0x2022)),
+               0, 1);
     } else {
         const QString marker = numbering_.marker(b);
         w.text(marker, 0, int(marker.size()));
@@ -83,7 +83,8 @@ void ListWriter::paragraph(Writer& w, const QTextBlock& b, QTextList* list) {
                            : style == QTextListFormat::ListUpperRoman ? "pnucrm"
                                                                       : "pndec";
         w.symbol("{\\*\\pn\\pnlvlbody\\pnindent0");
-        w.word("pnstart", lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1);
+        w.word("pnstart",
+               lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1);
         w.word(kind);
         w.symbol("{\\pntxta .}}");
     }
@@ -145,6 +146,5 @@ void ListWriter::tables(QByteArray& out_) const {
     }
     out_ += "}\r\n";
 }
-
 
 } // namespace rtf::writer

@@ -63,8 +63,8 @@ bool encode(const QTextDocument& doc, const QTextImageFormat& f, QByteArray& dat
         pixels = image.size();
     }
     if (words.isEmpty())
-        words = "\\" + QByteArray(kind) + "\\picw" + QByteArray::number(pixels.width()) +
-                "\\pich" + QByteArray::number(pixels.height());
+        words = "\\" + QByteArray(kind) + "\\picw" + QByteArray::number(pixels.width()) + "\\pich" +
+                QByteArray::number(pixels.height());
     return true;
 }
 

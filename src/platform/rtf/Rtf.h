@@ -30,8 +30,9 @@ constexpr int PictDataProperty = QTextFormat::UserProperty + 4;
 constexpr int ListStartProperty = QTextFormat::UserProperty + 5;
 
 // List properties kept as read, so that saving writes the list back as the file had it:
-// the source list (\ls; lists with the same one are the levels of one numbering), and the
-// level's \leveltext and \levelnumbers groups and \levelnfc.
+// the source numbering (lists with the same one are the levels of one numbering: the \listid
+// of overrides that change no level, else one of each \ls), and the level's \leveltext and
+// \levelnumbers groups and \levelnfc.
 constexpr int ListIdProperty = QTextFormat::UserProperty + 6;
 constexpr int ListLevelTextProperty = QTextFormat::UserProperty + 7;
 constexpr int ListLevelNumbersProperty = QTextFormat::UserProperty + 8;

@@ -122,6 +122,7 @@ const std::unordered_map<std::string_view, int>& wordTable() {
         {"leveltext", W_leveltext},
         {"listid", W_listid},
         {"listoverride", W_listoverride},
+        {"listoverridecount", W_listoverridecount},
         {"ls", W_ls},
         {"ilvl", W_ilvl},
         {"plain", W_plain},

@@ -81,6 +81,7 @@ enum Word : int {
     W_leveltext,
     W_listid,
     W_listoverride,
+    W_listoverridecount,
     W_ls,
     W_ilvl,
     // character

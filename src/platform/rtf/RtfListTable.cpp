@@ -68,6 +68,10 @@ void ListTables::overrideWord(int w, int param) {
     case W_listoverride:
         overrideLs_ = -1;
         overrideId_ = 0;
+        overrideLevels_ = 0;
+        break;
+    case W_listoverridecount:
+        overrideLevels_ = param;
         break;
     case W_listid:
         overrideId_ = param;
@@ -96,7 +100,7 @@ void ListTables::closeGroup(Dest closing, Dest parent, const QByteArray& data, i
     }
     if (closing == Dest::ListOverrideTable && parent == Dest::ListOverrideTable &&
         overrideLs_ >= 0) {
-        overrides_[overrideLs_] = overrideId_;
+        overrides_[overrideLs_] = {overrideId_, overrideLevels_ > 0};
         overrideLs_ = -1;
         overrideId_ = 0;
     }
@@ -181,10 +185,13 @@ QTextListFormat ListTables::format(const ParaProps& para) const {
     int start = 1;
     int level = 0;
     const ListLevelDef* def = nullptr;
+    int numbering = 0;
     if (para.ls >= 0) {
         level = para.ilvl;
         auto ov = overrides_.find(para.ls);
-        const int id = ov != overrides_.end() ? ov->second : para.ls;
+        const int id = ov != overrides_.end() ? ov->second.listId : para.ls;
+        // Overrides of one list that change none of its levels continue its numbering.
+        numbering = ov != overrides_.end() && !ov->second.ownLevels ? id : -1 - para.ls;
         for (const ListDef& l : lists_) {
             if (l.id != id || l.levels.empty()) continue;
             def = &l.levels[size_t(qMin(level, int(l.levels.size()) - 1))];
@@ -226,7 +233,7 @@ QTextListFormat ListTables::format(const ParaProps& para) const {
                         style == QTextListFormat::ListSquare;
     if (start != 1 && !bullet) lf.setProperty(ListStartProperty, start);
     if (def) {
-        lf.setProperty(ListIdProperty, para.ls);
+        lf.setProperty(ListIdProperty, numbering);
         lf.setProperty(ListNfcProperty, def->nfc);
         if (!def->textRtf.isEmpty()) lf.setProperty(ListLevelTextProperty, def->textRtf);
         if (!def->numbersRtf.isEmpty()) lf.setProperty(ListLevelNumbersProperty, def->numbersRtf);

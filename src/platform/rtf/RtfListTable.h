@@ -49,8 +49,12 @@ public:
 
 private:
     std::vector<ListDef> lists_;
-    std::unordered_map<int, int> overrides_; // \ls -> \listid
-    int overrideLs_ = -1, overrideId_ = 0;
+    struct Override {
+        int listId = 0;
+        bool ownLevels = false; // \listoverridecount: it changes levels of the list
+    };
+    std::unordered_map<int, Override> overrides_; // by \ls
+    int overrideLs_ = -1, overrideId_ = 0, overrideLevels_ = 0;
     QString levelText_;
     int levelGroupAt_ = 0; // offset of the level text or numbers group
 };

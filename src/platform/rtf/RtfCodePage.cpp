@@ -173,6 +173,7 @@ CodePage::CodePage(int cp) : cp_(cp) {
     if (cp == 1252 || cp <= 0) return;
     const PageName* name = pageName(cp);
     dbcs_ = name && name->doubleByte;
+    rtl_ = dbcs_; // double-byte text goes character by character anyway
     if (dbcs_) return;
     QStringDecoder dec(icuName(cp).constData());
     if (!dec.isValid()) return; // unknown pages read as cp1252
@@ -181,6 +182,8 @@ CodePage::CodePage(int cp) : cp_(cp) {
         dec.resetState();
         const QString s = dec.decode(QByteArrayView(&byte, 1));
         if (s.size() == 1) table_[b] = s.at(0).unicode();
+        rtl_ = rtl_ || (table_[b] >= 0x0590 && table_[b] < 0x0900) ||
+               (table_[b] >= 0xFB1D && table_[b] < 0xFF00);
     }
 }
 

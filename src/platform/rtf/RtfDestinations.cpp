@@ -117,7 +117,7 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
 
 void Reader::unknownWord(std::string_view name, bool hasParam, int param, State& s) {
     if (tables_.keptWord(name, hasParam, param, s.nestProps ? qMax(2, tables_.depth()) : 1)) return;
-    if (name.substr(0, 4) == "brdr" || name == "brsp") {
+    if (!name.empty() && name[0] == 'b' && (name.substr(0, 4) == "brdr" || name == "brsp")) {
         // a word of a paragraph's border: kept with the paragraph
         QByteArray& kept = s.para.kept;
         kept += '\\';

@@ -192,12 +192,27 @@ QTextTableCellFormat cellFormat(const CellDef& d, const ColorTable& colors) {
 
 } // namespace
 
+// Cells of one definition share their format: Qt finds a format it has seen at once.
+const QTextTableCellFormat& DocumentBuilder::cachedCellFormat(const CellDef& d,
+                                                              const ColorTable& colors) {
+    for (const auto& [def, format] : cellFormats_)
+        if (def.looksLike(d)) return format;
+    if (cellFormats_.size() >= 16) cellFormats_.erase(cellFormats_.begin());
+    cellFormats_.emplace_back(d, cellFormat(d, colors));
+    return cellFormats_.back().second;
+}
+
 void DocumentBuilder::insertCell(QTextCursor& c, std::vector<CellParagraph>& paragraphs,
                                  const std::vector<QTextCharFormat>& formats,
-                                 const ColorTable& colors) {
+                                 const ColorTable& colors, const QTextCharFormat& cellFormat) {
+    // The cell's format is that of its first block's mark (which then has no character
+    // format of its own).
+    if (!cellFormat.isEmpty() && (paragraphs.empty() || paragraphs.front().table))
+        c.setBlockCharFormat(cellFormat);
     // A nested table stands in its own frame; the paragraph after it goes into the empty
     // block that follows the frame.
     bool reuseBlock = true;
+    bool first = true;
     bool lastInList = false;
     for (CellParagraph& p : paragraphs) {
         if (p.table) {
@@ -205,16 +220,16 @@ void DocumentBuilder::insertCell(QTextCursor& c, std::vector<CellParagraph>& par
             c = nested->lastCursorPosition();
             c.movePosition(QTextCursor::NextBlock);
             reuseBlock = true;
-            lastInList = false;
+            first = lastInList = false;
             continue;
         }
         if (reuseBlock) {
             c.setBlockFormat(p.block);
-            c.setBlockCharFormat(p.chars);
+            c.setBlockCharFormat(first && !cellFormat.isEmpty() ? cellFormat : p.chars);
         } else {
             c.insertBlock(p.block, p.chars);
         }
-        reuseBlock = false;
+        reuseBlock = first = false;
         if (p.list.inList()) {
             lastInList_ = lastInList;
             joinList(c, p.list);
@@ -336,16 +351,10 @@ QTextTable* DocumentBuilder::insertTable(QTextCursor& at, std::vector<TableRow>&
     for (const PlacedCell& p : placed) {
         if (p.column >= columns) continue;
         QTextCursor c = t->cellAt(p.row, p.column).firstCursorPosition();
-        insertCell(c, p.cell->paragraphs, formats, colors);
-        // The cell's format is that of its first block's mark: set after the paragraphs.
-        QTextTableCell cell = t->cellAt(p.row, p.column);
-        const QTextTableCellFormat cf = cellFormat(*p.def, colors);
-        if (borders || cf.hasProperty(QTextFormat::BackgroundBrush) ||
-            cf.hasProperty(KeptCellProperty)) {
-            QTextCharFormat merged = cell.format();
-            merged.merge(cf);
-            cell.setFormat(merged);
-        }
+        const bool own =
+            borders || p.def->background || p.def->shading > 0 || !p.def->kept.isEmpty();
+        insertCell(c, p.cell->paragraphs, formats, colors,
+                   own ? cachedCellFormat(*p.def, colors) : QTextTableCellFormat());
     }
     for (const PlacedCell& p : placed) {
         if (p.column >= columns) continue;

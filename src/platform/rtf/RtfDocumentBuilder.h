@@ -59,8 +59,10 @@ private:
     void joinList(QTextCursor& c, const ListPlacement& list);
     QTextTable* insertTable(QTextCursor& at, std::vector<TableRow>& rows,
                             const std::vector<QTextCharFormat>& formats, const ColorTable& colors);
+    const QTextTableCellFormat& cachedCellFormat(const CellDef& d, const ColorTable& colors);
     void insertCell(QTextCursor& c, std::vector<CellParagraph>& paragraphs,
-                    const std::vector<QTextCharFormat>& formats, const ColorTable& colors);
+                    const std::vector<QTextCharFormat>& formats, const ColorTable& colors,
+                    const QTextCharFormat& cellFormat);
 
     QTextCursor& cursor_;
     QTextDocument* doc_;
@@ -72,6 +74,7 @@ private:
     std::unordered_map<long long, QTextList*> lsLists_;
     bool lastInList_ = false;
     bool afterTable_ = false; // the cursor is in the empty block that follows a table
+    std::vector<std::pair<CellDef, QTextTableCellFormat>> cellFormats_; // the last ones made
 };
 
 } // namespace rtf::reader

@@ -59,6 +59,15 @@ void FontTable::hexByte(unsigned char b) {
     if (nameBytes_.size() < 512 && fonts_.count(entry_)) nameBytes_ += char(b);
 }
 
+int codePageOf(const FontTable& fonts, int font, int ansiCp) {
+    const FontEntry* f = fonts.find(font);
+    if (!f) return ansiCp;
+    if (const int page = symbolPageOf(f->name, f->charset)) return page;
+    if (f->cpg > 0) return f->cpg;
+    if (const int c = codePageForCharset(f->charset)) return c;
+    return ansiCp;
+}
+
 void ColorTable::begin() {
     colors_.clear();
     set_ = false;

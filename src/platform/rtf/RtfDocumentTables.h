@@ -51,6 +51,10 @@ private:
     QByteArray rtf_;
 };
 
+// The code page of text in a font: a symbol font's own, its \cpg, its charset's, else the
+// document's.
+int codePageOf(const FontTable& fonts, int font, int ansiCp);
+
 // {\colortbl ...}: entries separated by ';', an empty one meaning "automatic".
 class ColorTable {
 public:

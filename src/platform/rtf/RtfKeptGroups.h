@@ -35,9 +35,9 @@ public:
 
     // The text a shape (\shp) or old drawing object (\do) holds, read on its own; empty for
     // any other group.
-    static QString shapeText(const QByteArray& group, int ansiCp, const QByteArray& fontTable);
+    static QString shapeText(const QByteArray& group, const FontTable& fonts, int ansiCp);
     // The text of a footnote group, without its own mark.
-    static QString footnoteText(const QByteArray& group, int ansiCp, const QByteArray& fontTable);
+    static QString footnoteText(const QByteArray& group, const FontTable& fonts, int ansiCp);
 
 private:
     QByteArray header_; // kept groups and settings of the document before its text

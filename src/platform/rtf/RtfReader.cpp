@@ -90,7 +90,7 @@ void Reader::closeGroup(int at) {
             Run& mark = para_.runs[size_t(para_.footnoteMark)];
             para_.footnoteMark = -1;
             if (mark.format >= 0) {
-                const QString text = KeptGroups::footnoteText(group(), ansiCp_, fonts_.rtf());
+                const QString text = KeptGroups::footnoteText(group(), fonts_, ansiCp_);
                 if (!text.isEmpty()) {
                     QTextCharFormat f = formats_.at(mark.format);
                     f.setToolTip(text);
@@ -183,8 +183,8 @@ void Reader::text(const char* p, int n) {
         return;
     }
     flushBytes();
-    if ((s.chr.dbch && s.chr.dbFont >= 0) || s.chr.hidden || s.chr.abold != s.chr.bold ||
-        s.chr.aitalic != s.chr.italic) {
+    if ((s.chr.dbch && s.chr.dbFont >= 0) || s.chr.hidden ||
+        ((s.chr.abold != s.chr.bold || s.chr.aitalic != s.chr.italic) && cp_->rightToLeft())) {
         // text among double-byte characters, right-to-left text of its own emphasis, hidden
         // text: putChar decides per character where it goes
         putChars(p, n);
@@ -298,15 +298,7 @@ void Reader::updateCodePage() {
     flushBytes();
     const int font = st().chr.font;
     cpFont_ = font;
-    int cp = ansiCp_;
-    if (const FontEntry* f = fonts_.find(font)) {
-        if (const int page = symbolPageOf(f->name, f->charset))
-            cp = page;
-        else if (f->cpg > 0)
-            cp = f->cpg;
-        else if (const int c = codePageForCharset(f->charset))
-            cp = c;
-    }
+    const int cp = codePageOf(fonts_, font, ansiCp_);
     if (!cp_ || cp_->number() != cp) cp_ = &codePage(cp);
 }
 
@@ -521,7 +513,7 @@ void Reader::keepGroup(int openAt) {
     QTextCharFormat f = formats_.at(formatIndex());
     f.setObjectType(KeptObjectType);
     setKeptRtf(f, bytes);
-    const QString shown = KeptGroups::shapeText(bytes, ansiCp_, fonts_.rtf());
+    const QString shown = KeptGroups::shapeText(bytes, fonts_, ansiCp_);
     if (!shown.isEmpty()) f.setProperty(KeptTextProperty, shown);
     para_.addObject(f, -1);
 }

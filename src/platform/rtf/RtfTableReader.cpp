@@ -43,6 +43,26 @@ TableReader::Level& TableReader::level(int depth) {
 }
 
 bool TableReader::word(int w, int param, int depth) {
+    switch (w) {
+    case W_trowd:
+    case W_trleft:
+    case W_trhdr:
+    case W_cellx:
+    case W_clmgf:
+    case W_clmrg:
+    case W_clvmgf:
+    case W_clvmrg:
+    case W_clbrdrt:
+    case W_clbrdrl:
+    case W_clbrdrb:
+    case W_clbrdrr:
+    case W_clcbpat:
+    case W_clcfpat:
+    case W_clshdng:
+        break;
+    default:
+        return false; // most words: no table's
+    }
     Level& l = level(depth);
     CellDef& cell = l.cellDef;
     switch (w) {
@@ -116,6 +136,8 @@ bool TableReader::keptWord(std::string_view name, bool hasParam, int param, int 
 }
 
 bool TableReader::keptWordOf(std::string_view name, bool hasParam, int param, int depth) {
+    const char first = name.empty() ? 0 : name[0];
+    if (first != 'b' && first != 'c' && first != 't') return false; // most unknown words
     Level& l = level(depth);
     CellDef& cell = l.cellDef;
     if (startsWith(name, "brdr") || name == "brsp") {

@@ -29,6 +29,15 @@ struct CellDef {
     int shading = -1;      // in hundredths of a percent (\clshdng)
     bool hmergeFirst = false, hmerge = false, vmergeFirst = false, vmerge = false;
     QByteArray kept; // the definition's words as read, but for \cellx and the merges
+    // Whether the two show the same (edges and merges aside).
+    bool looksLike(const CellDef& o) const {
+        for (int i = 0; i < 4; ++i)
+            if (borders[i].style != o.borders[i].style || borders[i].width != o.borders[i].width ||
+                borders[i].color != o.borders[i].color)
+                return false;
+        return background == o.background && pattern == o.pattern && shading == o.shading &&
+               kept == o.kept;
+    }
     bool hasBorder() const {
         return borders[0].style || borders[1].style || borders[2].style || borders[3].style;
     }

@@ -100,6 +100,9 @@ private:
                  qAbs(bf.textIndent()) + 2 * kPad + 2;
         width = qMax<qreal>(width, 40);
         const QFontMetricsF metrics(cf.font());
+        // a one-line text (an object's result) gets a box of its own width
+        if (!text.contains(QLatin1Char('\n')))
+            width = qMin(width, metrics.horizontalAdvance(text) + 1);
         const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e6),
                                               int(Qt::TextWordWrap | Qt::AlignLeft), text);
         return {0, 0, width, r.height()};

@@ -202,11 +202,23 @@ const QTextTableCellFormat& DocumentBuilder::cachedCellFormat(const CellDef& d,
     return cellFormats_.back().second;
 }
 
+// The format of a cell's first mark: the cell's with the paragraph's. Cells of one look with
+// paragraphs of one format share it.
+QTextCharFormat DocumentBuilder::cellMark(const QTextCharFormat& cell,
+                                          const QTextCharFormat& chars) {
+    for (const CellMark& m : cellMarks_)
+        if (m.cell == cell && m.chars == chars) return m.merged;
+    if (cellMarks_.size() >= 16) cellMarks_.erase(cellMarks_.begin());
+    QTextCharFormat merged = chars;
+    merged.merge(cell);
+    cellMarks_.push_back({cell, chars, merged});
+    return merged;
+}
+
 void DocumentBuilder::insertCell(QTextCursor& c, std::vector<CellParagraph>& paragraphs,
                                  const std::vector<QTextCharFormat>& formats,
                                  const ColorTable& colors, const QTextCharFormat& cellFormat) {
-    // The cell's format is that of its first block's mark (which then has no character
-    // format of its own).
+    // The cell's format is that of its first block's mark, with the paragraph's own.
     if (!cellFormat.isEmpty() && (paragraphs.empty() || paragraphs.front().table))
         c.setBlockCharFormat(cellFormat);
     // A nested table stands in its own frame; the paragraph after it goes into the empty
@@ -225,7 +237,8 @@ void DocumentBuilder::insertCell(QTextCursor& c, std::vector<CellParagraph>& par
         }
         if (reuseBlock) {
             c.setBlockFormat(p.block);
-            c.setBlockCharFormat(first && !cellFormat.isEmpty() ? cellFormat : p.chars);
+            c.setBlockCharFormat(first && !cellFormat.isEmpty() ? cellMark(cellFormat, p.chars)
+                                                                : p.chars);
         } else {
             c.insertBlock(p.block, p.chars);
         }

@@ -60,6 +60,7 @@ private:
     QTextTable* insertTable(QTextCursor& at, std::vector<TableRow>& rows,
                             const std::vector<QTextCharFormat>& formats, const ColorTable& colors);
     const QTextTableCellFormat& cachedCellFormat(const CellDef& d, const ColorTable& colors);
+    QTextCharFormat cellMark(const QTextCharFormat& cell, const QTextCharFormat& chars);
     void insertCell(QTextCursor& c, std::vector<CellParagraph>& paragraphs,
                     const std::vector<QTextCharFormat>& formats, const ColorTable& colors,
                     const QTextCharFormat& cellFormat);
@@ -75,6 +76,10 @@ private:
     bool lastInList_ = false;
     bool afterTable_ = false; // the cursor is in the empty block that follows a table
     std::vector<std::pair<CellDef, QTextTableCellFormat>> cellFormats_; // the last ones made
+    struct CellMark {
+        QTextCharFormat cell, chars, merged;
+    };
+    std::vector<CellMark> cellMarks_;
 };
 
 } // namespace rtf::reader

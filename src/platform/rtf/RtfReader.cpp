@@ -409,11 +409,12 @@ void Reader::emitParagraph(const ParaProps& para, bool terminated) {
     if (para.align == 1)
         bf.setAlignment(Qt::AlignHCenter);
     else if (para.align == 2)
-        bf.setAlignment(Qt::AlignRight);
+        // right means right in a right-to-left paragraph too (Qt would swap it)
+        bf.setAlignment(para.rtl ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignRight);
     else if (para.align == 3)
         bf.setAlignment(Qt::AlignJustify);
     else
-        bf.setAlignment(Qt::AlignLeft);
+        bf.setAlignment(para.rtl ? Qt::AlignLeft | Qt::AlignAbsolute : Qt::AlignLeft);
     if (para.li) bf.setLeftMargin(para.li / 15.0);
     if (para.ri) bf.setRightMargin(para.ri / 15.0);
     if (para.fi) bf.setTextIndent(para.fi / 15.0);

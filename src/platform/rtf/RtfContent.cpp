@@ -29,7 +29,7 @@ int CharFormats::make(const CharProps& c) {
         f.setFontLetterSpacing(c.spacing / 15.0);
         f.setProperty(CharSpacingProperty, c.spacing);
     }
-    if (c.style >= 0) f.setProperty(CharStyleProperty, c.style);
+    if (c.style >= 0 && keepStyles_) f.setProperty(CharStyleProperty, c.style);
     if (c.strike) f.setFontStrikeOut(true);
     if (c.caps)
         f.setFontCapitalization(QFont::AllUppercase);

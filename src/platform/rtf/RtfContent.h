@@ -16,8 +16,10 @@ class FieldReader;
 
 class CharFormats {
 public:
-    CharFormats(const FontTable& fonts, const ColorTable& colors, const FieldReader& fields)
-        : fonts_(fonts), colors_(colors), fields_(fields) {
+    // keepStyles: runs keep their character style's number (a whole document's).
+    CharFormats(const FontTable& fonts, const ColorTable& colors, const FieldReader& fields,
+                bool keepStyles)
+        : fonts_(fonts), colors_(colors), fields_(fields), keepStyles_(keepStyles) {
         formats_.reserve(64);
     }
 
@@ -40,6 +42,7 @@ private:
     const FontTable& fonts_;
     const ColorTable& colors_;
     const FieldReader& fields_;
+    const bool keepStyles_;
     std::vector<QTextCharFormat> formats_;
     std::unordered_map<CharProps, int, CharPropsHash> ids_;
 };

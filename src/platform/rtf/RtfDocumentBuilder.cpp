@@ -149,7 +149,9 @@ bool hasText(const TableCell& cell) {
 constexpr int kMaxColumns = 64;
 
 // A cell's borders, background and definition as read.
-QTextTableCellFormat cellFormat(const CellDef& d, const ColorTable& colors) {
+// keepWords: the definition's words go with the cell (they name the file's colours, which
+// only a whole document keeps).
+QTextTableCellFormat cellFormat(const CellDef& d, const ColorTable& colors, bool keepWords) {
     QTextTableCellFormat f;
     const CellBorder& top = d.borders[0];
     const CellBorder& left = d.borders[1];
@@ -186,7 +188,7 @@ QTextTableCellFormat cellFormat(const CellDef& d, const ColorTable& colors) {
                                       float(base.blueF() * (1 - a) + ink.blueF() * a));
     }
     if (background.isValid()) f.setBackground(background);
-    if (!d.kept.isEmpty()) setKeptRtf(f, d.kept, KeptCellProperty);
+    if (!d.kept.isEmpty() && keepWords) setKeptRtf(f, d.kept, KeptCellProperty);
     return f;
 }
 
@@ -198,7 +200,7 @@ const QTextTableCellFormat& DocumentBuilder::cachedCellFormat(const CellDef& d,
     for (const auto& [def, format] : cellFormats_)
         if (def.looksLike(d)) return format;
     if (cellFormats_.size() >= 16) cellFormats_.erase(cellFormats_.begin());
-    cellFormats_.emplace_back(d, cellFormat(d, colors));
+    cellFormats_.emplace_back(d, cellFormat(d, colors, whole_));
     return cellFormats_.back().second;
 }
 
@@ -358,7 +360,7 @@ QTextTable* DocumentBuilder::insertTable(QTextCursor& at, std::vector<TableRow>&
         keptRows << QString::fromLatin1(row.def.kept);
         anyKept = anyKept || !row.def.kept.isEmpty();
     }
-    if (anyKept) tf.setProperty(KeptRowsProperty, keptRows);
+    if (anyKept && whole_) tf.setProperty(KeptRowsProperty, keptRows);
 
     QTextTable* t = at.insertTable(int(rows.size()), columns, tf);
     for (const PlacedCell& p : placed) {

@@ -435,8 +435,11 @@ void Reader::emitParagraph(const ParaProps& para, bool terminated) {
         bf.setLineHeight(para.sl / 15.0, QTextBlockFormat::MinimumHeight);
     else if (para.sl < 0)
         bf.setLineHeight(-para.sl / 15.0, QTextBlockFormat::FixedHeight);
-    if (para.style >= 0) bf.setProperty(StyleProperty, para.style);
-    if (!para.kept.isEmpty()) {
+    // Styles and kept words name the file's style sheet and colours: a whole document keeps
+    // them, text inserted into another does not.
+    const bool whole = builder_.wholeDocument();
+    if (para.style >= 0 && whole) bf.setProperty(StyleProperty, para.style);
+    if (!para.kept.isEmpty() && whole) {
         setKeptRtf(bf, para.kept, KeptParaProperty);
         kept_.markKept(); // border colours are the file's
     }

@@ -31,7 +31,7 @@ public:
     Reader(const QByteArray& data, QTextCursor& cursor, bool wholeDocument,
            const ReadOptions& options)
         : data_(data), options_(options), builder_(cursor, wholeDocument),
-          formats_(fonts_, colors_, fields_) {}
+          formats_(fonts_, colors_, fields_, wholeDocument) {}
 
     void run();
 

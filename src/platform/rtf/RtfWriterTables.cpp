@@ -39,12 +39,17 @@ void cellWords(Writer& w, const QTextTableCell& cell, bool tableBorders) {
     const int props[] = {QTextFormat::TableCellTopBorder, QTextFormat::TableCellLeftBorder,
                          QTextFormat::TableCellBottomBorder, QTextFormat::TableCellRightBorder};
     const qreal widths[] = {cf.topBorder(), cf.leftBorder(), cf.bottomBorder(), cf.rightBorder()};
+    const QBrush brushes[] = {cf.topBorderBrush(), cf.leftBorderBrush(), cf.bottomBorderBrush(),
+                              cf.rightBorderBrush()};
     for (int side = 0; side < 4; ++side) {
         const bool own = cf.hasProperty(props[side]);
         if (own ? widths[side] <= 0 : !tableBorders) continue;
         w.word(sides[side]);
         w.word("brdrs");
         w.word("brdrw", own ? qBound(1, qRound(widths[side] * 15), 255) : 10);
+        const QColor color = brushes[side].color();
+        if (own && brushes[side].style() != Qt::NoBrush && color != Qt::black)
+            w.word("brdrcf", w.colorId(color));
     }
     if (cf.hasProperty(QTextFormat::BackgroundBrush) && cf.background().style() != Qt::NoBrush)
         w.word("clcbpat", w.colorId(cf.background().color()));

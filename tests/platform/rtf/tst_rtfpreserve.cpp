@@ -138,6 +138,7 @@ private slots:
     void numbersOfOneListAcrossOverrides();
     void deepGroupsKeepTheirText();
     void plainCopyCarriesListMarkers();
+    void insertedTextTakesNoNumbersOfItsFile();
 };
 
 void TestRtfPreserve::nestedTables_data() {
@@ -478,6 +479,35 @@ void TestRtfPreserve::plainCopyCarriesListMarkers() {
     box.setSelLength(3);
     box.copy();
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->text(), QStringLiteral("2.1.\tTwo"));
+}
+
+void TestRtfPreserve::insertedTextTakesNoNumbersOfItsFile() {
+    // Pasted into another document, style numbers and kept words (which name colours by their
+    // number in the file they came from) would name that document's: they go, borders stay.
+    const QByteArray rtf =
+        "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s1 "
+        "heading 1;}}\\pard\\s1\\brdrb\\brdrs\\brdrcf1 Title\\par\\trowd"
+        "\\clbrdrt\\brdrs\\brdrw10\\brdrcf1\\cellx2000\\pard\\intbl a\\cell\\row}";
+    QTextDocument target;
+    target.setPlainText(QStringLiteral("x"));
+    QTextCursor c(&target);
+    c.movePosition(QTextCursor::End);
+    rtf::insert(rtf, c);
+    QTextTable* t = firstTable(target);
+    QVERIFY(t);
+    for (QTextBlock b = target.begin(); b.isValid(); b = b.next()) {
+        QVERIFY(!b.blockFormat().hasProperty(rtf::StyleProperty));
+        QVERIFY(!b.blockFormat().hasProperty(rtf::KeptParaProperty));
+    }
+    const QTextTableCellFormat cell = t->cellAt(0, 0).format().toTableCellFormat();
+    QVERIFY(!cell.hasProperty(rtf::KeptCellProperty));
+    QVERIFY(cell.topBorder() > 0 && cell.bottomBorder() == 0);
+    QCOMPARE(cell.topBorderBrush().color(), QColor(Qt::red));
+    QTextDocument again;
+    rtf::read(rtf::write(target), again);
+    const QTextTableCellFormat back = firstTable(again)->cellAt(0, 0).format().toTableCellFormat();
+    QVERIFY(back.topBorder() > 0 && back.bottomBorder() == 0);
+    QCOMPARE(back.topBorderBrush().color(), QColor(Qt::red));
 }
 
 QTEST_MAIN(TestRtfPreserve)

@@ -2,6 +2,7 @@
 // destination it stands in; in the text itself, breaks, characters, and character and
 // paragraph properties.
 #include "platform/rtf/RtfKeywords.h"
+#include "platform/rtf/RtfProperties.h"
 #include "platform/rtf/RtfReaderImpl.h"
 
 namespace rtf::reader {
@@ -62,7 +63,12 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
         --ucSkip_;
         return;
     }
-    if (overflow_ > 0 && overflowDestination(w, starred)) return;
+    if (overflow_ > 0) {
+        if (const int kind = overflowWord(w, starred)) {
+            if (kind == 2) overflowSkip_ = overflow_;
+            return;
+        }
+    }
     // Destinations first: they decide what the rest of the group is.
     if (destinationWord(w, name, starred, s)) return;
 
@@ -111,8 +117,9 @@ void Reader::controlWord(std::string_view name, bool hasParam, int param) {
         unknownWord(name, hasParam, param, s);
         return;
     }
-    charWord(w, hasParam, param, s);
-    paraWord(w, hasParam, param, s);
+    flushBytes();
+    if (charWord(s.chr, w, hasParam, param, deff_)) updateCodePage();
+    if (paraWord(s.para, w, hasParam, param)) tables_.paragraphBorder();
 }
 
 void Reader::unknownWord(std::string_view name, bool hasParam, int param, State& s) {
@@ -123,45 +130,6 @@ void Reader::unknownWord(std::string_view name, bool hasParam, int param, State&
         kept += '\\';
         kept.append(name.data(), qsizetype(name.size()));
         if (hasParam) kept += QByteArray::number(param);
-    }
-}
-
-// Beyond the depth kept, groups have no state of their own: a destination skips its group
-// whole, and the words that only open a field's or object's result are passed over.
-bool Reader::overflowDestination(int w, bool starred) {
-    switch (w) {
-    case W_field:
-    case W_fldrslt:
-    case W_result:
-    case W_shppict:
-        return true;
-    case W_fonttbl:
-    case W_colortbl:
-    case W_stylesheet:
-    case W_listtable:
-    case W_listoverridetable:
-    case W_pict:
-    case W_skipdest:
-    case W_footnote:
-    case W_nonshppict:
-    case W_pntext:
-    case W_listtext:
-    case W_fldinst:
-    case W_object:
-    case W_pn:
-    case W_nesttableprops:
-    case W_nonesttables:
-    case W_list:
-    case W_listlevel:
-    case W_listoverride:
-    case W_leveltext:
-    case W_levelnumbers:
-        overflowSkip_ = overflow_;
-        return true;
-    default:
-        if (!starred) return false;
-        overflowSkip_ = overflow_;
-        return true;
     }
 }
 
@@ -389,225 +357,14 @@ bool Reader::textWord(int w, std::string_view name, bool hasParam, int param, St
     return false;
 }
 
-void Reader::charWord(int w, bool hasParam, int param, State& s) {
-    flushBytes();
-    CharProps& c = s.chr;
-    const bool on = !hasParam || param != 0;
-    switch (w) {
-    case W_plain: {
-        const int link = c.link, field = c.field;
-        c = CharProps();
-        c.font = deff_;
-        c.link = link; // a field's link outlives formatting changes inside its result
-        c.field = field;
-        break;
-    }
-    case W_f:
-        c.font = param;
-        break;
-    case W_loch:
-    case W_hich:
-        c.dbch = false;
-        break;
-    case W_dbch:
-        c.dbch = true;
-        break;
-    case W_af:
-        if (c.dbch) c.dbFont = param;
-        break;
-    case W_afs:
-        if (c.dbch && param > 0) c.dbSize = qMin(param, 3276);
-        break;
-    case W_fs:
-        c.size = hasParam && param > 0 ? qMin(param, 3276) : 24;
-        break;
-    case W_b:
-        c.bold = on;
-        break;
-    case W_i:
-        c.italic = on;
-        break;
-    case W_ul:
-        c.underline = on;
-        break;
-    case W_ulnone:
-        c.underline = false;
-        break;
-    case W_strike:
-    case W_striked:
-        c.strike = on;
-        break;
-    case W_cf:
-        c.fg = qMax(0, param);
-        break;
-    case W_cb:
-    case W_highlight:
-    case W_chcbpat:
-        c.bg = qMax(0, param);
-        break;
-    case W_super:
-        c.script = 1;
-        break;
-    case W_sub:
-        c.script = 2;
-        break;
-    case W_nosupersub:
-        c.script = 0;
-        c.offset = 0;
-        break;
-    case W_up:
-        c.offset = hasParam ? qBound(-3276, param, 3276) : 6;
-        break;
-    case W_dn:
-        c.offset = -(hasParam ? qBound(-3276, param, 3276) : 6);
-        break;
-    case W_protect:
-        c.protect = on;
-        break;
-    case W_v:
-        c.hidden = on;
-        break;
-    case W_caps:
-        c.caps = on;
-        break;
-    case W_scaps:
-        c.scaps = on;
-        break;
-    case W_expnd: // quarter points
-        c.spacing = qBound(-31680, param, 31680) * 5;
-        break;
-    case W_expndtw:
-        c.spacing = qBound(-31680, param, 31680);
-        break;
-    case W_ab:
-        c.abold = on;
-        break;
-    case W_ai:
-        c.aitalic = on;
-        break;
-    default:
-        return;
-    }
-    if (w == W_plain || w == W_f) updateCodePage();
-}
-
-void Reader::paraWord(int w, bool hasParam, int param, State& s) {
-    ParaProps& p = s.para;
-    const int v = qBound(-31680 * 4, param, 31680 * 4); // a few metres, at most
-    switch (w) {
-    case W_pard:
-        p = ParaProps();
-        break;
-    case W_ql:
-        p.align = 0;
-        break;
-    case W_qc:
-        p.align = 1;
-        break;
-    case W_qr:
-        p.align = 2;
-        break;
-    case W_qj:
-    case W_qd:
-        p.align = 3;
-        break;
-    case W_li:
-    case W_lin:
-        p.li = v;
-        break;
-    case W_ri:
-    case W_rin:
-        p.ri = v;
-        break;
-    case W_fi:
-        p.fi = v;
-        break;
-    case W_sb:
-        p.sb = v;
-        break;
-    case W_sa:
-        p.sa = v;
-        break;
-    case W_tqr:
-        p.pendingTab = 2;
-        break;
-    case W_tqc:
-        p.pendingTab = 1;
-        break;
-    case W_tqdec:
-        p.pendingTab = 3;
-        break;
-    case W_tx:
-        if (p.tabs.size() < 64) p.tabs.push_back({v, p.pendingTab, p.pendingLeader});
-        p.pendingTab = p.pendingLeader = 0;
-        break;
-    case W_tldot:
-    case W_tlmdot:
-    case W_tlhyph:
-    case W_tlul:
-    case W_tlth:
-    case W_tleq:
-        p.pendingLeader = uchar(1 + (w - W_tldot));
-        break;
-    case W_tb: // a bar tab: drawn by no Qt, kept
-        p.kept += "\\tb" + QByteArray::number(v);
-        break;
-    case W_brdrt:
-    case W_brdrb:
-    case W_brdrl:
-    case W_brdrr:
-    case W_box:
-    case W_brdrbtw:
-    case W_brdrbar: {
-        // a side of the paragraph's border; the border words after it follow it
-        static const char* const sides[] = {"\\brdrt", "\\brdrb",   "\\brdrl",  "\\brdrr",
-                                            "\\box",   "\\brdrbtw", "\\brdrbar"};
-        p.kept += sides[w - W_brdrt];
-        tables_.paragraphBorder();
-        break;
-    }
-    case W_sl:
-        p.sl = v;
-        break;
-    case W_slmult:
-        p.slmult = !hasParam || param != 0;
-        break;
-    case W_itap:
-        p.itap = qBound(0, param, kMaxTableDepth);
-        break;
-    case W_pagebb:
-        p.pageBreak = !hasParam || param != 0;
-        break;
-    case W_cbpat:
-        p.shading = qMax(0, param);
-        break;
-    case W_rtlpar:
-        p.rtl = true;
-        break;
-    case W_ltrpar:
-        p.rtl = false;
-        break;
-    case W_ls:
-        p.ls = param;
-        break;
-    case W_ilvl:
-        p.ilvl = qBound(0, param, 8);
-        break;
-    case W_intbl:
-        p.intbl = !hasParam || param != 0;
-        break;
-    default:
-        break;
-    }
-}
-
 void Reader::applyStyle(int key) {
     State& s = st();
     styles_.apply(key, [&](const StyleToken& t) {
         if (t.word == W_s || t.word == W_cs || t.word == W_pard || t.word == W_plain) return;
         if (t.word >= W_brdrt && t.word <= W_brdrbar) return; // the style's, with its border
-        charWord(t.word, t.hasParam, t.param, s);
-        paraWord(t.word, t.hasParam, t.param, s);
+        flushBytes();
+        if (charWord(s.chr, t.word, t.hasParam, t.param, deff_)) updateCodePage();
+        paraWord(s.para, t.word, t.hasParam, t.param);
     });
 }
 

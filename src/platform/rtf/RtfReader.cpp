@@ -1,6 +1,7 @@
 #include "platform/rtf/Rtf.h"
 #include "platform/rtf/RtfCodePage.h"
 #include "platform/rtf/RtfKeywords.h"
+#include "platform/rtf/RtfProperties.h"
 #include "platform/rtf/RtfReaderImpl.h"
 
 #include <QTextCursor>
@@ -405,69 +406,14 @@ void Reader::emitParagraph(const ParaProps& para, bool terminated) {
     const int ls = para.ls > 0 || (para.ls == 0 && lists_.defines(0)) ? para.ls : -1;
     const bool inList = ls >= 0 || para.pnKind != PnNone;
 
-    QTextBlockFormat bf;
-    if (para.align == 1)
-        bf.setAlignment(Qt::AlignHCenter);
-    else if (para.align == 2)
-        // right means right in a right-to-left paragraph too (Qt would swap it)
-        bf.setAlignment(para.rtl ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignRight);
-    else if (para.align == 3)
-        bf.setAlignment(Qt::AlignJustify);
-    else
-        bf.setAlignment(para.rtl ? Qt::AlignLeft | Qt::AlignAbsolute : Qt::AlignLeft);
-    if (para.li) bf.setLeftMargin(para.li / 15.0);
-    if (para.ri) bf.setRightMargin(para.ri / 15.0);
-    if (para.fi) bf.setTextIndent(para.fi / 15.0);
-    if (inList) {
-        // The list's indent holds the marker in the first line's hanging part: the text of
-        // every line starts at the left indent, as where the file's tab after the marker goes.
-        const int level = ls >= 0 ? para.ilvl : para.pnLevel;
-        bf.setLeftMargin(qMax(0.0, para.li / 15.0 - (level + 1) * builder_.indentWidth()));
-        bf.setTextIndent(0);
-        bf.setProperty(ListParaLeftProperty, para.li);
-        bf.setProperty(ListParaFirstProperty, para.fi);
-    }
-    if (para.sb) bf.setTopMargin(para.sb / 15.0);
-    if (para.sa) bf.setBottomMargin(para.sa / 15.0);
-    if (para.sl > 0 && para.slmult)
-        bf.setLineHeight(para.sl * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
-    else if (para.sl > 0)
-        bf.setLineHeight(para.sl / 15.0, QTextBlockFormat::MinimumHeight);
-    else if (para.sl < 0)
-        bf.setLineHeight(-para.sl / 15.0, QTextBlockFormat::FixedHeight);
     // Styles and kept words name the file's style sheet and colours: a whole document keeps
     // them, text inserted into another does not.
     const bool whole = builder_.wholeDocument();
-    if (para.style >= 0 && whole) bf.setProperty(StyleProperty, para.style);
-    if (!para.kept.isEmpty() && whole) {
-        setKeptRtf(bf, para.kept, KeptParaProperty);
-        kept_.markKept(); // border colours are the file's
-    }
-    if (!para.tabs.empty()) {
-        QList<QTextOption::Tab> tabs;
-        QString leaders;
-        bool anyLeader = false;
-        for (const Tab& t : para.tabs) {
-            leaders += QChar(u'0' + t.leader);
-            anyLeader = anyLeader || t.leader;
-            QTextOption::Tab tab;
-            tab.position = t.pos / 15.0;
-            tab.type = t.kind == 1   ? QTextOption::CenterTab
-                       : t.kind == 2 ? QTextOption::RightTab
-                       : t.kind == 3 ? QTextOption::DelimiterTab
-                                     : QTextOption::LeftTab;
-            if (t.kind == 3) tab.delimiter = QLatin1Char('.');
-            tabs.append(tab);
-        }
-        bf.setTabPositions(tabs);
-        if (anyLeader) bf.setProperty(TabLeadersProperty, leaders);
-    }
-    if (para.pageBreak || pendingPageBreak_)
-        bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    const int listLevel = !inList ? -1 : ls >= 0 ? para.ilvl : para.pnLevel;
+    QTextBlockFormat bf = blockFormat(para, colors_, listLevel, builder_.indentWidth(), whole);
+    if (!para.kept.isEmpty() && whole) kept_.markKept(); // border colours are the file's
+    if (pendingPageBreak_) bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     pendingPageBreak_ = false;
-    if (const QColor shading = colors_.at(para.shading); shading.isValid())
-        bf.setBackground(shading);
-    if (para.rtl) bf.setLayoutDirection(Qt::RightToLeft);
 
     const QTextCharFormat& cf = formats_.at(formatIndex());
     ListPlacement list;

@@ -51,10 +51,7 @@ private:
 
     // control words
     bool destinationWord(int w, std::string_view name, bool starred, State& s);
-    bool overflowDestination(int w, bool starred);
     bool textWord(int w, std::string_view name, bool hasParam, int param, State& s);
-    void charWord(int w, bool hasParam, int param, State& s);
-    void paraWord(int w, bool hasParam, int param, State& s);
     void applyStyle(int key);
     void unicodeChar(int value);
     void specialMark(int w, State& s);

@@ -59,7 +59,6 @@ void Writer::hex(const QByteArray& data) {
     out_ += "\r\n";
     const char* p = data.constData();
     const int n = int(data.size());
-    out_.reserve(out_.size() + 2 * n + n / 32 + 2);
     for (int i = 0; i < n; ++i) {
         const uchar b = uchar(p[i]);
         out_ += kHex[b >> 4];

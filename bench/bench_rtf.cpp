@@ -81,9 +81,12 @@ int main(int argc, char** argv) {
         measure(qPrintable(QStringLiteral("generated %1 MB").arg(mb)), rtf);
     }
     measure("generated tables 5 MB", makeTablesRtf(5 * 1000 * 1000));
+    // The corpus beside the checkout, or where SCRIVLET_RTF_CORPUS names it.
+    QString corpus = qEnvironmentVariable("SCRIVLET_RTF_CORPUS");
+    if (corpus.isEmpty())
+        corpus = QStringLiteral(SCRIVLET_SOURCE_DATA_DIR "/../../shared/rtf-corpus");
     for (const char* name : {"large.libreoffice.rtf", "large.abiword.rtf", "large.pandoc.rtf"}) {
-        QFile f(QStringLiteral(SCRIVLET_SOURCE_DATA_DIR "/../../shared/rtf-corpus/") +
-                QLatin1String(name));
+        QFile f(corpus + QLatin1Char('/') + QLatin1String(name));
         if (f.open(QIODevice::ReadOnly)) measure(name, f.readAll());
     }
     return 0;

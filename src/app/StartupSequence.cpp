@@ -14,6 +14,7 @@
 #include "help/Help.h"
 #include "help/HelpFiles.h"
 #include "platform/AppPaths.h"
+#include "platform/rtf/Rtf.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectList.h"
 
@@ -63,6 +64,7 @@ void StartupSequence::load() {
     readWindowState();
 
     s.treeDelMethod = read.boolean(QStringLiteral("TreeDelMethod"), false);
+    rtf::setShowHiddenByDefault(read.boolean(QStringLiteral("ShowHiddenText"), false));
 
     s.ToolBarStyle = read.int16(QStringLiteral("ToolBarStyle"), 1);
     s.listFontSize = read.single(QStringLiteral("ListFontSize"), 10);

@@ -70,6 +70,10 @@ void applyPreferences(const Preferences& chosen, OptionsHost& host) {
     host.saveSetting(QStringLiteral("NewsApp"), p.newsApp);
     host.saveSetting(QStringLiteral("SNewsApp"), p.snewsApp);
     host.saveSetting(QStringLiteral("FTPApp"), p.ftpApp);
+
+    // After the classic keys: whether RTF documents opened from now on show hidden text.
+    rtf::setShowHiddenByDefault(chosen.showHiddenText);
+    host.saveSetting(QStringLiteral("ShowHiddenText"), boolText(chosen.showHiddenText));
 }
 
 } // namespace options

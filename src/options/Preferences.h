@@ -1,6 +1,8 @@
 #pragma once
 // The preferences the Defaults dialog edits, as the main window holds them in memory.
 
+#include "platform/rtf/Rtf.h"
+
 #include <QString>
 
 struct Preferences {
@@ -12,6 +14,9 @@ struct Preferences {
     QString fontName = QStringLiteral("Courier New");
     double fontSize = 10;
     int backColor = -2147483643; // the system window colour (the palette's Base)
+    // RTF documents opened from now on show their hidden text (dotted underline). The reader
+    // holds the choice, so this starts from it.
+    bool showHiddenText = rtf::showHiddenByDefault();
     // Tree view tab.
     bool treeSync = false;
     bool treeDelMethod = false; // true: delete from disk permanently

@@ -99,8 +99,13 @@ QWidget* frmOptions::projectTab() {
     Check2 =
         check("Check2", QStringLiteral("At startup, automatically load most recent project"), page);
     Check3 = check("Check3", QStringLiteral("Remember window states"), page);
+    Check6 = check("Check6", QStringLiteral("Show hidden text in RTF documents"), page);
+    Check6->setToolTip(QStringLiteral("Text an RTF document marks as hidden is shown with a "
+                                      "dotted underline in documents opened afterwards. "
+                                      "Hidden or not, it is kept when the document is saved."));
     v->addWidget(Check2);
     v->addWidget(Check3);
+    v->addWidget(Check6);
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     Text1 = edit(QStringLiteral("Text1"), page);
@@ -224,6 +229,7 @@ QWidget* frmOptions::internetTab() {
 void frmOptions::fill(const Preferences& p) {
     Check2->setChecked(p.autoLoadProject);
     Check3->setChecked(p.saveWindowState);
+    Check6->setChecked(p.showHiddenText);
     Text1->setText(p.extensions);
     Text3->setText(p.tabs);
     Label1->setText(p.fontName);
@@ -247,6 +253,7 @@ Preferences frmOptions::chosen() const {
     Preferences p;
     p.autoLoadProject = Check2->isChecked();
     p.saveWindowState = Check3->isChecked();
+    p.showHiddenText = Check6->isChecked();
     p.extensions = Text1->text();
     p.tabs = Text3->text();
     p.fontName = Label1->text();

@@ -7,6 +7,7 @@
 #include "options/OptionsHost.h"
 #include "options/TabStops.h"
 #include "options/frmOptions.h"
+#include "platform/rtf/Rtf.h"
 #include "testing/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -88,7 +89,8 @@ const QStringList AllKeys = {"SaveWindowState",
                              "EmailApp",
                              "NewsApp",
                              "SNewsApp",
-                             "FTPApp"};
+                             "FTPApp",
+                             "ShowHiddenText"};
 
 Preferences remembered() {
     Preferences p;
@@ -162,6 +164,8 @@ private slots:
                 child<QLineEdit>(d, "Text3")->setText(" 1440 ");
                 child<QCheckBox>(d, "Check3")->setChecked(true);
                 child<QCheckBox>(d, "Check1")->setChecked(true);
+                QVERIFY(!child<QCheckBox>(d, "Check6")->isChecked()); // hidden text: off at first
+                child<QCheckBox>(d, "Check6")->setChecked(true);
                 child<QRadioButton>(d, "optDelete_0")->setChecked(true);
                 child<QLineEdit>(d, "Text2")->setText(" /q/Other.txt ");
                 button(d, 4)->click();
@@ -178,6 +182,9 @@ private slots:
         QCOMPARE(host.values["AutoCopy"], QString("True"));
         QCOMPARE(host.values["QuoteFile"], QString(" /q/Other.txt ")); // paths as typed
         QCOMPARE(host.values["AutoCompleteAtStartup"], QString("True"));
+        QCOMPARE(host.values["ShowHiddenText"], QString("True"));
+        QVERIFY(rtf::showHiddenByDefault()); // RTF documents opened from now on show it
+        rtf::setShowHiddenByDefault(false);
         // Open documents get the tab stops and background first, then the font, then the
         // document types follow the extensions.
         QCOMPARE(host.calls, QStringList({"tabs 1440 " + QString::number(0x00FF00),

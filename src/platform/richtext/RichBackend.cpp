@@ -100,6 +100,9 @@ private:
                  qAbs(bf.textIndent()) + 2 * kPad + 2;
         width = qMax<qreal>(width, 40);
         const QFontMetricsF metrics(cf.font());
+        // a one-line text (an object's result) gets a box of its own width
+        if (!text.contains(QLatin1Char('\n')))
+            width = qMin(width, metrics.horizontalAdvance(text) + 1);
         const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e6),
                                               int(Qt::TextWordWrap | Qt::AlignLeft), text);
         return {0, 0, width, r.height()};
@@ -316,15 +319,17 @@ void RichEdit::insertFromMimeData(const QMimeData* source) {
 
 QMimeData* RichEdit::createMimeDataFromSelection() const {
     QMimeData* data = QTextEdit::createMimeDataFromSelection();
-    // Pictures and other objects stand in the text as U+FFFC: plain text leaves them out
-    // (the RTF flavour keeps them).
-    QString plain = data->text();
-    plain.remove(QChar::ObjectReplacementCharacter);
-    data->setText(plain);
+    // Plain text as a word processor copies it: list items with their markers, no pictures
+    // or other objects (the RTF flavour keeps them).
     const QTextCursor c = textCursor();
-    if (c.hasSelection())
+    if (c.hasSelection()) {
+        const QString qtText = data->text(); // Qt makes its flavours once, when first asked
+        QString plain = rtf::plainText(*document(), c.selectionStart(), c.selectionEnd());
+        if (plain.endsWith(QLatin1Char('\n')) && !qtText.endsWith(QLatin1Char('\n'))) plain.chop(1);
+        data->setText(plain);
         data->setData(rtfMimeTypes.first(),
                       rtf::write(*document(), c.selectionStart(), c.selectionEnd()));
+    }
     return data;
 }
 

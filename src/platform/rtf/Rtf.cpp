@@ -1,9 +1,11 @@
 #include "platform/rtf/Rtf.h"
+#include "platform/rtf/RtfCodePage.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <algorithm>
+#include <atomic>
 
 namespace rtf {
 
@@ -95,6 +97,48 @@ QStringList footnotes(const QTextDocument& document) {
             const QTextCharFormat f = it.fragment().charFormat();
             if (isFootnoteMark(f)) out << it.fragment().text() + QLatin1Char(' ') + f.toolTip();
         }
+    return out;
+}
+
+namespace {
+std::atomic<bool> hiddenShown{false};
+} // namespace
+
+void setShowHiddenByDefault(bool show) {
+    hiddenShown = show;
+}
+
+bool showHiddenByDefault() {
+    return hiddenShown;
+}
+
+QByteArray escapedText(const QString& text) {
+    static const char hex[] = "0123456789abcdef";
+    QByteArray out;
+    out.reserve(text.size() + 8);
+    for (QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c >= 0x20 && c < 0x80) {
+            if (c == '\\' || c == '{' || c == '}') out += '\\';
+            out += char(c);
+        } else if (c == u'\t') {
+            out += "\\tab ";
+        } else if (c == 0x2028) {
+            out += "\\line ";
+        } else if (c >= 0x20) {
+            out += "\\u" + QByteArray::number(c > 32767 ? int(c) - 65536 : int(c));
+            const unsigned char fallback = toCp1252(c);
+            if (fallback >= 0x80) {
+                out += "\\'";
+                out += hex[fallback >> 4];
+                out += hex[fallback & 15];
+            } else {
+                out += fallback > 0x20 && fallback != '\\' && fallback != '{' && fallback != '}'
+                           ? char(fallback)
+                           : '?';
+            }
+        }
+    }
     return out;
 }
 

@@ -30,8 +30,9 @@ constexpr int PictDataProperty = QTextFormat::UserProperty + 4;
 constexpr int ListStartProperty = QTextFormat::UserProperty + 5;
 
 // List properties kept as read, so that saving writes the list back as the file had it:
-// the source list (\ls; lists with the same one are the levels of one numbering), and the
-// level's \leveltext and \levelnumbers groups and \levelnfc.
+// the source numbering (lists with the same one are the levels of one numbering: the \listid
+// of overrides that change no level, else one of each \ls), and the level's \leveltext and
+// \levelnumbers groups and \levelnfc.
 constexpr int ListIdProperty = QTextFormat::UserProperty + 6;
 constexpr int ListLevelTextProperty = QTextFormat::UserProperty + 7;
 constexpr int ListLevelNumbersProperty = QTextFormat::UserProperty + 8;
@@ -71,6 +72,45 @@ constexpr int FieldIdProperty = QTextFormat::UserProperty + 21;
 // of the document's text nor saved apart from the kept group.
 constexpr int KeptTextProperty = QTextFormat::UserProperty + 22;
 
+// Hidden text (\v). Shown, it is text with this character property (and a dotted underline
+// when it has no underline of its own); not shown, it stands in the text as a kept group
+// "{\v ...}" whose anchor has the hidden text in HiddenTextProperty.
+constexpr int HiddenProperty = QTextFormat::UserProperty + 23;
+constexpr int HiddenTextProperty = QTextFormat::UserProperty + 24;
+
+// Styles: the file's style sheet as read (root frame), and the style of each paragraph (\s,
+// block property) and run (\cs, character property).
+constexpr int KeptStyleSheetProperty = QTextFormat::UserProperty + 25;
+constexpr int StyleProperty = QTextFormat::UserProperty + 26;
+constexpr int CharStyleProperty = QTextFormat::UserProperty + 27;
+
+// Paragraph properties this Qt cannot show, kept as read: words such as borders (block
+// property, RTF text), and the leader of each tab stop (a list of ints, 0 for none).
+constexpr int KeptParaProperty = QTextFormat::UserProperty + 28;
+constexpr int TabLeadersProperty = QTextFormat::UserProperty + 29;
+
+// Character properties: spacing between characters in twips (\expndtw); bold and italic of
+// right-to-left text (\ab, \ai); and whether the run is right-to-left text, whose shown bold
+// and italic are those.
+constexpr int CharSpacingProperty = QTextFormat::UserProperty + 30;
+constexpr int AssocBoldProperty = QTextFormat::UserProperty + 31;
+constexpr int AssocItalicProperty = QTextFormat::UserProperty + 32;
+constexpr int RtlRunProperty = QTextFormat::UserProperty + 33;
+
+// Table properties kept as read: each cell's definition words (cell format, RTF text) and each
+// row's (table format, a list of RTF texts, one per row).
+constexpr int KeptCellProperty = QTextFormat::UserProperty + 34;
+constexpr int KeptRowsProperty = QTextFormat::UserProperty + 35;
+
+// Pictures: the words of the picture as read but for its data and shown size, the shown size
+// as read (QSizeF), and for an embedded object (\object) shown by its result picture, the
+// whole object group.
+constexpr int PictKeptProperty = QTextFormat::UserProperty + 36;
+constexpr int PictSizeProperty = QTextFormat::UserProperty + 37;
+constexpr int ObjectRtfProperty = QTextFormat::UserProperty + 38;
+// The picture's goal size as read, in twips (QSize; 0 where the file gave none).
+constexpr int PictGoalProperty = QTextFormat::UserProperty + 39;
+
 // Set (as a QObject property of the QTextDocument) once it holds such lists.
 constexpr const char* DrawnListsProperty = "rtfDrawnLists";
 // The number text: characters, with code units 0-8 standing for the numbers of those levels.
@@ -101,6 +141,11 @@ private:
     std::unordered_map<qint64, Group> groups_;
 };
 
+// The range [start, end) as plain text the way a word processor copies it: list paragraphs
+// begin with their marker ("2.1.", "•") and a tab, paragraphs end with '\n', pictures and
+// kept groups leave nothing.
+QString plainText(const QTextDocument& document, int start, int end);
+
 // The text of the document's headers and footers (kept groups before its text and, for later
 // sections, in it), one line each as "Header: ..." or "Footer: ...", for showing them
 // read-only beside the text. inText tells whether any of them stands in the text.
@@ -112,12 +157,24 @@ QStringList footnotes(const QTextDocument& document);
 // True when the data starts (after blanks) with "{\rtf".
 bool looksLikeRtf(const QByteArray& data);
 
+// Whether documents read from now on show their hidden text (the user's choice; off at first).
+void setShowHiddenByDefault(bool show);
+bool showHiddenByDefault();
+
+struct ReadOptions {
+    bool showHidden = showHiddenByDefault(); // hidden text as text, not as a kept group
+};
+
 // Replaces the document's content with the RTF. Never fails: malformed input gives what
 // could be read.
-void read(const QByteArray& data, QTextDocument& document);
+void read(const QByteArray& data, QTextDocument& document, const ReadOptions& options = {});
 
 // Inserts the RTF at the cursor, replacing its selection.
-void insert(const QByteArray& data, QTextCursor& cursor);
+void insert(const QByteArray& data, QTextCursor& cursor, const ReadOptions& options = {});
+
+// The text as RTF text: ASCII as it is (braces and backslashes escaped), tabs as \tab, the
+// rest as \uN with a cp1252 or "?" fallback.
+QByteArray escapedText(const QString& text);
 
 // The whole document as RTF.
 QByteArray write(const QTextDocument& document);

@@ -42,29 +42,66 @@ const char16_t kSymbol[256] = {
     0x23AB, 0x23AC, 0x23AD, 0xF0FF,
 };
 
+// The converter name of a code page (Qt's, which are ICU's here), and whether it has
+// characters of two bytes. Pages no converter knows read as cp1252.
+struct PageName {
+    int cp;
+    const char* name;
+    bool doubleByte;
+};
+
+constexpr PageName kPages[] = {
+    {437, "IBM437", false},
+    {708, "ISO-8859-6", false},
+    {737, "ibm-737", false},
+    {775, "ibm-775", false},
+    {850, "IBM850", false},
+    {852, "IBM852", false},
+    {855, "ibm-855", false},
+    {857, "ibm-857", false},
+    {860, "ibm-860", false},
+    {861, "ibm-861", false},
+    {862, "IBM862", false},
+    {863, "ibm-863", false},
+    {864, "ibm-864", false},
+    {865, "ibm-865", false},
+    {866, "IBM866", false},
+    {869, "ibm-869", false},
+    {874, "windows-874", false},
+    {932, "windows-31j", true},
+    {936, "GBK", true},
+    {949, "windows-949", true},
+    {950, "windows-950", true},
+    {10000, "macintosh", false},
+    {10001, "Shift_JIS", true}, // Mac Japanese: Shift_JIS but for a few symbols
+    {10002, "Big5", true},      // Mac Traditional Chinese
+    {10003, "EUC-KR", true},    // Mac Korean
+    {10006, "x-mac-greek", false},
+    {10007, "x-mac-cyrillic", false},
+    {10008, "GB2312", true},          // Mac Simplified Chinese
+    {10017, "x-mac-cyrillic", false}, // Mac Ukrainian: Mac Cyrillic but for two letters
+    {10029, "x-mac-centraleurroman", false},
+    {10079, "macintosh", false}, // Mac Icelandic: Mac Roman but for six letters
+    {10081, "x-mac-turkish", false},
+    {20866, "KOI8-R", false},
+    {21866, "KOI8-U", false},
+    {28591, "ISO-8859-1", false},
+    {28592, "ISO-8859-2", false},
+    {28595, "ISO-8859-5", false},
+    {28597, "ISO-8859-7", false},
+    {28605, "ISO-8859-15", false},
+    {65001, "UTF-8", true},
+};
+
+const PageName* pageName(int cp) {
+    for (const PageName& p : kPages)
+        if (p.cp == cp) return &p;
+    return nullptr;
+}
+
 QByteArray icuName(int cp) {
-    switch (cp) {
-    case 437:
-        return "IBM437";
-    case 850:
-        return "IBM850";
-    case 852:
-        return "IBM852";
-    case 866:
-        return "IBM866";
-    case 932:
-        return "Shift_JIS";
-    case 936:
-        return "GBK";
-    case 949:
-        return "windows-949";
-    case 950:
-        return "Big5";
-    case 10000:
-        return "macintosh";
-    default:
-        return "windows-" + QByteArray::number(cp);
-    }
+    if (const PageName* p = pageName(cp)) return p->name;
+    return "windows-" + QByteArray::number(cp); // 1250 to 1258
 }
 
 } // namespace
@@ -73,6 +110,22 @@ int codePageForCharset(int charset) {
     switch (charset) {
     case 77:
         return 10000;
+    case 78:
+        return 10001;
+    case 79:
+        return 10003;
+    case 80:
+        return 10008;
+    case 81:
+        return 10002;
+    case 85:
+        return 10006;
+    case 86:
+        return 10081;
+    case 88:
+        return 10029;
+    case 89:
+        return 10007;
     case 128:
         return 932;
     case 129:
@@ -118,7 +171,9 @@ CodePage::CodePage(int cp) : cp_(cp) {
     for (int b = 0; b < 256; ++b)
         table_[b] = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : char16_t(b);
     if (cp == 1252 || cp <= 0) return;
-    dbcs_ = cp == 932 || cp == 936 || cp == 949 || cp == 950;
+    const PageName* name = pageName(cp);
+    dbcs_ = name && name->doubleByte;
+    rtl_ = dbcs_; // double-byte text goes character by character anyway
     if (dbcs_) return;
     QStringDecoder dec(icuName(cp).constData());
     if (!dec.isValid()) return; // unknown pages read as cp1252
@@ -127,6 +182,8 @@ CodePage::CodePage(int cp) : cp_(cp) {
         dec.resetState();
         const QString s = dec.decode(QByteArrayView(&byte, 1));
         if (s.size() == 1) table_[b] = s.at(0).unicode();
+        rtl_ = rtl_ || (table_[b] >= 0x0590 && table_[b] < 0x0900) ||
+               (table_[b] >= 0xFB1D && table_[b] < 0xFF00);
     }
 }
 

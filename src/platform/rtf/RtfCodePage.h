@@ -27,7 +27,8 @@ public:
     explicit CodePage(int cp);
     int number() const { return cp_; }
     bool doubleByte() const { return dbcs_; }
-    bool symbol() const { return symbol_; } // maps ASCII bytes too
+    bool symbol() const { return symbol_; }   // maps ASCII bytes too
+    bool rightToLeft() const { return rtl_; } // has letters of right-to-left scripts
     char16_t map(unsigned char b) const { return table_[b]; }
     void decode(const QByteArray& bytes, QString& out) const;
 
@@ -35,6 +36,7 @@ private:
     int cp_;
     bool dbcs_ = false;
     bool symbol_ = false;
+    bool rtl_ = false;
     char16_t table_[256];
 };
 

@@ -1,5 +1,6 @@
 #include "platform/rtf/RtfDocumentBuilder.h"
 #include "platform/rtf/Rtf.h"
+#include "platform/rtf/RtfDocumentTables.h"
 
 #include <QColor>
 #include <QImage>
@@ -87,41 +88,47 @@ void DocumentBuilder::paragraph(const QTextBlockFormat& bf, const QTextCharForma
     }
     ++paragraphs_;
 
-    // Lists: \ls paragraphs join the list of their \ls and level; old-style \pn paragraphs
-    // continue the list of the paragraph before unless a new \pn started one.
     const bool inList = list.inList();
-    if (inList && (whole_ || !first || cursor_.atBlockStart())) {
-        if (list.ls > 0) {
-            const long long key = (long long)(list.ls) << 8 | list.ilvl;
-            auto it = lsLists_.find(key);
-            if (it != lsLists_.end() && it->second)
-                it->second->add(cursor_.block());
-            else
-                lsLists_[key] = cursor_.createList(list.format.value_or(QTextListFormat()));
-            pnList_ = nullptr;
-        } else {
-            if (pnList_ && lastInList_ && pnListKind_ == list.pnKind &&
-                pnListLevel_ == list.pnLevel) {
-                pnList_->add(cursor_.block());
-            } else {
-                pnList_ = cursor_.createList(list.format.value_or(QTextListFormat()));
-                pnListKind_ = list.pnKind;
-                pnListLevel_ = list.pnLevel;
-            }
-        }
-    } else if (!inList) {
+    if (inList && (whole_ || !first || cursor_.atBlockStart()))
+        joinList(cursor_, list);
+    else if (!inList)
         pnList_ = nullptr;
-    }
     lastInList_ = inList;
-    if (inList && list.format && list.format->hasProperty(ListShownStyleProperty))
-        doc_->setProperty(DrawnListsProperty, true);
+    insertRuns(cursor_, runs, formats, images);
+}
 
+void DocumentBuilder::insertRuns(QTextCursor& c, const std::vector<Run>& runs,
+                                 const std::vector<QTextCharFormat>& formats,
+                                 const std::vector<QTextCharFormat>& images) {
     for (const Run& r : runs) {
         if (r.image >= 0)
-            insertObject(cursor_, images[size_t(r.image)]);
+            insertObject(c, images[size_t(r.image)]);
         else if (!r.text.isEmpty())
-            cursor_.insertText(r.text, formats[size_t(r.format)]);
+            c.insertText(r.text, formats[size_t(r.format)]);
     }
+}
+
+// Lists: \ls paragraphs join the list of their \ls and level; old-style \pn paragraphs
+// continue the list of the paragraph before unless a new \pn started one.
+void DocumentBuilder::joinList(QTextCursor& c, const ListPlacement& list) {
+    if (list.ls >= 0) {
+        const long long key = (long long)(list.ls) << 8 | list.ilvl;
+        auto it = lsLists_.find(key);
+        if (it != lsLists_.end() && it->second)
+            it->second->add(c.block());
+        else
+            lsLists_[key] = c.createList(list.format.value_or(QTextListFormat()));
+        pnList_ = nullptr;
+    } else if (pnList_ && lastInList_ && pnListKind_ == list.pnKind &&
+               pnListLevel_ == list.pnLevel) {
+        pnList_->add(c.block());
+    } else {
+        pnList_ = c.createList(list.format.value_or(QTextListFormat()));
+        pnListKind_ = list.pnKind;
+        pnListLevel_ = list.pnLevel;
+    }
+    if (list.format && list.format->hasProperty(ListShownStyleProperty))
+        doc_->setProperty(DrawnListsProperty, true);
 }
 
 namespace {
@@ -133,38 +140,123 @@ struct PlacedCell {
     TableCell* cell;
 };
 
-void insertParagraphs(QTextCursor& c, const std::vector<CellParagraph>& paragraphs,
-                      const std::vector<QTextCharFormat>& formats) {
-    for (size_t k = 0; k < paragraphs.size(); ++k) {
-        const CellParagraph& p = paragraphs[k];
-        if (k == 0) {
-            c.setBlockFormat(p.block);
-            c.setBlockCharFormat(p.chars);
-        } else {
-            c.insertBlock(p.block, p.chars);
-        }
-        for (const Run& r : p.runs) {
-            if (r.image >= 0)
-                insertObject(c, p.images[size_t(r.image)]);
-            else if (!r.text.isEmpty())
-                c.insertText(r.text, formats[size_t(r.format)]);
-        }
-    }
-}
-
 bool hasText(const TableCell& cell) {
     for (const CellParagraph& p : cell.paragraphs)
-        if (!p.runs.empty()) return true;
+        if (!p.runs.empty() || p.table) return true;
     return false;
 }
 
 constexpr int kMaxColumns = 64;
 
+// A cell's borders, background and definition as read.
+// keepWords: the definition's words go with the cell (they name the file's colours, which
+// only a whole document keeps).
+QTextTableCellFormat cellFormat(const CellDef& d, const ColorTable& colors, bool keepWords) {
+    QTextTableCellFormat f;
+    const CellBorder& top = d.borders[0];
+    const CellBorder& left = d.borders[1];
+    const CellBorder& bottom = d.borders[2];
+    const CellBorder& right = d.borders[3];
+    const auto width = [](const CellBorder& b) {
+        return b.style ? qMax(1.0, b.width / 15.0) : 0.0;
+    };
+    const auto brush = [&](const CellBorder& b) {
+        const QColor c = colors.at(b.color);
+        return QBrush(c.isValid() ? c : QColor(Qt::black));
+    };
+    f.setTopBorder(width(top));
+    f.setLeftBorder(width(left));
+    f.setBottomBorder(width(bottom));
+    f.setRightBorder(width(right));
+    f.setTopBorderStyle(QTextFrameFormat::BorderStyle(top.style));
+    f.setLeftBorderStyle(QTextFrameFormat::BorderStyle(left.style));
+    f.setBottomBorderStyle(QTextFrameFormat::BorderStyle(bottom.style));
+    f.setRightBorderStyle(QTextFrameFormat::BorderStyle(right.style));
+    if (top.style) f.setTopBorderBrush(brush(top));
+    if (left.style) f.setLeftBorderBrush(brush(left));
+    if (bottom.style) f.setBottomBorderBrush(brush(bottom));
+    if (right.style) f.setRightBorderBrush(brush(right));
+    // Shading mixes its pattern colour (black unless named) into the background (white).
+    QColor background = colors.at(d.background);
+    if (d.shading > 0) {
+        const QColor base = background.isValid() ? background : QColor(Qt::white);
+        const QColor ink =
+            colors.at(d.pattern).isValid() ? colors.at(d.pattern) : QColor(Qt::black);
+        const qreal a = d.shading / 10000.0;
+        background = QColor::fromRgbF(float(base.redF() * (1 - a) + ink.redF() * a),
+                                      float(base.greenF() * (1 - a) + ink.greenF() * a),
+                                      float(base.blueF() * (1 - a) + ink.blueF() * a));
+    }
+    if (background.isValid()) f.setBackground(background);
+    if (!d.kept.isEmpty() && keepWords) setKeptRtf(f, d.kept, KeptCellProperty);
+    return f;
+}
+
 } // namespace
 
-void DocumentBuilder::table(std::vector<TableRow>& rows,
-                            const std::vector<QTextCharFormat>& formats) {
-    if (rows.empty()) return;
+// Cells of one definition share their format: Qt finds a format it has seen at once.
+const QTextTableCellFormat& DocumentBuilder::cachedCellFormat(const CellDef& d,
+                                                              const ColorTable& colors) {
+    for (const auto& [def, format] : cellFormats_)
+        if (def.looksLike(d)) return format;
+    if (cellFormats_.size() >= 16) cellFormats_.erase(cellFormats_.begin());
+    cellFormats_.emplace_back(d, cellFormat(d, colors, whole_));
+    return cellFormats_.back().second;
+}
+
+// The format of a cell's first mark: the cell's with the paragraph's. Cells of one look with
+// paragraphs of one format share it.
+QTextCharFormat DocumentBuilder::cellMark(const QTextCharFormat& cell,
+                                          const QTextCharFormat& chars) {
+    for (const CellMark& m : cellMarks_)
+        if (m.cell == cell && m.chars == chars) return m.merged;
+    if (cellMarks_.size() >= 16) cellMarks_.erase(cellMarks_.begin());
+    QTextCharFormat merged = chars;
+    merged.merge(cell);
+    cellMarks_.push_back({cell, chars, merged});
+    return merged;
+}
+
+void DocumentBuilder::insertCell(QTextCursor& c, std::vector<CellParagraph>& paragraphs,
+                                 const std::vector<QTextCharFormat>& formats,
+                                 const ColorTable& colors, const QTextCharFormat& cellFormat) {
+    // The cell's format is that of its first block's mark, with the paragraph's own.
+    if (!cellFormat.isEmpty() && (paragraphs.empty() || paragraphs.front().table))
+        c.setBlockCharFormat(cellFormat);
+    // A nested table stands in its own frame; the paragraph after it goes into the empty
+    // block that follows the frame.
+    bool reuseBlock = true;
+    bool first = true;
+    bool lastInList = false;
+    for (CellParagraph& p : paragraphs) {
+        if (p.table) {
+            QTextTable* nested = insertTable(c, *p.table, formats, colors);
+            c = nested->lastCursorPosition();
+            c.movePosition(QTextCursor::NextBlock);
+            reuseBlock = true;
+            first = lastInList = false;
+            continue;
+        }
+        if (reuseBlock) {
+            c.setBlockFormat(p.block);
+            c.setBlockCharFormat(first && !cellFormat.isEmpty() ? cellMark(cellFormat, p.chars)
+                                                                : p.chars);
+        } else {
+            c.insertBlock(p.block, p.chars);
+        }
+        reuseBlock = first = false;
+        if (p.list.inList()) {
+            lastInList_ = lastInList;
+            joinList(c, p.list);
+        }
+        lastInList = p.list.inList();
+        insertRuns(c, p.runs, formats, p.images);
+    }
+}
+
+QTextTable* DocumentBuilder::insertTable(QTextCursor& at, std::vector<TableRow>& rows,
+                                         const std::vector<QTextCharFormat>& formats,
+                                         const ColorTable& colors) {
     // Every row gets a definition per cell; a row short of definitions continues its edges.
     std::vector<int> edges;
     bool borders = false;
@@ -188,7 +280,7 @@ void DocumentBuilder::table(std::vector<TableRow>& rows,
         for (CellDef& d : defs) {
             if (d.right <= left) d.right = left + 15; // edges only go right
             left = d.right;
-            borders = borders || d.borders > 0;
+            borders = borders || d.hasBorder();
         }
         edges.push_back(row.def.left);
         for (const CellDef& d : defs)
@@ -217,7 +309,7 @@ void DocumentBuilder::table(std::vector<TableRow>& rows,
                 PlacedCell& first = placed.back();
                 first.columns = end - first.column;
                 for (CellParagraph& p : row.cells[k].paragraphs)
-                    if (!p.runs.empty()) first.cell->paragraphs.push_back(std::move(p));
+                    if (!p.runs.empty() || p.table) first.cell->paragraphs.push_back(std::move(p));
                 column = end;
                 continue;
             }
@@ -257,20 +349,42 @@ void DocumentBuilder::table(std::vector<TableRow>& rows,
     tf.setBorderStyle(borders ? QTextFrameFormat::BorderStyle_Solid
                               : QTextFrameFormat::BorderStyle_None);
     tf.setAlignment(Qt::AlignLeft);
+    // Rows marked as header rows at the top repeat on every page.
+    int headers = 0;
+    while (headers < int(rows.size()) && rows[size_t(headers)].def.header)
+        ++headers;
+    if (headers > 0) tf.setHeaderRowCount(headers);
+    QStringList keptRows;
+    bool anyKept = false;
+    for (const TableRow& row : rows) {
+        keptRows << QString::fromLatin1(row.def.kept);
+        anyKept = anyKept || !row.def.kept.isEmpty();
+    }
+    if (anyKept && whole_) tf.setProperty(KeptRowsProperty, keptRows);
 
-    if (afterTable_) afterTable_ = false; // two tables in a row: the second follows the first
-    QTextTable* t = cursor_.insertTable(int(rows.size()), columns, tf);
-    ++paragraphs_;
+    QTextTable* t = at.insertTable(int(rows.size()), columns, tf);
     for (const PlacedCell& p : placed) {
         if (p.column >= columns) continue;
         QTextCursor c = t->cellAt(p.row, p.column).firstCursorPosition();
-        insertParagraphs(c, p.cell->paragraphs, formats);
+        const bool own =
+            borders || p.def->background || p.def->shading > 0 || !p.def->kept.isEmpty();
+        insertCell(c, p.cell->paragraphs, formats, colors,
+                   own ? cachedCellFormat(*p.def, colors) : QTextTableCellFormat());
     }
     for (const PlacedCell& p : placed) {
         if (p.column >= columns) continue;
         const int span = qMin(p.columns, columns - p.column);
         if (span > 1 || p.rows > 1) t->mergeCells(p.row, p.column, p.rows, span);
     }
+    return t;
+}
+
+void DocumentBuilder::table(std::vector<TableRow>& rows,
+                            const std::vector<QTextCharFormat>& formats, const ColorTable& colors) {
+    if (rows.empty()) return;
+    if (afterTable_) afterTable_ = false; // two tables in a row: the second follows the first
+    QTextTable* t = insertTable(cursor_, rows, formats, colors);
+    ++paragraphs_;
     cursor_ = t->lastCursorPosition();
     cursor_.movePosition(QTextCursor::NextBlock);
     afterTable_ = true;

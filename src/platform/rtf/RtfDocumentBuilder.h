@@ -3,6 +3,7 @@
 // resources go in through it, at the cursor.
 
 #include "platform/rtf/RtfReaderState.h"
+#include "platform/rtf/RtfTableReader.h"
 
 #include <QTextFormat>
 #include <optional>
@@ -12,36 +13,11 @@
 class QTextCursor;
 class QTextDocument;
 class QTextList;
+class QTextTable;
 
 namespace rtf::reader {
 
-// Where a paragraph belongs among the lists: an \ls list and level, or old-style numbering.
-struct ListPlacement {
-    int ls = 0, ilvl = 0;
-    unsigned char pnKind = PnNone;
-    int pnLevel = 0;
-    // used when the paragraph starts a list (made only for list paragraphs: a list format
-    // allocates)
-    std::optional<QTextListFormat> format;
-    bool inList() const { return ls > 0 || pnKind != PnNone; }
-};
-
-// A paragraph kept for a table cell until its table is complete.
-struct CellParagraph {
-    QTextBlockFormat block;
-    QTextCharFormat chars;
-    std::vector<Run> runs;
-    std::vector<QTextCharFormat> images;
-};
-
-struct TableCell {
-    std::vector<CellParagraph> paragraphs;
-};
-
-struct TableRow {
-    RowDef def;
-    std::vector<TableCell> cells;
-};
+class ColorTable;
 
 class DocumentBuilder {
 public:
@@ -67,7 +43,8 @@ public:
                    const std::vector<QTextCharFormat>& images);
 
     // Appends a table of the rows (consumed), laid out on the grid their cell edges make.
-    void table(std::vector<TableRow>& rows, const std::vector<QTextCharFormat>& formats);
+    void table(std::vector<TableRow>& rows, const std::vector<QTextCharFormat>& formats,
+               const ColorTable& colors);
 
     // Document-level data kept for saving (properties of the root frame).
     void keepDocumentProperty(int property, const QVariant& value);
@@ -76,6 +53,18 @@ public:
     void finish(bool lastWasPar);
 
 private:
+    void insertRuns(QTextCursor& c, const std::vector<Run>& runs,
+                    const std::vector<QTextCharFormat>& formats,
+                    const std::vector<QTextCharFormat>& images);
+    void joinList(QTextCursor& c, const ListPlacement& list);
+    QTextTable* insertTable(QTextCursor& at, std::vector<TableRow>& rows,
+                            const std::vector<QTextCharFormat>& formats, const ColorTable& colors);
+    const QTextTableCellFormat& cachedCellFormat(const CellDef& d, const ColorTable& colors);
+    QTextCharFormat cellMark(const QTextCharFormat& cell, const QTextCharFormat& chars);
+    void insertCell(QTextCursor& c, std::vector<CellParagraph>& paragraphs,
+                    const std::vector<QTextCharFormat>& formats, const ColorTable& colors,
+                    const QTextCharFormat& cellFormat);
+
     QTextCursor& cursor_;
     QTextDocument* doc_;
     bool whole_;
@@ -86,6 +75,11 @@ private:
     std::unordered_map<long long, QTextList*> lsLists_;
     bool lastInList_ = false;
     bool afterTable_ = false; // the cursor is in the empty block that follows a table
+    std::vector<std::pair<CellDef, QTextTableCellFormat>> cellFormats_; // the last ones made
+    struct CellMark {
+        QTextCharFormat cell, chars, merged;
+    };
+    std::vector<CellMark> cellMarks_;
 };
 
 } // namespace rtf::reader

@@ -68,4 +68,33 @@ QString ListNumbering::marker(const QTextBlock& block) {
     return out;
 }
 
+QString plainText(const QTextDocument& document, int start, int end) {
+    QString out;
+    ListNumbering numbering;
+    QTextBlock b = document.begin();
+    // the items before the range count for the numbers of those in it
+    for (; b.isValid() && b.position() + b.length() <= start; b = b.next())
+        if (b.textList()) numbering.marker(b);
+    for (; b.isValid() && b.position() < end; b = b.next()) {
+        const int from = qMax(start, b.position());
+        const int to = qMin(end, b.position() + b.length() - 1);
+        if (QTextList* list = b.textList()) {
+            QString marker = numbering.marker(b);
+            if (marker.isEmpty()) {
+                const QTextListFormat::Style style = shownStyle(list->format());
+                marker = style == QTextListFormat::ListCircle   ? QStringLiteral("\u25E6")
+                         : style == QTextListFormat::ListSquare ? QStringLiteral("\u25AA")
+                                                                : QStringLiteral("\u2022");
+            }
+            if (from == b.position()) out += marker + QLatin1Char('\t');
+        }
+        QString text = b.text().mid(from - b.position(), qMax(0, to - from));
+        text.remove(QChar::ObjectReplacementCharacter);
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        out += text;
+        if (b.position() + b.length() - 1 < end) out += QLatin1Char('\n');
+    }
+    return out;
+}
+
 } // namespace rtf

@@ -1,5 +1,9 @@
 // Pictures (\\pict): decoded where Qt can show them, kept as their bytes where not.
-#include "platform/rtf/RtfReaderImpl.h"
+#include "platform/rtf/RtfPictures.h"
+#include "platform/rtf/Rtf.h"
+#include "platform/rtf/RtfDocumentBuilder.h"
+#include "platform/rtf/RtfKeywords.h"
+#include "platform/rtf/RtfLexer.h"
 
 #include <QAtomicInt>
 #include <QBuffer>
@@ -51,7 +55,74 @@ QSize encodedSize(const QByteArray& data, const char* format) {
 
 } // namespace
 
-void Reader::finishPict(const Pict& p) {
+void PictureReader::word(int w, std::string_view name, bool hasParam, int param) {
+    Pict& p = pict_;
+    if (w != W_picwgoal && w != W_pichgoal && p.words.size() < 4096) {
+        p.words += '\\';
+        p.words.append(name.data(), qsizetype(name.size()));
+        if (hasParam) p.words += QByteArray::number(param);
+    }
+    switch (w) {
+    case W_pngblip:
+        p.kind = "pngblip";
+        break;
+    case W_jpegblip:
+        p.kind = "jpegblip";
+        break;
+    case W_emfblip:
+        p.kind = "emfblip";
+        break;
+    case W_wmetafile:
+        p.kind = "wmetafile" + QByteArray::number(hasParam ? param : 1);
+        break;
+    case W_macpict:
+        p.kind = "macpict";
+        break;
+    case W_dibitmap:
+        p.kind = "dibitmap" + QByteArray::number(hasParam ? param : 0);
+        break;
+    case W_wbitmap:
+        p.kind = "wbitmap" + QByteArray::number(hasParam ? param : 0);
+        break;
+    case W_picw:
+        p.picw = param;
+        break;
+    case W_pich:
+        p.pich = param;
+        break;
+    case W_picwgoal:
+        p.goalw = param;
+        break;
+    case W_pichgoal:
+        p.goalh = param;
+        break;
+    case W_picscalex:
+        p.scalex = param;
+        break;
+    case W_picscaley:
+        p.scaley = param;
+        break;
+    default:
+        break;
+    }
+}
+
+void PictureReader::hexText(const char* p, int n) {
+    Pict& pict = pict_;
+    for (int i = 0; i < n; ++i) {
+        const int h = hexValue(p[i]);
+        if (h < 0) continue;
+        if (pict.nibble < 0) {
+            pict.nibble = h;
+        } else {
+            pict.data.append(char(pict.nibble * 16 + h));
+            pict.nibble = -1;
+        }
+    }
+}
+
+QTextImageFormat PictureReader::image(const QTextCharFormat& base, DocumentBuilder& builder) const {
+    const Pict& p = pict_;
     QSize pixels;
     QByteArray stored; // what the document keeps as the picture's resource
     if (p.kind == "pngblip" || p.kind == "jpegblip") {
@@ -85,26 +156,26 @@ void Reader::finishPict(const Pict& p) {
     h = qBound(1.0, h, 20000.0);
 
     QTextImageFormat fmt;
-    const int f = formatIndex();
-    fmt.merge(formats_[size_t(f)]);
+    fmt.merge(base);
+    // What the file said of the picture goes back with it while its size stays.
+    fmt.setProperty(PictSizeProperty, QSizeF(w, h));
+    fmt.setProperty(PictGoalProperty, QSize(p.goalw, p.goalh));
+    setKeptRtf(fmt, p.words, PictKeptProperty);
     const QString name = QStringLiteral("rtfpict:%1").arg(imageSerial.fetchAndAddRelaxed(1));
     fmt.setName(name);
     fmt.setWidth(w);
     fmt.setHeight(h);
     if (placeholder) {
-        fmt.setName(builder_.placeholderImage());
+        fmt.setName(builder.placeholderImage());
         QByteArray header = "\\" + (p.kind.isEmpty() ? QByteArray("wmetafile8") : p.kind);
         header += "\\picw" + QByteArray::number(p.picw) + "\\pich" + QByteArray::number(p.pich);
         fmt.setProperty(PictHeaderProperty, header);
         fmt.setProperty(PictDataProperty, p.data);
     } else {
-        builder_.addImage(name, stored);
+        builder.addImage(name, stored);
+        if (!p.kind.endsWith("blip")) fmt.setProperty(PictDataProperty, p.data); // a bitmap's
     }
-    if (!curText_.isEmpty()) runs_.push_back({std::move(curText_), curFormat_, -1});
-    curText_.clear();
-    curFormat_ = -1;
-    images_.push_back(fmt);
-    runs_.push_back({QString(), f, int(images_.size()) - 1});
+    return fmt;
 }
 
 } // namespace rtf::reader

@@ -1,15 +1,21 @@
 #pragma once
-// The reader: a lexer over the bytes, handlers per destination, and the paragraph under
-// construction, which goes into the document through the DocumentBuilder.
+// The reader: the lexer's tokens go to the handler of the destination they are in (font,
+// colour, style and list tables, pictures, fields, tables, kept groups); the text goes into
+// the paragraph under construction, and from there into the document through the builder.
 
 #include "platform/rtf/Rtf.h"
+#include "platform/rtf/RtfContent.h"
 #include "platform/rtf/RtfDocumentBuilder.h"
+#include "platform/rtf/RtfDocumentTables.h"
+#include "platform/rtf/RtfFields.h"
+#include "platform/rtf/RtfKeptGroups.h"
+#include "platform/rtf/RtfLexer.h"
+#include "platform/rtf/RtfListTable.h"
+#include "platform/rtf/RtfPictures.h"
 #include "platform/rtf/RtfReaderState.h"
+#include "platform/rtf/RtfTableReader.h"
 
-#include <QColor>
-#include <QTextFormat>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class QTextCursor;
@@ -22,120 +28,103 @@ namespace rtf::reader {
 
 class Reader {
 public:
-    Reader(const QByteArray& data, QTextCursor& cursor, bool wholeDocument)
-        : data_(data), builder_(cursor, wholeDocument) {}
+    Reader(const QByteArray& data, QTextCursor& cursor, bool wholeDocument,
+           const ReadOptions& options)
+        : data_(data), options_(options), builder_(cursor, wholeDocument),
+          formats_(fonts_, colors_, fields_, wholeDocument) {}
 
     void run();
 
 private:
-    // lexing
-    void parse();
+    template <class Sink> friend void lex(const QByteArray&, Sink&);
+
+    // tokens, as the lexer finds them
+    bool done() const { return done_; }
+    void openGroup(int at);
+    void closeGroup(int at);
     void controlWord(std::string_view name, bool hasParam, int param);
     void controlSymbol(char c);
+    void lineEndSymbol();
     void text(const char* p, int n);
-    void hexByte(unsigned char b);
+    void hexByte(int b);
+    void binary(const char* p, int n);
+
+    // control words
+    bool destinationWord(int w, std::string_view name, bool starred, State& s);
+    bool textWord(int w, std::string_view name, bool hasParam, int param, State& s);
+    void applyStyle(int key);
     void unicodeChar(int value);
-    void binary(int length);
-    void openGroup();
-    void closeGroup();
+    void specialMark(int w, State& s);
+    void unknownWord(std::string_view name, bool hasParam, int param, State& s);
 
     // text
     void putByte(unsigned char b);
     void putChar(char16_t c);
+    void putChars(const char* p, int n); // one by one, as putChar decides their formats
+    void hiddenChar(char16_t c);
+    void flushHidden();
     void flushBytes();
     void updateCodePage();
-    int formatIndex();
-    int formatIndex(const CharProps& c);
+    int formatIndex() { return formats_.index(st().chr); }
     void endParagraph();
     void emitParagraph(const ParaProps& para, bool terminated);
     void finish();
 
     // groups we do not show, kept as their bytes
     void keepGroup(int openAt);
-    void footnoteText(const QByteArray& group);
-    QString shapeText(const QByteArray& group);
     void endField(const State& closing);
+    void endObject(const State& closing);
     bool inHeader() const;
-    void docWord(std::string_view name, bool hasParam, int param);
 
     // tables
-    void endCell();
-    void endRow();
+    void endRow(int depth);
     void flushTable();
-
-    // destinations
-    void charWord(int w, bool hasParam, int param, State& st);
-    void paraWord(int w, bool hasParam, int param, State& st);
-    void applyStyle(int key, int depth);
-    void startDest(Dest d);
-    void finishPict(const Pict& p);
-    QTextListFormat listFormat(const ParaProps& para) const;
 
     State& st() { return stack_.back(); }
 
     const QByteArray& data_;
+    const ReadOptions options_;
     DocumentBuilder builder_;
 
     std::vector<State> stack_;
-    int overflow_ = 0; // groups opened beyond kMaxDepth
+    int overflow_ = 0;     // groups opened beyond kMaxDepth
+    int overflowSkip_ = 0; // of those, the one whose destination is skipped, if any
+    State overflowSaved_;  // the deepest state as it was when they began
     bool star_ = false;
     int ucSkip_ = 0;
     bool done_ = false;
+    int groupAt_ = 0; // offset of the last '{'
+    int closeAt_ = 0; // offset of the '}' being closed
 
     int ansiCp_ = 1252;
     int deff_ = 0;
-    std::unordered_map<int, FontEntry> fonts_;
-    int fontEntry_ = -1;
-    std::vector<QColor> colors_;
-    int red_ = 0, green_ = 0, blue_ = 0;
-    bool colorSet_ = false;
-    std::unordered_map<int, std::vector<StyleToken>> styles_;
-    std::unordered_map<int, int> basedOn_;
-    int styleKey_ = -1;
-    std::vector<ListDef> lists_;
-    std::unordered_map<int, int> overrides_; // \ls -> \listid
-    int overrideLs_ = 0, overrideId_ = 0;
-    QString levelText_;
-    int groupAt_ = 0;      // offset of the last '{'
-    int closeAt_ = 0;      // offset of the '}' being closed
-    int levelGroupAt_ = 0; // offset of the level text or numbers group
-    std::vector<Pict> picts_;
-    std::vector<Field> fields_;
-    std::vector<QString> links_;
-
     // current code page of text
     const CodePage* cp_ = nullptr;
     int cpFont_ = -2;
     QByteArray pendingBytes_;
 
-    // paragraph under construction
-    std::vector<Run> runs_;
-    QString curText_;
-    int curFormat_ = -1;
-    std::vector<QTextCharFormat> formats_;
-    std::unordered_map<CharProps, int, CharPropsHash> formatIds_;
-    std::vector<QTextCharFormat> images_;
+    FontTable fonts_;
+    ColorTable colors_;
+    StyleSheet styles_;
+    ListTables lists_;
+    PictureReader pictures_;
+    FieldReader fields_;
+    TableReader tables_;
+    KeptGroups kept_;
+    CharFormats formats_;
+    ParagraphRuns para_; // the paragraph under construction
+
     bool lastWide_ = false;
     bool pendingPageBreak_ = false;
     bool lastWasPar_ = false;
-    bool emitted_ = false;  // a paragraph has gone into the document
-    bool sawPard_ = false;  // the text has begun
-    QByteArray headerKept_; // kept groups and settings of the document before its text
-    QByteArray fontTableRtf_;
-    bool keptAny_ = false;
-    int footnotes_ = 0;
-    int footnoteMark_ = -1; // the run of the last footnote mark in this paragraph
-
-    // table under construction: the row definition being read and the cells so far
-    RowDef rowDef_;
-    CellDef cellDef_;
-    bool borderSide_ = false; // the last word named a cell border side
-    bool endingCell_ = false;
-    std::vector<CellParagraph> cellParagraphs_;
-    std::vector<TableCell> rowCells_;
-    std::vector<TableRow> tableRows_;
+    bool emitted_ = false;    // a paragraph has gone into the document
+    bool sawPard_ = false;    // the text has begun
+    bool endingCell_ = false; // the paragraph being ended is a cell's last ...
+    int cellDepth_ = 1;       // ... of a cell at this table depth
+    int paragraphs_ = 0;      // paragraphs ended so far
+    // Hidden text not shown, gathered until it goes in as a kept group, and its properties.
+    QString hiddenText_;
+    CharProps hiddenProps_;
 };
-
-int hexValue(char c);
 
 } // namespace rtf::reader

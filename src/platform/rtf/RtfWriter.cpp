@@ -1,39 +1,18 @@
 #include "platform/rtf/Rtf.h"
 #include "platform/rtf/RtfCodePage.h"
+#include "platform/rtf/RtfReaderState.h"
+#include "platform/rtf/RtfWriterImpl.h"
 
-#include <QBuffer>
-#include <QHash>
-#include <QImage>
-#include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
-#include <QUrl>
-#include <vector>
+#include <iterator>
 
-namespace rtf {
+namespace rtf::writer {
 
 namespace {
-
-struct CharState {
-    int font = 0;
-    int size = 24; // half-points
-    int fg = 0, bg = 0;
-    int offset = 0; // half-points
-    int af = -1;    // associated font and size of double-byte text, as last written
-    int afs = -1;
-    bool bold = false, italic = false, underline = false, strike = false;
-    bool protect = false, caps = false, scaps = false;
-    unsigned char script = 0;
-    QString link;
-    // What the format's text is, looked at once for each format rather than each run.
-    enum class Kind : unsigned char { Text, Kept, Special, Image } kind = Kind::Text;
-    bool pageNumber = false; // a special character that is the page number, not a note mark
-    int field = -1;          // the field the text belongs to
-    int symbolPage = 0;      // the symbol font's code page, 0 for other fonts
-};
 
 QStringList familiesOf(const QTextCharFormat& f) {
     QStringList families = f.fontFamilies().toStringList();
@@ -42,66 +21,12 @@ QStringList familiesOf(const QTextCharFormat& f) {
     return families;
 }
 
-class Writer {
-public:
-    Writer(const QTextDocument& doc, int start, int end) : doc_(doc), start_(start), end_(end) {}
-    QByteArray run();
-
-private:
-    void block(const QTextBlock& b, const char* mark = "\\par\r\n", bool inTable = false);
-    void paragraphProps(const QTextBlock& b, bool inTable);
-    void table(const QTextTable* t);
-    void listText(const QTextBlock& b, QTextList* list);
-    void charDelta(const CharState& next);
-    void text(const QString& s, int from, int to);
-    void picture(const QTextImageFormat& f);
-    void word(const char* w);
-    void word(const char* w, int param);
-    void symbol(const char* s); // a control symbol or word that needs no delimiter after it
-    void setLink(const QString& href);
-    void setField(const QTextCharFormat& f);
-    int fontId(const QString& family);
-    int colorId(const QColor& c);
-    const CharState& stateOf(const QTextCharFormat& f, int index);
-    const CharState& stateOf(const QTextFragment& frag); // without a copy of a known format
-
-    const QTextDocument& doc_;
-    int start_, end_;
-    QByteArray out_;
-    bool needSpace_ = false;
-    CharState cur_;
-    CharState beforeLink_;
-    bool inLink_ = false;
-    QString link_;
-    int field_ = -1;     // the field whose result is being written
-    int symbolPage_ = 0; // of the text being written in a symbol font: its bytes go back
-    CharState beforeField_;
-
-    std::vector<std::pair<int, QString>> fonts_; // fonts the file did not have, by number
-    QHash<QString, int> fontIds_;
-    int nextFontId_ = 0;
-    QByteArray keptFontTable_; // the font table as read, when kept groups refer to it
-    std::vector<QRgb> colors_;
-    QHash<QRgb, int> colorIds_;
-    // Lists written: the levels of one source list (ListIdProperty) make one RTF list.
-    struct ListGroup {
-        QTextListFormat levels[9];
-        bool has[9] = {};
-    };
-    std::vector<ListGroup> groups_;
-    QHash<QTextList*, int> listGroups_; // list -> index into groups_
-    QHash<int, int> sourceGroups_;      // source list id -> index into groups_
-    ListNumbering numbering_;
-    void listTable();
-    QHash<int, CharState> states_;
-    QString defaultFamily_;
-    int defaultSize_ = 24;
-};
-
 const char kHex[] = "0123456789abcdef";
 
 // An "automatic" entry of a colour table as read (no valid colour has alpha 0).
 constexpr QRgb kAutoColor = 0x00000001u;
+
+} // namespace
 
 void Writer::word(const char* w) {
     out_ += '\\';
@@ -121,9 +46,34 @@ void Writer::symbol(const char* s) {
     needSpace_ = false;
 }
 
+void Writer::bytes(const QByteArray& rtf) {
+    if (rtf.isEmpty()) return;
+    out_ += rtf;
+    // after a control word, text needs a delimiter; after a group or symbol it does not
+    const char last = rtf.back();
+    needSpace_ = (last >= '0' && last <= '9') || (last >= 'a' && last <= 'z') ||
+                 (last >= 'A' && last <= 'Z');
+}
+
+void Writer::hex(const QByteArray& data) {
+    out_ += "\r\n";
+    const char* p = data.constData();
+    const int n = int(data.size());
+    for (int i = 0; i < n; ++i) {
+        const uchar b = uchar(p[i]);
+        out_ += kHex[b >> 4];
+        out_ += kHex[b & 15];
+        if ((i & 63) == 63) out_ += "\r\n";
+    }
+    needSpace_ = false;
+}
+
 int Writer::fontId(const QString& family) {
     auto it = fontIds_.constFind(family);
     if (it != fontIds_.constEnd()) return it.value();
+    // the lowest number the file's fonts leave free
+    while (usedFontIds_.contains(nextFontId_))
+        ++nextFontId_;
     const int id = nextFontId_++;
     fonts_.emplace_back(id, family);
     fontIds_.insert(family, id);
@@ -160,7 +110,19 @@ const CharState& Writer::stateOf(const QTextCharFormat& f, int index) {
         s.size = defaultSize_;
     s.bold = f.fontWeight() >= QFont::DemiBold;
     s.italic = f.fontItalic();
-    s.underline = f.fontUnderline();
+    s.hidden = f.boolProperty(HiddenProperty);
+    // the dotted line that marks hidden text is not the text's own underline
+    s.underline = f.underlineStyle() != QTextCharFormat::NoUnderline &&
+                  !(s.hidden && f.underlineStyle() == QTextCharFormat::DotLine);
+    // right-to-left letters show the emphasis of \ab and \ai
+    const bool rtl = f.boolProperty(RtlRunProperty);
+    s.abold = rtl ? s.bold : f.boolProperty(AssocBoldProperty);
+    s.aitalic = rtl ? s.italic : f.boolProperty(AssocItalicProperty);
+    if (f.hasProperty(CharSpacingProperty))
+        s.spacing = qBound(-31680, f.intProperty(CharSpacingProperty), 31680);
+    else if (f.fontLetterSpacingType() == QFont::AbsoluteSpacing && f.fontLetterSpacing() != 0)
+        s.spacing = qBound(-31680, qRound(f.fontLetterSpacing() * 15), 31680);
+    if (hasStyles() && f.hasProperty(CharStyleProperty)) s.style = f.intProperty(CharStyleProperty);
     s.strike = f.fontStrikeOut();
     s.caps = f.fontCapitalization() == QFont::AllUppercase;
     s.scaps = f.fontCapitalization() == QFont::SmallCaps;
@@ -215,12 +177,54 @@ void Writer::charDelta(const CharState& n) {
     }
     if (n.offset != c.offset) n.offset >= 0 ? word("up", n.offset) : word("dn", -n.offset);
     if (n.protect != c.protect) n.protect ? word("protect") : word("protect", 0);
+    if (n.hidden != c.hidden) n.hidden ? word("v") : word("v", 0);
+    if (n.abold != c.abold) n.abold ? word("ab") : word("ab", 0);
+    if (n.aitalic != c.aitalic) n.aitalic ? word("ai") : word("ai", 0);
+    if (n.spacing != c.spacing) {
+        word("expnd", n.spacing / 5); // quarter points, for readers that know no twips
+        word("expndtw", n.spacing);
+    }
     const QString link = c.link;
-    const int af = c.af, afs = c.afs;
+    const int af = c.af, afs = c.afs, style = c.style;
     c = n;
     c.link = link;
     c.af = af;
     c.afs = afs;
+    c.style = style; // the style's group says which it is
+}
+
+// Properties switched on are switched off again before a paragraph mark: readers that give
+// the mark the formatting of the text before it drop a raised mark's paragraph, or lower the
+// rest of the document. The font and size stay: they are the mark's own.
+void Writer::closeToggles() {
+    CharState n = cur_;
+    n.bold = n.italic = n.underline = n.strike = n.protect = n.caps = n.scaps = false;
+    n.hidden = n.abold = n.aitalic = false;
+    n.fg = n.bg = 0;
+    n.script = 0;
+    n.offset = 0;
+    n.spacing = 0;
+    charDelta(n);
+}
+
+// A run of a character style stands in a group of its own: the style ends with it.
+void Writer::setCharStyle(int style) {
+    if (style == charStyle_) return;
+    if (charStyle_ >= 0) {
+        symbol("}");
+        cur_ = beforeStyle_;
+    }
+    charStyle_ = style;
+    if (style < 0) return;
+    beforeStyle_ = cur_;
+    symbol("{");
+    word("cs", style);
+}
+
+void Writer::closeGroups() {
+    setCharStyle(-1);
+    setLink(QString());
+    setField(QTextCharFormat());
 }
 
 void Writer::setLink(const QString& href) {
@@ -329,83 +333,15 @@ void Writer::text(const QString& s, int from, int to) {
     }
 }
 
-QSize pngSize(const QByteArray& png) {
-    if (png.size() < 24) return QSize();
-    auto be32 = [&](int at) {
-        return int(quint32(uchar(png[at])) << 24 | quint32(uchar(png[at + 1])) << 16 |
-                   quint32(uchar(png[at + 2])) << 8 | quint32(uchar(png[at + 3])));
-    };
-    return QSize(be32(16), be32(20));
-}
-
-void Writer::picture(const QTextImageFormat& f) {
-    QByteArray header;
-    QByteArray data;
-    int pixW = 0, pixH = 0;
-    if (f.hasProperty(PictHeaderProperty)) {
-        header = f.property(PictHeaderProperty).toByteArray();
-        data = f.property(PictDataProperty).toByteArray();
-    } else {
-        const QVariant res = doc_.resource(QTextDocument::ImageResource, QUrl(f.name()));
-        static const QByteArray pngMagic("\x89PNG\r\n\x1a\n", 8);
-        QImage image;
-        if (res.userType() == QMetaType::QByteArray) {
-            const QByteArray bytes = res.toByteArray();
-            if (bytes.startsWith(pngMagic)) {
-                data = bytes;
-                const QSize sz = pngSize(bytes);
-                pixW = sz.width();
-                pixH = sz.height();
-            } else {
-                image.loadFromData(bytes);
-            }
-        } else if (res.userType() == QMetaType::QImage) {
-            image = res.value<QImage>();
-        } else if (res.userType() == QMetaType::QPixmap) {
-            image = res.value<QPixmap>().toImage();
-        }
-        if (data.isEmpty()) {
-            if (image.isNull()) return; // nothing to show, nothing to keep
-            QBuffer buffer(&data);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-            pixW = image.width();
-            pixH = image.height();
-        }
-        header = "\\pngblip\\picw" + QByteArray::number(pixW) + "\\pich" + QByteArray::number(pixH);
-    }
-    qreal w = f.width(), h = f.height();
-    if (w <= 0 && h <= 0) {
-        w = pixW;
-        h = pixH;
-    } else if (w <= 0) {
-        w = pixH > 0 ? h * pixW / pixH : h;
-    } else if (h <= 0) {
-        h = pixW > 0 ? w * pixH / pixW : w;
-    }
-    symbol("{\\pict");
-    out_ += header;
-    word("picwgoal", qRound(w * 15));
-    word("pichgoal", qRound(h * 15));
-    out_ += "\r\n";
-    const char* p = data.constData();
-    const int n = int(data.size());
-    for (int i = 0; i < n; ++i) {
-        const uchar b = uchar(p[i]);
-        out_ += kHex[b >> 4];
-        out_ += kHex[b & 15];
-        if ((i & 63) == 63) out_ += "\r\n";
-    }
-    symbol("}");
-}
-
-void Writer::paragraphProps(const QTextBlock& b, bool inTable) {
+void Writer::paragraphProps(const QTextBlock& b, int tableDepth) {
     const QTextBlockFormat bf = b.blockFormat();
     symbol("\\pard");
     needSpace_ = true;
-    if (inTable) word("intbl");
+    if (hasStyles() && bf.hasProperty(StyleProperty)) word("s", bf.intProperty(StyleProperty));
+    if (tableDepth > 0) word("intbl");
+    if (tableDepth > 1) word("itap", tableDepth);
     QTextList* list = b.textList();
-    if (list) listText(b, list);
+    if (list) lists_.paragraph(*this, b, list);
     const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter)
         word("qc");
@@ -433,7 +369,31 @@ void Writer::paragraphProps(const QTextBlock& b, bool inTable) {
     if (fi) word("fi", fi);
     if (const int v = qRound(bf.topMargin() * 15)) word("sb", v);
     if (const int v = qRound(bf.bottomMargin() * 15)) word("sa", v);
-    for (const QTextOption::Tab& t : bf.tabPositions()) {
+    switch (bf.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        if (bf.lineHeight() > 0 && qAbs(bf.lineHeight() - 100) > 0.01) {
+            word("sl", qRound(bf.lineHeight() * 240 / 100));
+            word("slmult", 1);
+        }
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        word("sl", qRound(bf.lineHeight() * 15));
+        word("slmult", 0);
+        break;
+    case QTextBlockFormat::FixedHeight:
+        word("sl", -qRound(bf.lineHeight() * 15));
+        word("slmult", 0);
+        break;
+    default:
+        break;
+    }
+    const QList<QTextOption::Tab> tabs = bf.tabPositions();
+    const QString leaders = bf.stringProperty(TabLeadersProperty);
+    for (int i = 0; i < tabs.size(); ++i) {
+        const QTextOption::Tab& t = tabs[i];
+        const int leader = leaders.size() == tabs.size() ? leaders[i].unicode() - u'0' : 0;
+        if (leader > 0 && leader <= int(std::size(reader::kTabLeaders)))
+            word(reader::kTabLeaders[leader - 1]);
         if (t.type == QTextOption::CenterTab)
             word("tqc");
         else if (t.type == QTextOption::RightTab)
@@ -446,146 +406,11 @@ void Writer::paragraphProps(const QTextBlock& b, bool inTable) {
     if (bf.hasProperty(QTextFormat::BackgroundBrush) && bf.background().style() != Qt::NoBrush)
         word("cbpat", colorId(bf.background().color()));
     if (bf.layoutDirection() == Qt::RightToLeft) word("rtlpar");
+    if (bf.hasProperty(KeptParaProperty)) bytes(keptRtf(bf, KeptParaProperty));
 }
 
-bool isBullet(QTextListFormat::Style s) {
-    return s == QTextListFormat::ListDisc || s == QTextListFormat::ListCircle ||
-           s == QTextListFormat::ListSquare;
-}
-
-void Writer::listText(const QTextBlock& b, QTextList* list) {
-    const QTextListFormat lf = list->format();
-    const QTextListFormat::Style style = shownStyle(lf);
-    const int level = qBound(0, lf.indent() - 1, 8);
-    auto found = listGroups_.constFind(list);
-    int group;
-    if (found != listGroups_.constEnd()) {
-        group = found.value();
-    } else {
-        const bool sourced = lf.hasProperty(ListIdProperty);
-        const int source = lf.intProperty(ListIdProperty);
-        if (sourced && sourceGroups_.contains(source)) {
-            group = sourceGroups_.value(source);
-        } else {
-            group = int(groups_.size());
-            groups_.emplace_back();
-            if (sourced) sourceGroups_.insert(source, group);
-        }
-        listGroups_.insert(list, group);
-        ListGroup& g = groups_[size_t(group)];
-        if (!g.has[level]) {
-            g.levels[level] = lf;
-            g.has[level] = true;
-        }
-    }
-    // The marker as text, for readers that know no lists.
-    symbol("{\\listtext");
-    needSpace_ = true;
-    if (isBullet(style)) {
-        text(QString(style == QTextListFormat::ListCircle   ? QChar(0x25E6)
-                     : style == QTextListFormat::ListSquare ? QChar(0x25AA)
-                                                            : QChar(0x2022)),
-             0, 1);
-    } else {
-        const QString marker = numbering_.marker(b);
-        text(marker, 0, int(marker.size()));
-    }
-    word("tab");
-    symbol("}");
-    // The same list in the older form that simple word processors read.
-    if (isBullet(style)) {
-        symbol("{\\*\\pn\\pnlvlblt");
-        word("pnf", fontId(QStringLiteral("Symbol")));
-        symbol("\\pnindent0{\\pntxtb\\'b7}}");
-    } else {
-        const char* kind = style == QTextListFormat::ListLowerAlpha   ? "pnlcltr"
-                           : style == QTextListFormat::ListUpperAlpha ? "pnucltr"
-                           : style == QTextListFormat::ListLowerRoman ? "pnlcrm"
-                           : style == QTextListFormat::ListUpperRoman ? "pnucrm"
-                                                                      : "pndec";
-        symbol("{\\*\\pn\\pnlvlbody\\pnindent0");
-        word("pnstart", lf.hasProperty(ListStartProperty) ? lf.intProperty(ListStartProperty) : 1);
-        word(kind);
-        symbol("{\\pntxta .}}");
-    }
-    word("ls", group + 1);
-    word("ilvl", level);
-}
-
-int nfcOf(QTextListFormat::Style style) {
-    switch (style) {
-    case QTextListFormat::ListDecimal:
-        return 0;
-    case QTextListFormat::ListUpperRoman:
-        return 1;
-    case QTextListFormat::ListLowerRoman:
-        return 2;
-    case QTextListFormat::ListUpperAlpha:
-        return 3;
-    case QTextListFormat::ListLowerAlpha:
-        return 4;
-    default:
-        return 23;
-    }
-}
-
-void Writer::listTable() {
-    out_ += "{\\*\\listtable";
-    for (size_t k = 0; k < groups_.size(); ++k) {
-        const ListGroup& g = groups_[k];
-        int first = 0;
-        while (first < 8 && !g.has[first])
-            ++first;
-        const QByteArray id = QByteArray::number(int(k + 1));
-        out_ += "\r\n{\\list\\listtemplateid" + id;
-        for (int level = 0; level < 9; ++level) {
-            // Levels the document does not use continue the style of the first one used.
-            const QTextListFormat& lf = g.levels[g.has[level] ? level : first];
-            const QTextListFormat::Style style = shownStyle(lf);
-            int nfc = nfcOf(style);
-            // What was read goes back as it was while the list shows the kind it had
-            // (formats Qt cannot show were read as decimal).
-            const int readNfc = lf.intProperty(ListNfcProperty);
-            const bool readBullet = readNfc == 23 || readNfc == 255;
-            const bool asRead =
-                g.has[level] && lf.hasProperty(ListNfcProperty) &&
-                (nfc == 23 ? readBullet
-                           : !readBullet && (readNfc == nfc || (nfc == 0 && readNfc > 4)));
-            if (asRead) nfc = readNfc;
-            const QByteArray n = QByteArray::number(nfc);
-            const int start = g.has[level] && lf.hasProperty(ListStartProperty)
-                                  ? lf.intProperty(ListStartProperty)
-                                  : 1;
-            out_ += "{\\listlevel\\levelnfc" + n + "\\levelnfcn" + n +
-                    "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" + QByteArray::number(start);
-            if (asRead && lf.hasProperty(ListLevelTextProperty)) {
-                out_ += lf.property(ListLevelTextProperty).toByteArray();
-                out_ += lf.hasProperty(ListLevelNumbersProperty)
-                            ? lf.property(ListLevelNumbersProperty).toByteArray()
-                            : QByteArray("{\\levelnumbers;}");
-            } else if (nfc == 23) {
-                const int m = style == QTextListFormat::ListCircle   ? 9702
-                              : style == QTextListFormat::ListSquare ? 9642
-                                                                     : 8226;
-                out_ += "{\\leveltext\\'01\\u" + QByteArray::number(m) + " ?;}{\\levelnumbers;}";
-            } else {
-                out_ += "{\\leveltext\\'02\\'0" + QByteArray::number(level) +
-                        ".;}{\\levelnumbers\\'01;}";
-            }
-            out_ += "\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + "}";
-        }
-        out_ += "\\listid" + id + "}";
-    }
-    out_ += "}\r\n{\\*\\listoverridetable";
-    for (size_t k = 0; k < groups_.size(); ++k) {
-        const QByteArray id = QByteArray::number(int(k + 1));
-        out_ += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
-    }
-    out_ += "}\r\n";
-}
-
-void Writer::block(const QTextBlock& b, const char* mark, bool inTable) {
-    paragraphProps(b, inTable);
+void Writer::block(const QTextBlock& b, const char* mark, int tableDepth) {
+    paragraphProps(b, tableDepth);
     const int bStart = b.position();
     const int sep = bStart + b.length() - 1;
     bool wroteText = false;
@@ -599,11 +424,15 @@ void Writer::block(const QTextBlock& b, const char* mark, bool inTable) {
         const int from = qMax(fs, start_), to = qMin(fe, end_);
         if (from >= to) continue;
         const CharState& st = stateOf(frag);
+        // fields hold links, links hold character styles: the inner one closes first
         if (st.field != field_) {
-            setLink(QString()); // fields and links nest: the inner one closes first
+            setCharStyle(-1);
+            setLink(QString());
             setField(frag.charFormat());
         }
+        if (st.link != link_ || inLink_ == st.link.isEmpty()) setCharStyle(-1);
         setLink(st.link);
+        setCharStyle(st.style);
         charDelta(st);
         if (st.kind == CharState::Kind::Kept) {
             const QByteArray kept = keptRtf(frag.charFormat());
@@ -616,7 +445,7 @@ void Writer::block(const QTextBlock& b, const char* mark, bool inTable) {
         } else if (st.kind == CharState::Kind::Image) {
             const QTextImageFormat image = frag.charFormat().toImageFormat();
             for (int i = from; i < to; ++i)
-                picture(image);
+                writePicture(*this, image);
         } else {
             const QString t = frag.text();
             if (cur_.af != st.font || cur_.afs != st.size) {
@@ -639,13 +468,15 @@ void Writer::block(const QTextBlock& b, const char* mark, bool inTable) {
         }
         wroteText = true;
     }
-    setLink(QString());
-    setField(QTextCharFormat());
+    closeGroups();
     if (sep >= start_ && sep < end_) {
         if (!wroteText) charDelta(stateOf(b.charFormat(), -1 - b.charFormatIndex()));
+        closeToggles();
         symbol(mark);
     }
 }
+
+namespace {
 
 // The table of a block that lies directly in the document's top frame, if any.
 const QTextTable* topTable(const QTextDocument& doc, const QTextBlock& b) {
@@ -657,62 +488,64 @@ const QTextTable* topTable(const QTextDocument& doc, const QTextBlock& b) {
     return qobject_cast<const QTextTable*>(f);
 }
 
-void Writer::table(const QTextTable* t) {
-    const QTextTableFormat tf = t->format();
-    const int columns = t->columns();
-    const QList<QTextLength> widths = tf.columnWidthConstraints();
-    std::vector<int> edges{0};
-    for (int c = 0; c < columns; ++c) {
-        const QTextLength w = c < widths.size() ? widths[c] : QTextLength();
-        const int twips = w.type() == QTextLength::FixedLength ? qRound(w.rawValue() * 15)
-                          : w.type() == QTextLength::PercentageLength
-                              ? qRound(w.rawValue() * 9000 / 100)
-                              : 9000 / qMax(1, columns);
-        edges.push_back(edges.back() + qMax(15, twips));
-    }
-    const bool borders = tf.border() > 0 && tf.borderStyle() != QTextFrameFormat::BorderStyle_None;
-    for (int r = 0; r < t->rows(); ++r) {
-        symbol("\\trowd");
-        word("trgaph", 108);
-        word("trleft", 0);
-        // Cells of the row: each starts at its column; a cell covered from above continues a
-        // vertical merge.
-        std::vector<QTextTableCell> cells;
-        for (int c = 0; c < columns;) {
-            const QTextTableCell cell = t->cellAt(r, c);
-            const int span = qMax(1, cell.columnSpan());
-            if (cell.row() != r)
-                word("clvmrg");
-            else if (cell.rowSpan() > 1)
-                word("clvmgf");
-            if (borders) {
-                for (const char* side : {"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr"}) {
-                    word(side);
-                    word("brdrs");
-                    word("brdrw", 10);
-                }
-            }
-            word("cellx", edges[size_t(qMin(columns, cell.column() + span))]);
-            cells.push_back(cell);
-            c = cell.column() + span;
+} // namespace
+
+void Writer::body() {
+    if (start_ >= end_) return;
+    for (QTextBlock b = doc_.findBlock(start_); b.isValid() && b.position() < end_;) {
+        // A table wholly in the range is written as one; of a table partly in it, the
+        // paragraphs in range are written as paragraphs.
+        const QTextTable* t = topTable(doc_, b);
+        const auto whole = [&](const QTextTable* table) {
+            return table && table->firstPosition() >= start_ && table->lastPosition() < end_;
+        };
+        if (whole(t)) {
+            writeTable(*this, t, 1);
+            b = doc_.findBlock(t->lastPosition() + 1);
+            continue;
         }
-        out_ += "\r\n";
-        for (const QTextTableCell& cell : cells) {
-            if (cell.row() != r) {
-                symbol("\\pard");
-                word("intbl");
-                symbol("\\cell\r\n");
-                continue;
-            }
-            const int last = cell.lastPosition();
-            for (QTextBlock b = doc_.findBlock(cell.firstPosition()); b.isValid(); b = b.next()) {
-                const bool end = b.position() + b.length() - 1 >= last;
-                block(b, end ? "\\cell\r\n" : "\\par\r\n", true);
-                if (end) break;
-            }
+        // Qt puts an empty block before a table that begins the document: not the file's
+        if (b.position() == 0 && b.length() == 1 && start_ == 0 &&
+            whole(topTable(doc_, b.next()))) {
+            b = b.next();
+            continue;
         }
-        symbol("\\row\r\n");
+        block(b, "\\par\r\n");
+        b = b.next();
     }
+}
+
+QByteArray Writer::header(int defaultFont, const QByteArray& keptHeader) {
+    QByteArray out;
+    out.reserve(512 + int(fonts_.size()) * 40 + keptHeader.size() + keptFontTable_.size() +
+                styleSheet_.size());
+    const QByteArray deff = QByteArray::number(defaultFont);
+    out += "{\\rtf1\\ansi\\ansicpg1252\\deff" + deff + "\\uc1";
+    if (keptFontTable_.endsWith('}'))
+        out += keptFontTable_.chopped(1); // the file's fonts, then ours
+    else
+        out += "{\\fonttbl";
+    for (const auto& [id, family] : fonts_) {
+        out += "{\\f" + QByteArray::number(id) +
+               (symbolPageOf(family, -1) ? "\\ftech\\fcharset2 " : "\\fnil\\fcharset0 ");
+        out += escapedText(family);
+        out += ";}";
+    }
+    out += "}\r\n{\\colortbl ;";
+    for (QRgb c : colors_) {
+        if (c != kAutoColor)
+            out += "\\red" + QByteArray::number(qRed(c)) + "\\green" +
+                   QByteArray::number(qGreen(c)) + "\\blue" + QByteArray::number(qBlue(c));
+        out += ';';
+    }
+    out += "}\r\n";
+    if (!styleSheet_.isEmpty()) out += styleSheet_ + "\r\n";
+    if (!lists_.empty()) lists_.tables(out);
+    // Naming the producer also tells LibreOffice to take runs of spaces as they are.
+    out += "{\\*\\generator Scrivlet;}";
+    out += keptHeader;
+    out += "\\viewkind4\\f" + deff + "\\fs" + QByteArray::number(defaultSize_) + "\r\n";
+    return out;
 }
 
 QByteArray Writer::run() {
@@ -725,12 +558,13 @@ QByteArray Writer::run() {
     const QByteArray keptHeader =
         whole ? root.property(KeptHeaderProperty).toByteArray() : QByteArray();
     keptFontTable_ = root.property(KeptFontTableProperty).toByteArray();
+    styleSheet_ = root.property(KeptStyleSheetProperty).toByteArray();
     if (!keptFontTable_.isEmpty()) {
         for (const QString& f : root.property(KeptFontsProperty).toStringList()) {
             const int id = f.section(QLatin1Char('\t'), 0, 0).toInt();
             const QString family = f.section(QLatin1Char('\t'), 1);
             if (!fontIds_.contains(family)) fontIds_.insert(family, id);
-            nextFontId_ = qMax(nextFontId_, id + 1);
+            usedFontIds_.insert(id);
         }
     }
     for (const QVariant& c : root.property(KeptColorsProperty).toList()) {
@@ -747,58 +581,16 @@ QByteArray Writer::run() {
     cur_.size = defaultSize_;
     cur_.font = defaultFont;
     out_.reserve(qMax(0, end_ - start_) * 2 + 256);
-
-    if (start_ < end_) {
-        for (QTextBlock b = doc_.findBlock(start_); b.isValid() && b.position() < end_;) {
-            // A table wholly in the range is written as one; of a table partly in it, the
-            // paragraphs in range are written as paragraphs.
-            const QTextTable* t = topTable(doc_, b);
-            if (t && t->firstPosition() >= start_ && t->lastPosition() < end_) {
-                table(t);
-                b = doc_.findBlock(t->lastPosition() + 1);
-                continue;
-            }
-            block(b);
-            b = b.next();
-        }
-    }
-    const QByteArray body = out_;
-
-    out_ = QByteArray();
-    out_.reserve(body.size() + 512 + int(fonts_.size()) * 40 + keptHeader.size() +
-                 keptFontTable_.size());
-    const QByteArray deff = QByteArray::number(defaultFont);
-    out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff" + deff + "\\uc1";
-    if (keptFontTable_.endsWith('}'))
-        out_ += keptFontTable_.chopped(1); // the file's fonts, then ours
-    else
-        out_ += "{\\fonttbl";
-    for (const auto& [id, family] : fonts_) {
-        out_ += "{\\f" + QByteArray::number(id) +
-                (symbolPageOf(family, -1) ? "\\ftech\\fcharset2" : "\\fnil\\fcharset0");
-        needSpace_ = true;
-        text(family, 0, int(family.size()));
-        out_ += ";}";
-    }
-    out_ += "}\r\n{\\colortbl ;";
-    for (QRgb c : colors_) {
-        if (c != kAutoColor)
-            out_ += "\\red" + QByteArray::number(qRed(c)) + "\\green" +
-                    QByteArray::number(qGreen(c)) + "\\blue" + QByteArray::number(qBlue(c));
-        out_ += ';';
-    }
-    out_ += "}\r\n";
-    if (!groups_.empty()) listTable();
-    // Naming the producer also tells LibreOffice to take runs of spaces as they are.
-    out_ += "{\\*\\generator Scrivlet;}";
-    out_ += keptHeader;
-    out_ += "\\viewkind4\\f" + deff + "\\fs" + QByteArray::number(defaultSize_) + "\r\n";
-    out_ += body;
-    out_ += "}\r\n";
-    return out_;
+    body();
+    QByteArray out = header(defaultFont, keptHeader);
+    out += out_;
+    out += "}\r\n";
+    return out;
 }
 
-} // namespace
+} // namespace rtf::writer
+
+namespace rtf {
 
 QByteArray write(const QTextDocument& document) {
     return write(document, 0, document.characterCount());
@@ -807,7 +599,7 @@ QByteArray write(const QTextDocument& document) {
 QByteArray write(const QTextDocument& document, int start, int end) {
     start = qBound(0, start, document.characterCount());
     end = qBound(start, end, document.characterCount());
-    Writer w(document, start, end);
+    writer::Writer w(document, start, end);
     return w.run();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -57,6 +58,7 @@ class TestRtfLibreOffice : public QObject {
 private slots:
     void writtenFilesOpenInLibreOffice();
     void libreOfficeReadsTheSameAfterOurRoundTrip();
+    void libreOfficeSeesTheSameStructureAfterOurSave();
 };
 
 void TestRtfLibreOffice::writtenFilesOpenInLibreOffice() {
@@ -198,6 +200,103 @@ void TestRtfLibreOffice::libreOfficeReadsTheSameAfterOurRoundTrip() {
                              .arg(names.size())
                              .arg(changed.join(QLatin1String(", ")));
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1String(", "))));
+}
+
+namespace {
+
+// What LibreOffice's HTML reading of a file holds, as one line: tables (and those nested in
+// others), list items, headings and header cells, hidden spans, pictures and objects, and the
+// text it raises or lowers.
+QString structureOf(const QString& html) {
+    static const QRegularExpression tag(
+        QStringLiteral(R"(<(/?)(table|li|h[1-6]|th|img|object|sup|sub)\b([^>]*)>)"));
+    static const QRegularExpression markup(QStringLiteral("<[^>]*>"));
+    int tables = 0, nested = 0, depth = 0, items = 0, headings = 0, hidden = 0, pictures = 0;
+    QString raised;
+    int scriptFrom = -1;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const bool close = !m.captured(1).isEmpty();
+        const QString name = m.captured(2);
+        if (name == QLatin1String("table")) {
+            depth += close ? -1 : 1;
+            if (!close && ++tables && depth > 1) ++nested;
+        } else if (close) {
+            if ((name == QLatin1String("sup") || name == QLatin1String("sub")) && scriptFrom >= 0) {
+                QString inner = html.mid(scriptFrom, m.capturedStart() - scriptFrom);
+                raised += inner.remove(markup).simplified() + QLatin1Char('|');
+                scriptFrom = -1;
+            }
+        } else if (name == QLatin1String("li")) {
+            ++items;
+        } else if (name.startsWith(QLatin1Char('h')) || name == QLatin1String("th")) {
+            ++headings;
+        } else if (name == QLatin1String("img") || name == QLatin1String("object")) {
+            ++pictures;
+        } else {
+            scriptFrom = m.capturedEnd();
+        }
+    }
+    hidden = int(html.count(QLatin1String("display: none")));
+    return QStringLiteral("tables %1 (nested %2), items %3, headings %4, hidden %5, pictures %6, "
+                          "raised/lowered \"%7\"")
+        .arg(tables)
+        .arg(nested)
+        .arg(items)
+        .arg(headings)
+        .arg(hidden)
+        .arg(pictures)
+        .arg(raised);
+}
+
+} // namespace
+
+// Corpus files and the files of word processors' features that saves used to break or lose:
+// LibreOffice opens what we save, and finds the same structure in it as in the original.
+void TestRtfLibreOffice::libreOfficeSeesTheSameStructureAfterOurSave() {
+    SCRIVLET_REQUIRE("libreoffice", !libreoffice::program().isEmpty(),
+                     "LibreOffice (soffice, Debian's libreoffice-writer-nogui)");
+    QStringList paths;
+    QDir corpus(QStringLiteral(SCRIVLET_RTF_CORPUS_DIR));
+    for (const QString& n : corpus.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name))
+        if (!n.startsWith(QLatin1String("large"))) paths << corpus.filePath(n);
+    QDir fixtures(QStringLiteral(SCRIVLET_TEST_DATA_DIR "/platform/rtf"));
+    for (const QString& n : fixtures.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name))
+        paths << fixtures.filePath(n);
+    QTemporaryDir tmp;
+    QDir(tmp.path()).mkdir(QStringLiteral("in"));
+    QStringList inputs;
+    for (const QString& path : paths) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray original = f.readAll();
+        const QString base = QFileInfo(path).completeBaseName();
+        QFile copy(tmp.filePath(QStringLiteral("in/") + base + QStringLiteral(".rtf")));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(original);
+        QTextDocument doc;
+        rtf::read(original, doc);
+        QFile saved(tmp.filePath(QStringLiteral("in/") + base + QStringLiteral(".saved.rtf")));
+        QVERIFY(saved.open(QIODevice::WriteOnly));
+        saved.write(rtf::write(doc));
+        inputs << copy.fileName() << saved.fileName();
+    }
+    QVERIFY(libreoffice::convert(inputs, QStringLiteral("html"),
+                                 tmp.filePath(QStringLiteral("out")), tmp.path()));
+    QStringList changed;
+    for (const QString& path : paths) {
+        const QString base = QFileInfo(path).completeBaseName();
+        QFile a(tmp.filePath(QStringLiteral("out/") + base + QStringLiteral(".html")));
+        QFile b(tmp.filePath(QStringLiteral("out/") + base + QStringLiteral(".saved.html")));
+        QVERIFY2(a.open(QIODevice::ReadOnly), qPrintable(base));
+        QVERIFY2(b.open(QIODevice::ReadOnly), qPrintable(base + " as we saved it"));
+        const QString was = structureOf(QString::fromUtf8(a.readAll()));
+        const QString is = structureOf(QString::fromUtf8(b.readAll()));
+        if (qEnvironmentVariableIsSet("RTF_CORPUS_VERBOSE")) qInfo().noquote() << base << was;
+        if (was != is)
+            changed << base + QStringLiteral(":\n  was ") + was + QStringLiteral("\n  is  ") + is;
+    }
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestRtfLibreOffice)

@@ -35,6 +35,7 @@ private slots:
     void malformed_data();
     void malformed();
     void looksLikeRtf();
+    void fontNameInItsCharset();
 };
 
 void TestRtfReader::text_data() {
@@ -52,6 +53,23 @@ void TestRtfReader::text_data() {
                                   << QString::fromUtf8("ΚαПé");
     QTest::newRow("double-byte charset")
         << greek + "\\f3 \\'93\\'fa\\'96\\'7b\\f0 .}" << QString::fromUtf8("日本.");
+    // One file per family of code pages: Windows, DOS, Mac, and their double-byte pages.
+    QTest::newRow("Windows Central European")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250 \\'9a\\'e8}") << QString::fromUtf8("šč");
+    QTest::newRow("DOS") << QByteArray("{\\rtf1\\pc \\'82t\\'82}") << QString::fromUtf8("été");
+    QTest::newRow("Mac Roman") << QByteArray("{\\rtf1\\mac caf\\'8e \\'d2x\\'d3}")
+                               << QString::fromUtf8("café “x”");
+    QTest::newRow("Mac Japanese") << QByteArray("{\\rtf1\\mac\\ansicpg10001 \\'93\\'fa\\'96\\'7b}")
+                                  << QString::fromUtf8("日本");
+    QTest::newRow("Mac Cyrillic charset")
+        << QByteArray("{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset89 Cyr;}}\\f0 \\'8f\\'f0\\'e8}")
+        << QString::fromUtf8("При");
+    QTest::newRow("Big5") << QByteArray("{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4\\'a4\\'e5}")
+                          << QString::fromUtf8("中文");
+    QTest::newRow("GBK") << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}")
+                         << QString::fromUtf8("中文");
+    QTest::newRow("Korean") << QByteArray("{\\rtf1\\ansi\\ansicpg949 \\'c7\\'d1\\'b1\\'db}")
+                            << QString::fromUtf8("한글");
     QTest::newRow("unicode with fallback")
         << QByteArray("{\\rtf1 \\u233\\'e9t\\u233?}") << QString::fromUtf8("été");
     QTest::newRow("uc2 fallback") << QByteArray("{\\rtf1\\uc2 \\u20013\\'d6\\'d0x}")
@@ -81,10 +99,11 @@ void TestRtfReader::text_data() {
     QTest::newRow("field result") << QByteArray(
                                          "{\\rtf1{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}} x}")
                                   << "7 x";
+    // an object stands in the text as its group, which shows its result ("r")
     QTest::newRow("object result")
         << QByteArray("{\\rtf1{\\object\\objemb{\\*\\objclass P}{\\*\\objdata 0102}"
                       "{\\result r}} x}")
-        << "r x";
+        << "\uFFFC x";
     QTest::newRow("list markers skipped")
         << QByteArray("{\\rtf1{\\pntext 1.\\tab}{\\listtext 2.\\tab}x}") << "x";
     // A table's frame sits between two blocks of the document.
@@ -92,7 +111,8 @@ void TestRtfReader::text_data() {
                                         "{\\rtf1\\trowd\\cellx100\\cellx200 a\\cell b\\cell\\row}")
                                  << "|a|b|";
     QTest::newRow("bin skipped") << QByteArray("{\\rtf1 a{\\*\\foo\\bin3 }}}}b}") << "a\uFFFCb";
-    QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v b}c}") << "ac";
+    // hidden text not shown is kept as a group
+    QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v b}c}") << "a\uFFFCc";
     QTest::newRow("final par") << QByteArray("{\\rtf1 a\\par b\\par}") << "a|b";
     QTest::newRow("empty paragraph") << QByteArray("{\\rtf1 a\\par\\par b}") << "a||b";
     QTest::newRow("after closing brace") << QByteArray("{\\rtf1 a} trailing") << "a";
@@ -185,6 +205,22 @@ void TestRtfReader::malformed() {
     QTextDocument again;
     rtf::read(rtf::write(doc), again);
     QCOMPARE(again.toPlainText(), doc.toPlainText());
+}
+
+void TestRtfReader::fontNameInItsCharset() {
+    // A Big5 name in a file of another code page, and a Mac Japanese one.
+    for (const QByteArray& rtf :
+         {QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset136 \\'b7\\'73\\'b2\\'d3\\'a9\\'fa"
+                     "\\'c5\\'e9;}}\\f0 x}"),
+          QByteArray("{\\rtf1\\mac\\ansicpg10001{\\fonttbl{\\f0 \\'83\\'71\\'83\\'89;}}\\f0 x}")}) {
+        QTextDocument doc;
+        rtf::read(rtf, doc);
+        QTextCursor c(&doc);
+        c.setPosition(1);
+        const QString family = c.charFormat().fontFamilies().toStringList().value(0);
+        QVERIFY2(family == QString::fromUtf8("新細明體") || family == QString::fromUtf8("ヒラ"),
+                 qPrintable(family));
+    }
 }
 
 void TestRtfReader::looksLikeRtf() {

@@ -125,6 +125,9 @@ public:
     int positionAt(const QPoint& viewportPos) const override;
     bool insertPicture(const QImage& picture) override;
     QTextDocument* richDocument() const override;
+    // The control's position of a document position and back (for RichMarks).
+    int positionOf(int docPos) const { return toPosition(docPos); }
+    int documentPositionOf(int position) const { return toDocument(position); }
 
 private:
     int toPosition(int docPos) const;

@@ -45,6 +45,7 @@ public:
     // thousands of characters, the part shown with a screen's width either side (and nothing
     // of such a row outside the view).
     QList<Span> aroundShown() const;
+    // A bound between the CR and the LF of a line break reads as if before the break.
     StyledText read(Span span) const;
     // The lexer colouring a plain document: "HTML", "XML", "CSS", "JavaScript"; "" without
     // one (and for rich text).

@@ -6,6 +6,7 @@
 #include "spelling/Session.h"
 #include "spelling/WordSplitter.h"
 
+#include <QKeyEvent>
 #include <algorithm>
 
 namespace spelling {
@@ -18,10 +19,6 @@ namespace {
 constexpr int LanguageHead = 4096; // where a web page says its language
 constexpr int Tail = 128;          // read after a stretch, for the word it ends in
 constexpr int TypedWordLimit = 100;
-
-bool meets(const Span& a, const Span& b) {
-    return a.from <= b.to && b.from <= a.to;
-}
 
 bool isMarkup(Markup markup) {
     return markup == Markup::Html || markup == Markup::Xml;
@@ -46,8 +43,9 @@ AsYouType::AsYouType(richtext::RichTextBox* box, Session* session, QObject* pare
     });
     connect(marks, &richtext::TextMarks::replaced, this, [this] {
         read.clear();
-        lastEdit.reset();
+        typing = false;
         spared.reset();
+        this->box->editorWidget()->installEventFilter(this);
         if (enabled) shownTimer.start();
     });
     connect(session, &Session::wordsChanged, this, [this] {
@@ -55,19 +53,35 @@ AsYouType::AsYouType(richtext::RichTextBox* box, Session* session, QObject* pare
         if (enabled) shownTimer.start();
     });
     connect(box, &richtext::RichTextBox::selectionChanged, this, &AsYouType::onCaretMoved);
+    box->editorWidget()->installEventFilter(this);
     readOwnLanguage();
     shownTimer.start();
 }
 
 AsYouType::~AsYouType() {
+    if (box) box->editorWidget()->removeEventFilter(this);
     if (marks) marks->clear();
+}
+
+bool AsYouType::eventFilter(QObject* watched, QEvent* event) {
+    // Typing is keys that write: a key that moves the caret or a click ends it.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool command = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+        const bool writes = !key->text().isEmpty() && key->text().at(0).isPrint();
+        typing =
+            !command && (writes || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete);
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        typing = false;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void AsYouType::setEnabled(bool on) {
     if (on == enabled) return;
     enabled = on;
     read.clear();
-    lastEdit.reset();
+    typing = false;
     spared.reset();
     shownTimer.stop();
     editTimer.stop();
@@ -111,35 +125,39 @@ bool AsYouType::covered(const QList<Span>& spans) const {
 
 void AsYouType::checkShown() {
     if (!enabled || !marks) return;
-    const QList<Span> spans = marks->aroundShown();
-    if (!covered(spans)) {
-        marks->clear();
-        for (const Span& s : spans)
-            check(s);
-        read = spans;
-    }
-    emit checked();
+    // Edits not checked yet are checked with the rest.
+    editTimer.stop();
+    refresh(takeEdit());
 }
 
 void AsYouType::onEdited() {
     if (!enabled || !marks) return;
+    if (const std::optional<Span> edit = takeEdit()) refresh(edit);
+}
+
+std::optional<Span> AsYouType::takeEdit() {
     const std::optional<Span> edit = marks->takeEdited();
-    if (!edit) return;
-    lastEdit = edit;
+    if (!edit) return edit;
     if (edit->from < LanguageHead && isMarkup(markupOf(marks->colouring()))) {
         const QString before = dictionary().name;
         readOwnLanguage();
         if (dictionary().name != before) read.clear();
     }
+    return edit;
+}
+
+void AsYouType::refresh(const std::optional<Span>& edit) {
     const QList<Span> spans = marks->aroundShown();
-    if (read.isEmpty()) {
-        checkShown();
-        return;
-    }
-    // Only the edited part of what is shown; the other marks moved with their text.
-    for (const Span& s : spans) {
-        const Span part{qMax(s.from, edit->from), qMin(s.to, edit->to)};
-        if (part.from <= part.to) check(part);
+    if (!covered(spans)) {
+        marks->clear();
+        for (const Span& s : spans)
+            check(s);
+    } else if (edit) {
+        // Only the edited part of what is shown; the other marks moved with their text.
+        for (const Span& s : spans) {
+            const Span part{qMax(s.from, edit->from), qMin(s.to, edit->to)};
+            if (part.from <= part.to) check(part);
+        }
     }
     read = spans;
     emit checked();
@@ -158,7 +176,6 @@ void AsYouType::onCaretMoved() {
     }
     const Span left = *spared;
     spared.reset();
-    lastEdit.reset();
     check(left);
     emit checked();
 }
@@ -183,11 +200,12 @@ void AsYouType::check(Span span) {
         --from;
     while (to < text.size() && !text.at(to).isSpace())
         ++to;
-    const int caret = box && box->selLength() == 0 ? box->selStart() : -1;
+    // The word being typed, with the caret in it.
+    const int caret = typing && box && box->selLength() == 0 ? box->selStart() : -1;
     QList<Span> wrong;
     for (const Word& w : wordsToCheck(text, roles, from, to)) {
         const Span at{context.from + int(w.from), context.from + int(w.to)};
-        if (lastEdit && caret >= at.from && caret <= at.to && meets(at, *lastEdit)) {
+        if (caret >= at.from && caret <= at.to) {
             spared = at;
             continue;
         }

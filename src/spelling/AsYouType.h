@@ -44,8 +44,13 @@ public:
 signals:
     void checked(); // the marks are up to date with a check
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onEdited();
+    std::optional<richtext::Span> takeEdit();
+    void refresh(const std::optional<richtext::Span>& edit);
     void onCaretMoved();
     void check(richtext::Span span);
     void readOwnLanguage();
@@ -56,11 +61,11 @@ private:
     QPointer<richtext::TextMarks> marks;
     Session* session;
     bool enabled = true;
-    QString fileLanguage;                   // from setDocumentLanguage
-    QString ownLanguage;                    // from the text of a web page
-    QList<richtext::Span> read;             // what the marks were last checked over
-    std::optional<richtext::Span> lastEdit; // where the text was last edited
-    std::optional<richtext::Span> spared;   // the word being typed, left unmarked
+    QString fileLanguage;                 // from setDocumentLanguage
+    QString ownLanguage;                  // from the text of a web page
+    QList<richtext::Span> read;           // what the marks were last checked over
+    bool typing = false;                  // the last key wrote at the caret
+    std::optional<richtext::Span> spared; // the word being typed, left unmarked
     QTimer shownTimer;
     QTimer editTimer;
 };

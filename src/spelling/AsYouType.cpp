@@ -20,6 +20,10 @@ constexpr int LanguageHead = 4096; // where a web page says its language
 constexpr int Tail = 128;          // read after a stretch, for the word it ends in
 constexpr int TypedWordLimit = 100;
 
+bool isWordLetter(QChar c) {
+    return c.isLetter() || c.isMark() || c == QLatin1Char('\'') || c == QChar(0x2019);
+}
+
 bool isMarkup(Markup markup) {
     return markup == Markup::Html || markup == Markup::Xml;
 }
@@ -43,7 +47,7 @@ AsYouType::AsYouType(richtext::RichTextBox* box, Session* session, QObject* pare
     });
     connect(marks, &richtext::TextMarks::replaced, this, [this] {
         read.clear();
-        typing = false;
+        typing = typedLetters = false;
         spared.reset();
         this->box->editorWidget()->installEventFilter(this);
         if (enabled) shownTimer.start();
@@ -71,8 +75,10 @@ bool AsYouType::eventFilter(QObject* watched, QEvent* event) {
         const bool writes = !key->text().isEmpty() && key->text().at(0).isPrint();
         typing =
             !command && (writes || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete);
+        typedLetters =
+            typing && writes && std::all_of(key->text().cbegin(), key->text().cend(), isWordLetter);
     } else if (event->type() == QEvent::MouseButtonPress) {
-        typing = false;
+        typing = typedLetters = false;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -81,7 +87,7 @@ void AsYouType::setEnabled(bool on) {
     if (on == enabled) return;
     enabled = on;
     read.clear();
-    typing = false;
+    typing = typedLetters = false;
     spared.reset();
     shownTimer.stop();
     editTimer.stop();
@@ -165,14 +171,12 @@ void AsYouType::refresh(const std::optional<Span>& edit) {
 
 void AsYouType::onCaretMoved() {
     if (!spared || !marks || !box) return;
+    if (typedLetters) return; // the word goes on
     // Still in the word being typed: nothing but letters between its start and the caret.
     const int caret = box->selStart();
     if (box->selLength() == 0 && caret >= spared->from && caret - spared->from <= TypedWordLimit) {
         const QString typed = marks->read({spared->from, caret}).text;
-        if (std::all_of(typed.cbegin(), typed.cend(), [](QChar c) {
-                return c.isLetter() || c.isMark() || c == QLatin1Char('\'') || c == QChar(0x2019);
-            }))
-            return;
+        if (std::all_of(typed.cbegin(), typed.cend(), isWordLetter)) return;
     }
     const Span left = *spared;
     spared.reset();

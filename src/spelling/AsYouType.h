@@ -65,6 +65,7 @@ private:
     QString ownLanguage;                  // from the text of a web page
     QList<richtext::Span> read;           // what the marks were last checked over
     bool typing = false;                  // the last key wrote at the caret
+    bool typedLetters = false;            // and wrote letters
     std::optional<richtext::Span> spared; // the word being typed, left unmarked
     QTimer shownTimer;
     QTimer editTimer;

@@ -104,6 +104,46 @@ private slots:
         QVERIFY(!box.isUndoAvailable());
     }
 
+    // A mark is drawn as a red line under its word, and only there.
+    void marksAreDrawn_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("plain") << Kind::Plain;
+        QTest::newRow("rich") << Kind::Rich;
+    }
+    void marksAreDrawn() {
+        QFETCH(Kind, kind);
+        RichTextBox box;
+        box.setKind(kind);
+        box.setDocumentFont("Liberation Mono", 14);
+        box.resize(400, 200);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setText("plain words marked words plain");
+        const auto redColumns = [&] {
+            const QImage shot = box.editorWidget()->grab().toImage();
+            QList<int> columns;
+            for (int x = 0; x < shot.width(); ++x)
+                for (int y = 0; y < shot.height() / 2; ++y) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (c.red() > 150 && c.green() < 100 && c.blue() < 100) {
+                        columns << x;
+                        break;
+                    }
+                }
+            return columns;
+        };
+        QVERIFY(redColumns().isEmpty());
+        box.marks()->setMarks({0, 30}, {{12, 18}}); // "marked"
+        const QList<int> red = redColumns();
+        QVERIFY(!red.isEmpty());
+        // Between the ends of "words " and " words": a sixth of the text's width, give or take.
+        const int span = red.last() - red.first();
+        const int text = box.editorWidget()->width();
+        QVERIFY2(span > 20 && span < text / 3, qPrintable(QString::number(span)));
+        box.marks()->clear();
+        QTRY_VERIFY(redColumns().isEmpty());
+    }
+
     // What is shown, with a screen's worth around it, follows the view.
     void aroundShownFollowsTheView_data() {
         QTest::addColumn<Kind>("kind");

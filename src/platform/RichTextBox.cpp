@@ -7,9 +7,12 @@
 #include "platform/NoticeBar.h"
 #include "platform/SafeSave.h"
 #include "platform/TextCodec.h"
+#include "platform/TextMarks.h"
 #include "platform/richtext/OpenLimits.h"
 #include "platform/richtext/PlainBackend.h"
+#include "platform/richtext/PlainMarks.h"
 #include "platform/richtext/RichBackend.h"
+#include "platform/richtext/RichMarks.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -131,7 +134,7 @@ static FileShape shapeOf(QFile& file, Kind kind) {
 // --- The control ---------------------------------------------------------------------------
 
 RichTextBox::RichTextBox(QWidget* parent)
-    : QWidget(parent), backColorValue(Dialogs::SystemWindowColor) {
+    : QWidget(parent), textMarks(new TextMarks(this)), backColorValue(Dialogs::SystemWindowColor) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -144,12 +147,14 @@ RichTextBox::RichTextBox(QWidget* parent)
 }
 
 RichTextBox::~RichTextBox() {
+    textMarks->attach(nullptr);
     backend->widget()->removeEventFilter(this);
     backend->viewport()->removeEventFilter(this);
 }
 
 void RichTextBox::rebuild(Kind kind) {
     if (backend) {
+        textMarks->attach(nullptr);
         backend->widget()->removeEventFilter(this);
         backend->viewport()->removeEventFilter(this);
         backend.reset();
@@ -173,6 +178,12 @@ void RichTextBox::rebuild(Kind kind) {
     backend->setBulletIndent(bulletIndentTwips);
     if (!tabStops.isEmpty()) backend->setTabs(tabStops);
     w->show();
+    if (kind == Kind::Plain)
+        textMarks->attach(
+            std::make_unique<PlainMarks>(textMarks, static_cast<PlainBackend*>(backend.get())));
+    else
+        textMarks->attach(
+            std::make_unique<RichMarks>(textMarks, static_cast<RichBackend*>(backend.get())));
 }
 
 Kind RichTextBox::kind() const {

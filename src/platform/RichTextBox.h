@@ -71,6 +71,7 @@ struct FileResult {
 QString editorLibraryVersion();
 
 class Backend; // one of the two editors
+class TextMarks;
 
 class RichTextBox : public QWidget {
     Q_OBJECT
@@ -231,6 +232,9 @@ public:
     void setUnmodified();
     // Plain documents take the colouring of the file type the path names (after Save As).
     void colourAs(const QString& path);
+    // Marks laid over the text that are no part of it (misspelled words), and what their
+    // checker reads; the same object whatever the kind.
+    TextMarks* marks() const { return textMarks; }
 
 signals:
     void changed();          // any edit of the text
@@ -249,6 +253,7 @@ private:
     void showNotRtfNotice(bool show);
     void showLongLinesNotice();
     std::unique_ptr<Backend> backend;
+    TextMarks* textMarks;
     QWidget* binaryNotice = nullptr;
     QWidget* notRtfNotice = nullptr;
     QString notRtfPath; // loaded as RTF by name, but it held none

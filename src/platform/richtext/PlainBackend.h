@@ -109,6 +109,10 @@ public:
     void flushChanges(); // raises changed() for the edits made since the last call
     void styleBeforePaint();
     void styleAround(long bytePos); // before the caret jumps there
+    // What the marks laid over the text (PlainMarks) read: positions and the colouring.
+    int positionOf(long bytePos) const { return toPosition(bytePos); }
+    long byteOf(int position) const { return toByte(position); }
+    const PlainColouring& colours() const { return *colouring; }
     // Colours the text as the type of `path`, as a load of that file would.
     void colourAs(const QString& path);
     const LongLineRows& longLines() const { return rows; }

@@ -32,6 +32,9 @@ public:
     }
     void beforePaint();
     void around(long bytePos); // before the caret jumps there
+    // The lexer of a document with style bytes, and the colouring of one without.
+    const QsciLexer* documentLexer() const { return lexer; }
+    const ViewColouring* shownColouring() const { return viewColours.get(); }
 
 private:
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;

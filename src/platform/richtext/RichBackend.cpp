@@ -237,6 +237,7 @@ void RichEdit::resizeEvent(QResizeEvent* e) {
 
 void RichEdit::paintEvent(QPaintEvent* e) {
     QTextEdit::paintEvent(e);
+    if (paintOver) paintOver(e->rect());
     if (!document()->property(rtf::DrawnListsProperty).toBool()) return;
     // Markers of lists Qt cannot number (see rtf::ListShownStyleProperty), drawn where Qt
     // draws its own: right of the list's indent, before the first line's text.

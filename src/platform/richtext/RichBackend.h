@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
+#include <functional>
 
 class QLabel;
 
@@ -26,6 +27,8 @@ public:
     // Whether an edit of the cursor's selection (or, without one, of the character in the
     // direction: -1 before, +1 after, 0 an insertion) touches protected text.
     bool editRefused(const QTextCursor& cursor, int direction) const;
+    // Drawn over the text after it is painted (the marks of RichMarks), given what is painted.
+    std::function<void(const QRect&)> paintOver;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -125,6 +128,9 @@ public:
     int positionAt(const QPoint& viewportPos) const override;
     bool insertPicture(const QImage& picture) override;
     QTextDocument* richDocument() const override;
+    // The control's position of a document position and back (for RichMarks).
+    int positionOf(int docPos) const { return toPosition(docPos); }
+    int documentPositionOf(int position) const { return toDocument(position); }
 
 private:
     int toPosition(int docPos) const;

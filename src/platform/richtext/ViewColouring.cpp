@@ -70,6 +70,8 @@ void ViewColouring::colourShown() {
     lexing->SendScintilla(Sci::SCI_CLEARALL);
     lexing->SendScintilla(Sci::SCI_APPENDTEXT, uintptr_t(to - lexFrom), text);
     lexing->SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+    lexedFrom = lexFrom;
+    lexedTo = to;
     clear();
     // Runs of one indicator, laid over the window.
     int runIndicator = -1;
@@ -99,6 +101,25 @@ void ViewColouring::colourShown() {
         runStart = at;
     }
     endRun(to);
+}
+
+QByteArray ViewColouring::styles(long from, long to) const {
+    QByteArray out(qMax(0L, to - from), char(255));
+    const long a = qMax(from, lexedFrom);
+    const long b = qMin(to, lexedTo);
+    if (!valid || b <= a) return out;
+    struct {
+        struct {
+            long cpMin, cpMax;
+        } chrg;
+        char* text;
+    } range{{a - lexedFrom, b - lexedFrom}, nullptr};
+    QByteArray styled(2 * (b - a) + 2, '\0');
+    range.text = styled.data();
+    lexing->SendScintilla(Sci::SCI_GETSTYLEDTEXT, 0UL, static_cast<void*>(&range));
+    for (long at = a; at < b; ++at)
+        out[qsizetype(at - from)] = styled.at(qsizetype(2 * (at - a) + 1));
+    return out;
 }
 
 } // namespace richtext

@@ -5,6 +5,7 @@
 // the colours take the memory of a few screens, whatever the file's size. Lexing starts a
 // stretch above the window, as a jump far ahead does in a styled document.
 
+#include <QByteArray>
 #include <QHash>
 #include <QRgb>
 #include <memory>
@@ -22,11 +23,15 @@ public:
 
     void invalidate() { valid = false; } // the text changed
     void colourShown();                  // before the document is painted
+    // The lexer's style of each byte of [from, to) of the document, 255 for those outside the
+    // stretch last lexed or when the text changed since.
+    QByteArray styles(long from, long to) const;
+    const QsciLexer* documentLexer() const { return lexer; }
 
     static constexpr long LeadLines = 200;       // lexed above the window,
     static constexpr long LeadBytes = 32 * 1024; // or less on long rows
     static constexpr int FirstIndicator = 8;     // the indicators left to applications
-    static constexpr int LastIndicator = 31;
+    static constexpr int LastIndicator = 30;     // 31 marks misspelled words (PlainMarks)
 
 private:
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
@@ -39,6 +44,7 @@ private:
     int indicatorsUsed = 0;
     bool valid = false;
     long windowFirst = 0, windowLast = 0; // rows coloured
+    long lexedFrom = 0, lexedTo = 0;      // the bytes of the document in `lexing`
 };
 
 } // namespace richtext

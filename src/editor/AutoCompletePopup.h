@@ -1,14 +1,17 @@
 #pragma once
 // A document window's auto-complete drop-down Combo1: the entries sorted without regard to
-// case, opened at the caret with the word before the caret as its first choice. Space, Enter
-// or ">" put the chosen entry in place of that word, except that ">" never turns a word the
-// user typed into a longer entry the type-ahead guessed; Escape leaves the word as typed.
-// While it is open the text area gives up the keyboard focus.
+// case, shown under (or above) the line being typed once a "<" that can open a tag is typed,
+// or by the command. The text area keeps the keyboard: every key is typed as it is, and the
+// list's highlight follows the word typed since the "<" (the list hides while no entry begins
+// with it). An entry goes into the text only when the user chooses it: Enter, Tab or a click
+// on the highlighted entry, or Space or ">" after moving the highlight with the arrow keys.
+// Escape, a typed ">", a line break or the caret leaving the word end it.
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
-class QComboBox;
+class QListWidget;
 class QWidget;
 class frmText;
 
@@ -18,43 +21,49 @@ public:
     explicit AutoCompletePopup(frmText* window);
 
     // With auto-complete on, typing "<" opens the drop-down.
-    void setOn(bool on) { enabled = on; }
+    void setOn(bool on);
     bool isOn() const { return enabled; }
 
     // Empties the drop-down and fills it with the entries, sorted; the first is chosen.
     void fill(const QStringList& entries);
-    // Opens the drop-down at the caret (ShowAutoComplete).
+    // Opens the drop-down for the word before the caret, or the selection (ShowAutoComplete).
     void show();
-    bool isShown() const { return shown; }
+    // The drop-down follows what is typed (it may be hidden while nothing matches).
+    bool isActive() const { return active; }
 
-    // The index in the sorted entries of the first one beginning with prefix (ignoring case);
-    // failing that, with the longest leading part of it; else 0.
-    static int matchIndex(const QStringList& sorted, const QString& prefix);
+    // The index in the sorted entries of the first one beginning with word (ignoring case),
+    // or -1.
+    static int matchIndex(const QStringList& sorted, const QString& word);
     static QStringList sorted(const QStringList& entries);
-    // What an accepting key (">", " ", or a null QChar for Enter) puts in place of the typed
-    // word: the typed word and the key where the user's typing stands, else the highlighted
-    // entry. `picked`: the user moved the highlight in the list rather than by typing.
-    static QString acceptedText(const QStringList& sortedEntries, const QString& typed,
-                                const QString& highlighted, bool picked, QChar key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void start(int wordStart, int minimumLength);
+    void follow();
+    void end();
     void accept(QChar key);
-    void placeList();
-    void cancel();
-    void giveFocusBack();
-    void choose(int row);
-    QString selectPrefix();
+    void moveHighlight(int rows);
+    void place();
+    bool editorKey(QEvent* event);
+    bool listClick(QEvent* event);
+    int wordStartBeforeCaret();
 
     frmText* window;
-    QComboBox* combo;
+    QListWidget* list;
     QStringList entries; // as shown, sorted
-    QString typed;       // the word from the document and what was typed since
-    QWidget* editor = nullptr;
-    Qt::FocusPolicy editorPolicy = Qt::StrongFocus;
+    int longestEntry = 0;
+    int listWidth = 0;
     bool enabled = false;
-    bool shown = false;
-    bool navigated = false; // the highlight was moved in the list, not by type-ahead
+
+    int lessTypedAt = -1; // a "<" is being typed there: the drop-down opens once it is in
+    bool active = false;
+    int anchor = 0;           // where the word starts
+    int minimumLength = 0;    // the word ends once it is shorter (a typed "<" must stay)
+    QString word;             // from the anchor to the caret, as last followed
+    bool matching = false;    // an entry begins with the word
+    bool navigated = false;   // the highlight was moved with the keys or a click, not by typing
+    int left = 0;             // the list's left edge, taken where the word began
+    QPointer<QWidget> editor; // the editing widget watched while the drop-down is active
 };

@@ -23,7 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QComboBox>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
@@ -65,7 +65,7 @@ frmText::frmText(DocumentHost& host) : host(host) {
         doc->setGuard(new DocumentGuard(RichTextBox1, changeBar, *watch, host.recoveryRecorder(),
                                         std::move(hooks), doc));
     }
-    Combo1 = new QComboBox(this);
+    Combo1 = new QListWidget(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->hide();
 

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class QComboBox;
+class QListWidget;
 class QMdiSubWindow;
 class AutoCompletePopup;
 class DocumentGuard;
@@ -36,7 +36,7 @@ public:
     ~frmText() override;
 
     richtext::RichTextBox* RichTextBox1 = nullptr;
-    QComboBox* Combo1 = nullptr; // the auto-complete drop-down, filled from the main window
+    QListWidget* Combo1 = nullptr; // the auto-complete drop-down, filled from the main window
 
     // The document this window shows.
     Document* document() const { return doc; }

@@ -680,6 +680,15 @@ QRect RichTextBox::caretRect() const {
     return QRect(backend->viewport()->mapTo(this, r.topLeft()), r.size());
 }
 
+QString RichTextBox::textRange(int from, int to) const {
+    const int n = backend->length();
+    return backend->textRange(qBound(0, from, n), qBound(0, to, n));
+}
+
+bool RichTextBox::tagCanStartAt(int position) const {
+    return backend->tagCanStartAt(qBound(0, position, backend->length()));
+}
+
 QWidget* RichTextBox::editorWidget() const {
     return backend->widget();
 }

@@ -210,6 +210,12 @@ public:
 
     // Caret rectangle in this widget's coordinates (for drop-downs at the caret).
     QRect caretRect() const;
+    // The text of [from, to), line breaks as CR LF.
+    QString textRange(int from, int to) const;
+    // False where the file type's colouring tells that a "<" at position opens no tag: in a
+    // file of a type without markup (a script, a style sheet), inside a script or style
+    // element, a comment or a tag. True where nothing tells otherwise (rich text, no colouring).
+    bool tagCanStartAt(int position) const;
 
     // The editor's row where a line (0-based) starts: plain documents show very long lines as
     // several rows.

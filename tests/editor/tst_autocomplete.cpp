@@ -11,9 +11,8 @@
 #include "platform/SettingsStore.h"
 #include "testing/ScriptedDialogs.h"
 
-#include <QAbstractItemView>
 #include <QAction>
-#include <QComboBox>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QtTest>
 
@@ -25,31 +24,76 @@ QString writeList(const TestEnv& env, const QByteArray& bytes) {
     return path;
 }
 
+const QByteArray shippedList() {
+    return TestEnv::readFile(
+        QStringLiteral(SCRIVLET_SOURCE_DATA_DIR "/Templates/AutoComplete.txt"));
+}
+
 struct Session {
     TestEnv& env = WindowTestCase::current().env;
     ScriptedDialogs& ask = WindowTestCase::current().ask;
     std::unique_ptr<frmMyMDI> main;
     frmText* doc = nullptr;
+    QString path;
+    int opened = 0; // times the drop-down appeared while keys were typed
 
-    // A started window with the list loaded and switched on, and one plain document.
-    explicit Session(const QByteArray& list) {
+    // A started window with the list loaded and switched on, and one document of that name.
+    explicit Session(const QByteArray& list, const QString& name = "page.htm") {
         SettingsStore().SaveSetting(Dialogs::applicationTitle(), "General", "AutoTagFile",
                                     writeList(env, list));
         main = env.start();
-        doc = TestEnv::open(*main, env.work() + "/page.htm");
+        path = env.work() + "/" + name;
+        TestEnv::writeFile(path, QByteArray());
+        doc = TestEnv::open(*main, path);
     }
-    void type(const QString& text) {
-        QWidget* editor = doc->RichTextBox1->editorWidget();
-        QTest::keyClicks(editor, text);
+    QWidget* editor() const { return doc->RichTextBox1->editorWidget(); }
+    QListWidget* list() const { return doc->Combo1; }
+    // Types into the text area: characters, and the keys {Esc} {Enter} {Tab} {Up} {Down} {BS}
+    // {F4}.
+    void keys(const QString& sequence) {
+        static const QHash<QString, Qt::Key> named = {
+            {"Esc", Qt::Key_Escape}, {"Enter", Qt::Key_Return}, {"Tab", Qt::Key_Tab},
+            {"Up", Qt::Key_Up},      {"Down", Qt::Key_Down},    {"BS", Qt::Key_Backspace},
+            {"F4", Qt::Key_F4}};
+        for (qsizetype i = 0; i < sequence.size(); ++i) {
+            const bool wasShown = list()->isVisible();
+            const qsizetype close = sequence.indexOf('}', i);
+            const QString name = sequence.mid(i + 1, close - i - 1);
+            if (sequence.at(i) == '{' && named.contains(name)) {
+                QTest::keyClick(editor(), named.value(name));
+                i = close;
+            } else {
+                QTest::keyClick(editor(), sequence.at(i).toLatin1());
+            }
+            if (list()->isVisible() && !wasShown) ++opened;
+        }
     }
     QString text() const { return doc->RichTextBox1->text(); }
 };
 
-QStringList items(const QComboBox* box) {
+QStringList items(const QListWidget* list) {
     QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
     return out;
+}
+
+// What the user typed is what the document holds and what its file gets.
+void typedAsTyped(const QString& file, const QString& keys, const QString& result, int opened) {
+    Session s(shippedList(), file);
+    s.keys(keys);
+    QCOMPARE(s.text(), QString(result).replace("\n", "\r\n"));
+    QCOMPARE(s.opened, opened);
+    s.keys("{Esc}");
+    s.doc->mnuSaveFile_Click();
+    if (!file.endsWith(".rtf")) QCOMPARE(QString::fromUtf8(TestEnv::readFile(s.path)), result);
+}
+
+void typingColumns() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("result"); // when it differs from the keys
+    QTest::addColumn<int>("opened");     // times the drop-down appeared
 }
 
 } // namespace
@@ -116,8 +160,9 @@ private slots:
         QTest::newRow("first") << "<" << 0;
         QTest::newRow("whole prefix") << "<ab" << 1;
         QTest::newRow("other case") << "<b" << 2;
-        QTest::newRow("longest part") << "<bz" << 2;
-        QTest::newRow("none") << "zz" << 0;
+        QTest::newRow("empty word") << "" << 0;
+        QTest::newRow("no entry so begun") << "<bz" << -1;
+        QTest::newRow("longer than every entry") << "<abbr>x" << -1;
     }
     void prefixMatch() {
         QFETCH(QString, prefix);
@@ -156,81 +201,209 @@ private slots:
         QVERIFY(TestEnv::action("mnuAutoCompleteToggle")->isChecked());
         QVERIFY(TestEnv::action("mnuAutoComplete")->isEnabled());
         QCOMPARE(items(doc->Combo1), QStringList({"<a>", "<B>", "<p>"}));
-        QCOMPARE(doc->Combo1->currentText(), QString("<a>"));
+        QCOMPARE(doc->Combo1->currentItem()->text(), QString("<a>"));
     }
 
-    void acceptKeys_data() {
+    // Every key is typed as it is: the drop-down only follows. In markup it appears where a
+    // tag can start; never in scripts, style sheets, comments or inside a tag.
+    void typingInMarkup_data() {
+        typingColumns();
+        const auto row = [](const char* name, const char* file, const QString& keys, int opened,
+                            const QString& result = QString()) {
+            QTest::newRow(name) << file << keys << (result.isNull() ? keys : result) << opened;
+        };
+        row("link", "page.html", R"(<a href="x">)", 1);
+        row("image", "page.html", R"(<img src="a.png">)", 1);
+        row("comment", "page.html", "<!-- c -->", 1);
+        row("own tag", "page.html", "<my-tag>", 1);
+        row("escape keeps the word", "page.html", "a<b{Esc}", 1, "a<b");
+        row("tag typed to its end", "page.html", "<p>", 1);
+        row("space after the name", "page.html", "<p class", 1);
+        row("paragraph", "page.htm", "<p>a b</p>", 2);
+        row("line break ends it", "page.htm", "<x{Enter}y", 1, "<x\ny");
+        row("typed on after escape", "page.htm", "<b{Esc}x>", 1, "<bx>");
+        row("< in a comment", "page.htm", "<!-- a<b --><p>", 2);
+        row("< in an attribute", "page.htm", R"(<p title="a<b">)", 1);
+        row("script", "page.htm", "<script>if (a<b && b>0) f();</script><p>", 2);
+        row("script on its own lines", "page.htm",
+            "<script>{Enter}for (let i=0; i<10; i++){Enter}</script>", 1,
+            "<script>\nfor (let i=0; i<10; i++)\n</script>");
+        row("style", "page.htm", "<style>{Enter}p::before{content:\"<\"}{Enter}</style><p>", 2,
+            "<style>\np::before{content:\"<\"}\n</style><p>");
+        row("php", "page.php", "<?php if ($a<$b) {} ?>", 1);
+        row("xml", "data.xml", "<note><to>x</to></note>", 4);
+    }
+    void typingInMarkup() {
+        QFETCH(QString, file);
+        QFETCH(QString, keys);
+        QFETCH(QString, result);
+        QFETCH(int, opened);
+        typedAsTyped(file, keys, result, opened);
+    }
+
+    void typingInScripts_data() {
+        typingColumns();
+        const auto row = [](const char* name, const char* file, const QString& keys) {
+            QTest::newRow(name) << file << keys << keys << 0;
+        };
+        row("comparison", "app.js", "if (a<b && b>0)");
+        row("loop", "app.js", "for (let i=0; i<10; i++)");
+        row("string", "app.js", "s = '<p>';");
+        row("json", "data.json", "{\"a<b\": 1}");
+        row("style sheet", "site.css", "@media (width<600px) {}");
+        QTest::newRow("the command opens it anyway") << "app.js"
+                                                     << "x {F4}{Esc}"
+                                                     << "x " << 1;
+    }
+    void typingInScripts() {
+        QFETCH(QString, file);
+        QFETCH(QString, keys);
+        QFETCH(QString, result);
+        QFETCH(int, opened);
+        typedAsTyped(file, keys, result, opened);
+    }
+
+    // No colouring tells what "<" is: the drop-down appears and still types nothing.
+    void typingInText_data() {
+        typingColumns();
+        const auto row = [](const char* name, const char* file, const QString& keys, int opened) {
+            QTest::newRow(name) << file << keys << keys << opened;
+        };
+        row("comparison", "notes.txt", "a<b && b>0", 1);
+        row("own tag", "notes.txt", "<my-tag>", 1);
+        row("rich text", "letter.rtf", "a<b && b>0", 1);
+    }
+    void typingInText() {
+        QFETCH(QString, file);
+        QFETCH(QString, keys);
+        QFETCH(QString, result);
+        QFETCH(int, opened);
+        typedAsTyped(file, keys, result, opened);
+    }
+
+    // An entry goes in when the user chooses it, with the keys of the drop-down.
+    void chosenEntries_data() {
         QTest::addColumn<QByteArray>("list");
-        QTest::addColumn<QString>("before");     // typed before the drop-down opens
-        QTest::addColumn<bool>("byCommand");     // F4 rather than typing "<"
-        QTest::addColumn<QString>("inDropDown"); // typed into the drop-down
-        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("before"); // put in before typing, not typed
+        QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("result");
+        // sorted: <a>, <B>, <hr, <img src="">, <p>
         const QByteArray small = "<p>\r\n<a>\r\n<B>\r\n<hr\r\n<img src=\"\">\r\n";
         const QByteArray html = "<a href=\"\" target=\"_blank\">\r\n<div class=\"\">\r\n<div>\r\n"
                                 "<li value=\"\">\r\n<p class=\"\">\r\n<p>\r\n";
-        // ">" after a word: what the user typed stands, never a longer guess.
-        QTest::newRow("<p> with <p class> listed first")
-            << html << "" << false << "<p" << int(Qt::Key_Greater) << "<p>";
-        QTest::newRow("<div> is typed as it is")
-            << html << "" << false << "<div" << int(Qt::Key_Greater) << "<div>";
-        QTest::newRow("<li> not an entry, still typed")
-            << html << "" << false << "<li" << int(Qt::Key_Greater) << "<li>";
-        QTest::newRow("<a> keeps its own case")
-            << html << "" << false << "<A" << int(Qt::Key_Greater) << "<A>";
-        QTest::newRow("> right after <")
-            << small << "" << false << "" << int(Qt::Key_Greater) << "<>";
-        QTest::newRow("> on a partial word")
-            << small << "" << false << "<i" << int(Qt::Key_Greater) << "<i>";
-        QTest::newRow("> adds to an entry without")
-            << small << "" << false << "<hr" << int(Qt::Key_Greater) << "<hr>";
-        // Space and Enter accept the highlighted entry.
-        QTest::newRow("space") << small << "x " << false << "<p" << int(Qt::Key_Space) << "x <p>";
-        QTest::newRow("space takes the longer entry")
-            << html << "" << false << "<p" << int(Qt::Key_Space) << "<p class=\"\">";
-        QTest::newRow("enter") << small << "" << false << "<B" << int(Qt::Key_Return) << "<B>";
-        QTest::newRow("enter takes the longer entry")
-            << html << "" << false << "<di" << int(Qt::Key_Return) << "<div class=\"\">";
-        QTest::newRow("escape keeps the prefix")
-            << small << "" << false << "" << int(Qt::Key_Escape) << "<";
-        QTest::newRow("word before the caret")
-            << small << "x <im" << true << "" << int(Qt::Key_Return) << "x <img src=\"\">";
-        QTest::newRow("after a blank")
-            << small << "x " << true << "" << int(Qt::Key_Return) << "x <a>";
-        QTest::newRow("after a tag")
-            << small << "<b>" << true << "" << int(Qt::Key_Return) << "<b><a>";
-        QTest::newRow("escape after a word")
-            << small << "x <im" << true << "" << int(Qt::Key_Escape) << "x <im";
+        QTest::newRow("enter") << small << ""
+                               << "<{Enter}"
+                               << "<a>";
+        QTest::newRow("tab") << small << ""
+                             << "<{Tab}"
+                             << "<a>";
+        QTest::newRow("enter in the entry's case") << small << ""
+                                                   << "<b{Enter}"
+                                                   << "<B>";
+        QTest::newRow("enter takes the longer entry") << html << ""
+                                                      << "<di{Enter}"
+                                                      << "<div class=\"\">";
+        QTest::newRow("enter on a partial word") << small << ""
+                                                 << "<i{Enter}"
+                                                 << "<img src=\"\">";
+        QTest::newRow("arrow and enter") << small << ""
+                                         << "<{Down}{Enter}"
+                                         << "<B>";
+        QTest::newRow("arrows both ways") << small << ""
+                                          << "<{Down}{Down}{Up}{Enter}"
+                                          << "<B>";
+        QTest::newRow("arrow and space") << small << ""
+                                         << "<{Down} "
+                                         << "<B>";
+        QTest::newRow("arrow and space, entry as it is") << small << ""
+                                                         << "<{Down}{Down} "
+                                                         << "<hr";
+        QTest::newRow("arrow and >") << small << ""
+                                     << "<{Down}>"
+                                     << "<B>";
+        QTest::newRow("arrow and > adds it") << small << ""
+                                             << "<{Down}{Down}>"
+                                             << "<hr>";
+        QTest::newRow("typing after the arrow") << small << ""
+                                                << "<{Down}h>"
+                                                << "<h>";
+        QTest::newRow("space is typed") << small << "x "
+                                        << "<p {Esc}"
+                                        << "x <p ";
+        QTest::newRow("> is typed") << html << ""
+                                    << "<p>"
+                                    << "<p>";
+        QTest::newRow("> on a partial word") << small << ""
+                                             << "<i>"
+                                             << "<i>";
+        QTest::newRow("escape after the arrow") << small << ""
+                                                << "<{Down}{Esc}"
+                                                << "<";
+        QTest::newRow("enter with no entry so begun") << small << ""
+                                                      << "<x{Enter}"
+                                                      << "<x\r\n";
+        QTest::newRow("back to a word that has entries") << small << ""
+                                                         << "<x{BS}{Enter}"
+                                                         << "<a>";
+        QTest::newRow("the < taken back") << small << ""
+                                          << "<{BS}{Enter}"
+                                          << "\r\n";
+        QTest::newRow("typed on while it opens")
+            << QByteArray("<!-- -->\r\n<a>\r\n<b>\r\n<body>\r\n") << ""
+            << "<bo{Enter}"
+            << "<body>";
+        // The command takes the word before the caret, or none after a blank or a tag.
+        QTest::newRow("command, word before the caret") << small << "x <im"
+                                                        << "{F4}{Enter}"
+                                                        << "x <img src=\"\">";
+        QTest::newRow("command after a blank") << small << "x "
+                                               << "{F4}{Enter}"
+                                               << "x <a>";
+        QTest::newRow("command after a tag") << small << "<b>"
+                                             << "{F4}{Enter}"
+                                             << "<b><a>";
+        QTest::newRow("command, escape") << small << "x <im"
+                                         << "{F4}{Esc}"
+                                         << "x <im";
     }
-    void acceptKeys() {
+    void chosenEntries() {
         QFETCH(QByteArray, list);
         QFETCH(QString, before);
-        QFETCH(bool, byCommand);
-        QFETCH(QString, inDropDown);
-        QFETCH(int, key);
+        QFETCH(QString, keys);
         QFETCH(QString, result);
         Session s(list);
         QVERIFY(s.main->autoComplete().isOn());
         s.doc->RichTextBox1->setSelText(before);
-        if (byCommand)
-            TestEnv::action("mnuAutoComplete")->trigger();
-        else
-            s.type("<");
-        QVERIFY(s.doc->Combo1->isVisible());
-        QCOMPARE(s.doc->RichTextBox1->editorWidget()->focusPolicy(), Qt::NoFocus);
-        // What is typed into the list goes on from "<" and picks the first entry so begun.
-        if (!inDropDown.isEmpty()) QTest::keyClicks(s.doc->Combo1, inDropDown.mid(1));
-        QTest::keyClick(s.doc->Combo1, Qt::Key(key), Qt::NoModifier);
+        s.keys(keys);
         QCOMPARE(s.text(), result);
-        QVERIFY(!s.doc->Combo1->isVisible());
+        QVERIFY(!s.list()->isVisible());
         QCOMPARE(s.doc->RichTextBox1->selStart(), result.size());
         QCOMPARE(s.doc->RichTextBox1->selLength(), 0);
-        QVERIFY(s.doc->RichTextBox1->editorWidget()->focusPolicy() != Qt::NoFocus);
-        QCOMPARE(s.doc->LastFocusControl.data(), s.doc->RichTextBox1->editorWidget());
+        QCOMPARE(s.doc->LastFocusControl.data(), s.editor());
     }
 
-    // About twelve rows at the caret, inside the text area: below the caret, or above it
-    // near the area's bottom.
+    // A click on an entry highlights it; a click on the highlighted entry puts it in. The
+    // text area keeps the keyboard throughout.
+    void clickChoosesTheEntry() {
+        Session s("<p>\r\n<a>\r\n<B>\r\n");
+        s.keys("<");
+        QListWidget* list = s.list();
+        QVERIFY(list->isVisible());
+        QCOMPARE(QApplication::focusWidget(), s.editor());
+        const QRect second = list->visualItemRect(list->item(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(s.text(), QString("<"));
+        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(QApplication::focusWidget(), s.editor());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(s.text(), QString("<B>"));
+        QVERIFY(!list->isVisible());
+        s.keys("x");
+        QCOMPARE(s.text(), QString("<B>x"));
+    }
+
+    // About twelve rows inside the text area, below the caret's line or above it near the
+    // area's bottom, never over it; it moves with the line as the text scrolls.
     void listAtTheCaret_data() {
         QTest::addColumn<int>("lines"); // lines before the caret
         QTest::addColumn<bool>("below");
@@ -247,49 +420,31 @@ private slots:
         s.doc->subWindow()->resize(600, 500);
         QCoreApplication::processEvents();
         s.doc->RichTextBox1->setSelText(QString("line\r\n").repeated(lines));
-        s.type("<");
-        QWidget* popup = s.doc->Combo1->view()->window();
+        s.keys("<ta");
+        QListWidget* popup = s.list();
         QVERIFY(popup->isVisible());
         richtext::RichTextBox* box = s.doc->RichTextBox1;
-        const QRect area(box->mapToGlobal(QPoint(0, 0)), box->size());
+        const QRect area(box->mapTo(s.doc, QPoint(0, 0)), box->size());
         const QRect caret = box->caretRect().translated(area.topLeft());
+        const QRect line(area.left(), caret.top(), area.width(), caret.height());
         QVERIFY2(area.contains(popup->geometry()), "the list stays inside the text area");
-        const int rows = popup->height() / s.doc->Combo1->view()->sizeHintForRow(0);
+        QVERIFY2(!popup->geometry().intersects(line), "the line being typed stays in view");
+        const int rows = popup->height() / popup->sizeHintForRow(0);
         QVERIFY2(rows >= 10 && rows <= 13, qPrintable(QString::number(rows)));
         if (below)
             QVERIFY(popup->geometry().top() > caret.top());
         else
             QVERIFY(popup->geometry().bottom() < caret.bottom());
-        QTest::keyClick(s.doc->Combo1, Qt::Key_Escape);
-    }
-
-    void keysReachTheOpenList() {
-        Session s("<p>\r\n<a>\r\n<B>\r\n");
-        s.type("<");
-        QAbstractItemView* list = s.doc->Combo1->view();
-        QVERIFY(list->isVisible());
-        QTest::keyClick(list, Qt::Key_Down); // the list's own keys still move the choice
-        QTest::keyClick(list, Qt::Key_Greater);
-        QCOMPARE(s.text(), QString("<B>"));
-        QVERIFY(!list->isVisible());
-    }
-
-    // Keys typed quickly after "<" reach the list while it opens, and are not lost there.
-    void keysTypedWhileTheListOpens() {
-        Session s("<!-- -->\r\n<a>\r\n<b>\r\n<body>\r\n");
-        QTimer::singleShot(0, [] { QTest::keyClicks(QApplication::focusWidget(), "bo"); });
-        s.type("<");
-        QTest::keyClick(s.doc->Combo1, Qt::Key_Return);
-        QCOMPARE(s.text(), QString("<body>"));
+        s.keys("{Esc}");
     }
 
     void offTypesNormally() {
         Session s("<a>\r\n");
         s.main->autoComplete().mnuAutoCompleteToggle_Click();
         QVERIFY(!s.main->autoComplete().isOn());
-        s.type("<b");
+        s.keys("<b");
         s.doc->mnuAutoComplete_Click();
-        QVERIFY(!s.doc->Combo1->isVisible());
+        QVERIFY(!s.list()->isVisible());
         QVERIFY(!TestEnv::action("mnuAutoComplete")->isEnabled());
         QCOMPARE(s.text(), QString("<b"));
     }
@@ -299,13 +454,13 @@ private slots:
         s.doc->subWindow()->resize(260, 200);
         QCoreApplication::processEvents();
         s.doc->RichTextBox1->setSelText(QString(60, 'x'));
-        s.type("<");
-        QComboBox* combo = s.doc->Combo1;
-        QVERIFY(combo->isVisible());
+        s.keys("<");
+        QListWidget* list = s.list();
+        QVERIFY(list->isVisible());
         const QRect area(s.doc->RichTextBox1->mapTo(s.doc, QPoint(0, 0)),
                          s.doc->RichTextBox1->size());
-        QCOMPARE(combo->geometry().right(), area.right());
-        QTest::keyClick(combo, Qt::Key_Escape);
+        QCOMPARE(list->geometry().right(), area.right());
+        s.keys("{Esc}");
     }
 };
 

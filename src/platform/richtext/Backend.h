@@ -115,6 +115,8 @@ public:
     // False when replacing the selection (or typing at the caret) would change protected text.
     virtual bool selectionEditable() const { return true; }
     virtual QRect caretRect() const = 0; // in viewport coordinates
+    // See RichTextBox::tagCanStartAt; may colour the text up to position first.
+    virtual bool tagCanStartAt(int) { return true; }
     virtual QTextDocument* richDocument() const { return nullptr; }
 
 protected:

@@ -104,6 +104,7 @@ public:
     void setOverwriteMode(bool on) override;
     bool insertObject(const QString&) override { return false; }
     QRect caretRect() const override;
+    bool tagCanStartAt(int position) override { return colouring->tagCanStartAt(toByte(position)); }
 
     textcodec::Format fileFormat() const { return codec.format(); }
     void flushChanges(); // raises changed() for the edits made since the last call

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QList>
 #include <QPair>
+#include <QString>
 #include <memory>
 
 class QsciLexer;
@@ -35,15 +36,19 @@ public:
     // The lexer of a document with style bytes, and the colouring of one without.
     const QsciLexer* documentLexer() const { return lexer; }
     const ViewColouring* shownColouring() const { return viewColours.get(); }
+    // False where a "<" at bytePos opens no tag (see RichTextBox::tagCanStartAt).
+    bool tagCanStartAt(long bytePos);
 
 private:
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
     void applyAppearance();
     void styleWindow(long firstLine, long lastLine);
     void dropStaleSkips();
+    bool insideStyleElement(long bytePos) const;
 
     QsciScintilla* editor;
     QsciLexer* lexer = nullptr;
+    QString language; // of the file type's lexer, also when only what is shown is coloured
     std::unique_ptr<ViewColouring> viewColours; // for a document without style bytes
     QList<QPair<long, long>> skipped;           // stretches a jump left unstyled
     QFont font;

@@ -198,12 +198,18 @@ private slots:
         QCOMPARE(first->state(), QProcess::Running);
     }
 
+    // Both are answered on the terminal, without a display, with the About box's version.
     void helpAndVersion() {
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationDirPath() + "/../scrivlet", {"--version"});
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 0);
-        QVERIFY(p.readAllStandardOutput().startsWith("scrivlet 1."));
+        QCOMPARE(p.readAllStandardOutput(), QByteArray("scrivlet 1.00\n"));
         p.start(QCoreApplication::applicationDirPath() + "/../scrivlet", {"--help"});
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 0);

@@ -431,6 +431,14 @@ private slots:
         QVERIFY(libraries.contains(QLatin1String(qVersion())));
         QVERIFY(libraries.contains(QLatin1String("QScintilla 2.")));
 
+        // Without web pages of its own the box offers none; set ones show with their "Go".
+        about.setAddresses(QString(), QString());
+        QVERIFY(about.webAddress[0]->isHidden() && about.Command2[0]->isHidden());
+        QVERIFY(about.webAddress[1]->isHidden() && about.Command2[1]->isHidden());
+        about.setAddresses("https://one.example/", "https://two.example/");
+        QVERIFY(!about.Command2[0]->isHidden() && !about.Command2[1]->isHidden());
+        QCOMPARE(about.address(1), QString("https://two.example/"));
+
         // "Go" with a browser that does not start: the message, and the box stays open.
         RecordingLauncher launcher;
         ScriptedDialogs& dialogs = ask;

@@ -1,0 +1,173 @@
+#include "rummager/Search.h"
+
+#include "rummager/Matcher.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace rummager {
+
+Search::Search(const WalkOptions& walk, const Matcher& matcher, const ScanOptions& scan,
+               SearchSink& sink)
+    : walk(walk), matcher(matcher), scanOptions(scan), sink(sink) {}
+
+void Search::cancel() {
+    stop = true;
+    std::lock_guard<std::mutex> guard(lock);
+    wake.notify_all();
+}
+
+bool Search::firstVisit(dev_t device, ino_t inode) {
+    std::lock_guard<std::mutex> guard(visitedLock);
+    return visited.insert({device, inode}).second;
+}
+
+void Search::run() {
+    std::vector<Task> roots;
+    for (const std::string& root : walk.roots) {
+        // A folder or file named on the command line is followed even when it is a link.
+        struct stat st;
+        if (stat(root.c_str(), &st) != 0) {
+            ++counts.problems;
+            sink.problem(root, std::strerror(errno));
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            if (walk.followLinks && !firstVisit(st.st_dev, st.st_ino)) continue;
+            roots.push_back({root, true});
+        } else if (S_ISREG(st.st_mode)) {
+            ++counts.filesFound;
+            roots.push_back({root, false});
+        }
+    }
+    push(roots);
+    unsigned n = walk.threads ? walk.threads : std::thread::hardware_concurrency();
+    if (n == 0) n = 4;
+    std::vector<std::thread> threads;
+    threads.reserve(n - 1);
+    for (unsigned i = 1; i < n; ++i)
+        threads.emplace_back([this] { worker(); });
+    worker();
+    for (std::thread& t : threads)
+        t.join();
+}
+
+void Search::push(std::vector<Task>& tasks) {
+    if (tasks.empty()) return;
+    std::lock_guard<std::mutex> guard(lock);
+    for (Task& t : tasks)
+        queue.push_back(std::move(t));
+    tasks.clear();
+    wake.notify_all();
+}
+
+bool Search::take(Task* task) {
+    std::unique_lock<std::mutex> guard(lock);
+    wake.wait(guard, [this] { return stop || !queue.empty() || busy == 0; });
+    if (stop || queue.empty()) return false;
+    // Last in, first out: a folder's files are searched while its listing is still warm.
+    *task = std::move(queue.back());
+    queue.pop_back();
+    ++busy;
+    return true;
+}
+
+void Search::finished() {
+    std::lock_guard<std::mutex> guard(lock);
+    if (--busy == 0 && queue.empty()) wake.notify_all();
+}
+
+void Search::worker() {
+    FileScanner scanner(matcher, scanOptions);
+    FileResult result;
+    std::vector<Task> found;
+    Task task;
+    while (take(&task)) {
+        if (task.folder) {
+            list(task.path, &found);
+            push(found);
+        } else {
+            searchFile(task.path, scanner, result);
+        }
+        finished();
+    }
+}
+
+void Search::list(const std::string& folder, std::vector<Task>* out) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        ++counts.problems;
+        sink.problem(folder, std::strerror(errno));
+        return;
+    }
+    const int dirFd = dirfd(dir);
+    std::string prefix = folder;
+    if (prefix.empty() || prefix.back() != '/') prefix += '/';
+    while (dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        unsigned char type = entry->d_type;
+        struct stat st;
+        bool haveStat = false;
+        if (type == DT_UNKNOWN) {
+            if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            haveStat = true;
+            type = S_ISDIR(st.st_mode)   ? DT_DIR
+                   : S_ISREG(st.st_mode) ? DT_REG
+                   : S_ISLNK(st.st_mode) ? DT_LNK
+                                         : DT_UNKNOWN;
+        }
+        if (type == DT_LNK) {
+            if (!walk.followLinks) continue;
+            if (fstatat(dirFd, name, &st, 0) != 0) continue; // a dangling link
+            haveStat = true;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (type == DT_DIR) {
+            if (!walk.subfolders || !walk.names.takesFolder(name)) continue;
+            if (walk.followLinks) {
+                // Every folder once, however many links lead to it: no loop goes round.
+                if (!haveStat && fstatat(dirFd, name, &st, 0) != 0) continue;
+                if (!firstVisit(st.st_dev, st.st_ino)) continue;
+            }
+            out->push_back({prefix + name, true});
+        } else if (type == DT_REG) {
+            if (!walk.names.takesFile(name)) continue;
+            ++counts.filesFound;
+            out->push_back({prefix + name, false});
+        }
+    }
+    closedir(dir);
+}
+
+void Search::searchFile(const std::string& path, FileScanner& scanner, FileResult& result) {
+    if (stop) return;
+    std::string problem;
+    result.clear();
+    const ScanOutcome outcome = scanner.scan(path, &result, &problem);
+    ++counts.filesSearched;
+    counts.bytesSearched += int64_t(scanner.raw().size());
+    switch (outcome) {
+    case ScanOutcome::Matched:
+        ++counts.filesMatched;
+        counts.matches += int64_t(result.matches.size());
+        result.path = path;
+        sink.matched(result, scanner);
+        break;
+    case ScanOutcome::Binary:
+        ++counts.binaryFiles;
+        break;
+    case ScanOutcome::Failed:
+        ++counts.problems;
+        sink.problem(path, problem);
+        break;
+    case ScanOutcome::NoMatch:
+        break;
+    }
+}
+
+} // namespace rummager

@@ -207,6 +207,7 @@ int runCommandLine(int argc, char** argv) {
             fail(QString::fromStdString(error));
             return 2;
         }
+        walk.avoid = store.folder();
         ReplaceReport report;
         ReplaceSink sink(store, report);
         Search search(walk, *matcher, scan, sink);

@@ -158,11 +158,12 @@ std::unique_ptr<Matcher> Matcher::compile(const SearchQuery& query, std::string*
     }
     if (literalOwn) return m;
 
-    uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MULTILINE;
+    // Literal text takes no other options; UTF-8 mode alone folds case beyond ASCII.
+    uint32_t options =
+        query.regex ? PCRE2_UTF | PCRE2_UCP | PCRE2_MULTILINE : PCRE2_UTF | PCRE2_LITERAL;
     if (query.ignoreCase) options |= PCRE2_CASELESS;
     std::string pattern = query.pattern;
     if (!query.regex) {
-        options |= PCRE2_LITERAL;
         m->checkWords = query.wholeWord;
     } else if (query.wholeWord) {
         // Not preceded and not followed by a word character, as grep -w.

@@ -395,6 +395,7 @@ void RummagerWindow::startSearch(bool preview) {
     walk.names = NameFilter(masks, splitMasks(QFile::encodeName(skipBox->text()).toStdString()));
     walk.subfolders = subfolders->isChecked();
     walk.followLinks = followLinks->isChecked();
+    walk.avoid = UndoStore::defaultFolder();
     ScanOptions scan;
     scan.maxLineBytes = ShownLineBytes;
     scan.keepHash = preview;

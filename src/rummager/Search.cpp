@@ -13,7 +13,14 @@ namespace rummager {
 
 Search::Search(const WalkOptions& walk, const Matcher& matcher, const ScanOptions& scan,
                SearchSink& sink)
-    : walk(walk), matcher(matcher), scanOptions(scan), sink(sink) {}
+    : walk(walk), matcher(matcher), scanOptions(scan), sink(sink) {
+    struct stat st;
+    if (!walk.avoid.empty() && stat(walk.avoid.c_str(), &st) == 0) {
+        avoidName = walk.avoid.substr(walk.avoid.rfind('/') + 1);
+        avoidDevice = st.st_dev;
+        avoidInode = st.st_ino;
+    }
+}
 
 void Search::cancel() {
     stop = true;
@@ -129,6 +136,11 @@ void Search::list(const std::string& folder, std::vector<Task>* out) {
         }
         if (type == DT_DIR) {
             if (!walk.subfolders || !walk.names.takesFolder(name)) continue;
+            if (!avoidName.empty() && avoidName == name) {
+                if (!haveStat && fstatat(dirFd, name, &st, 0) != 0) continue;
+                haveStat = true;
+                if (st.st_dev == avoidDevice && st.st_ino == avoidInode) continue;
+            }
             if (walk.followLinks) {
                 // Every folder once, however many links lead to it: no loop goes round.
                 if (!haveStat && fstatat(dirFd, name, &st, 0) != 0) continue;

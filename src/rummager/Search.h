@@ -24,6 +24,8 @@ struct WalkOptions {
     bool subfolders = true;
     bool followLinks = false; // symbolic links are passed over unless set
     unsigned threads = 0;     // 0: one per core
+    // A folder never entered: where a replace keeps the originals it is writing.
+    std::string avoid;
 };
 
 struct SearchProgress {
@@ -84,6 +86,9 @@ private:
 
     std::mutex visitedLock;
     std::set<std::pair<dev_t, ino_t>> visited;
+    std::string avoidName;
+    dev_t avoidDevice = 0;
+    ino_t avoidInode = 0;
 };
 
 } // namespace rummager

@@ -72,13 +72,12 @@ private:
 
     const char* word() {
         static const char* const words[] = {
-            "the",     "content",  "page",    "section", "header",  "footer", "item",
-            "list",    "widget",   "button",  "menu",    "search",  "value",  "data",
-            "format",  "display",  "margin",  "padding", "color",   "border", "width",
-            "height",  "product",  "service", "contact", "about",   "news",   "article",
-            "author",  "comment",  "reply",   "share",   "follow",  "login",  "account",
-            "profile", "settings", "gallery", "image",   "video",   "title",  "summary",
-            "details", "price",    "order",   "cart",    "checkout"};
+            "the",     "content", "page",    "section", "header",   "footer",  "item",    "list",
+            "widget",  "button",  "menu",    "search",  "value",    "data",    "format",  "display",
+            "margin",  "padding", "color",   "border",  "width",    "height",  "product", "service",
+            "contact", "about",   "news",    "article", "author",   "comment", "reply",   "share",
+            "follow",  "login",   "account", "profile", "settings", "gallery", "image",   "video",
+            "title",   "summary", "details", "price",   "order",    "cart",    "checkout"};
         return words[next() % (sizeof words / sizeof *words)];
     }
 
@@ -97,7 +96,8 @@ private:
         sentence(out, 4);
         out += "</title>\n<link rel=\"stylesheet\" href=\"/assets/site.css\">\n";
         out += "<script src=\"https://cdn.example.org/assets/jquery_3.js\"></script>\n</head>\n";
-        out += "<body>\n<nav class=\"navbar\"><button class=\"navbar-toggle\">Menu</button></nav>\n";
+        out +=
+            "<body>\n<nav class=\"navbar\"><button class=\"navbar-toggle\">Menu</button></nav>\n";
         while (out.size() < size) {
             const uint64_t r = next() % 100;
             if (r < 55) {

@@ -2,19 +2,26 @@
 // style sheets and scripts, a few binaries), page cache warm: the median wall time of each
 // tool for four kinds of query, and whether rummager printed the same lines as ripgrep. Then
 // a replace of 100,000 matches in 2,000 files, from the command line and as the window runs
-// it.
+// it, and the window: its first result after Find, its whole search, its longest freeze.
 //   bench_rummager [--tree DIR] [--runs N]   (DIR is generated when it does not exist)
 
+#include "BenchSupport.h"
 #include "RummagerTree.h"
 #include "rummager/Matcher.h"
 #include "rummager/ReplaceTemplate.h"
 #include "rummager/Replacer.h"
+#include "rummager/ResultsModel.h"
+#include "rummager/RummagerWindow.h"
 #include "rummager/Search.h"
+#include "rummager/SearchRunner.h"
 #include "rummager/UndoStore.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -22,9 +29,9 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
-#include <thread>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -121,8 +128,40 @@ void writeReplaceTree(const QString& root) {
 
 } // namespace
 
+// The window on the site: Find pressed, until the first file is listed and until the end.
+void timeWindow(const QString& site, const QString& pattern, bool wholeWord, int runs) {
+    std::vector<double> first, whole, freeze;
+    for (int r = 0; r < runs; ++r) {
+        rummager::RummagerWindow w(site);
+        w.allFiles->setChecked(true);
+        w.wholeWord->setChecked(wholeWord);
+        w.findBox->setCurrentText(pattern);
+        w.show();
+        QCoreApplication::processEvents();
+        FreezeMeter meter;
+        meter.start();
+        QElapsedTimer clock;
+        clock.start();
+        w.findButton->click();
+        double firstMs = -1;
+        while (w.runner()->running() || firstMs < 0) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            if (firstMs < 0 && w.model()->fileCount() > 0) firstMs = clock.nsecsElapsed() / 1e6;
+            if (!w.runner()->running() && firstMs < 0) break;
+        }
+        whole.push_back(clock.nsecsElapsed() / 1e6);
+        freeze.push_back(meter.stop());
+        first.push_back(firstMs);
+    }
+    std::printf(
+        "%-40s %10.1f %10.1f %10.1f\n",
+        qPrintable(QStringLiteral("window: \"%1\"%2").arg(pattern, wholeWord ? " (word)" : "")),
+        medianOf(first), medianOf(whole), medianOf(freeze));
+}
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    BenchHome home;
+    QApplication app(argc, argv);
     QString treeRoot;
     int runs = 5;
     const QStringList args = app.arguments();
@@ -168,6 +207,10 @@ int main(int argc, char** argv) {
          {grep, "-rnw", "gallery", site}},
     };
     const QString out = temp.path() + QStringLiteral("/out");
+    if (args.contains(QStringLiteral("--window-only"))) {
+        timeWindow(site, QStringLiteral("navbar-toggle"), false, runs);
+        return 0;
+    }
     std::printf("\n%-26s %12s %12s %12s %9s %s\n", "query", "rummager ms", "rg ms", "grep ms",
                 "lines", "same lines as rg");
     for (const Query& q : queries) {
@@ -191,7 +234,7 @@ int main(int argc, char** argv) {
 
     // Replace: 100,000 matches in 2,000 files.
     std::printf("\n%-40s %10s %s\n", "replace 100,000 matches in 2,000 files", "ms", "result");
-    qputenv("XDG_STATE_HOME", QFile::encodeName(temp.path() + "/state"));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home.path() + "/state"));
     {
         const QString root = temp.path() + QStringLiteral("/replace-cli");
         writeReplaceTree(root);
@@ -234,8 +277,8 @@ int main(int argc, char** argv) {
         rummager::replaceFiles(jobs, store, report);
         store.finish();
         const double replaceMs = clock.nsecsElapsed() / 1e6;
-        std::printf("%-40s %10.1f %lld matches in %lld files\n",
-                    "window: preview search", searchMs, (long long)search.progress().matches,
+        std::printf("%-40s %10.1f %lld matches in %lld files\n", "window: preview search", searchMs,
+                    (long long)search.progress().matches,
                     (long long)search.progress().filesMatched);
         std::printf("%-40s %10.1f %lld matches in %lld files, %d skipped\n",
                     "window: replace in checked files", replaceMs, (long long)report.matches,
@@ -245,5 +288,11 @@ int main(int argc, char** argv) {
         std::printf("%-40s %10.1f %d files restored\n", "window: undo last replace",
                     clock.nsecsElapsed() / 1e6, undone.restored);
     }
+
+    std::printf("\n%-40s %10s %10s %10s\n", "the window, all files", "first ms", "done ms",
+                "freeze ms");
+    timeWindow(site, QStringLiteral("data-rare-token"), false, runs);
+    timeWindow(site, QStringLiteral("navbar-toggle"), false, runs);
+    timeWindow(site, QStringLiteral("gallery"), true, runs);
     return 0;
 }

@@ -76,28 +76,57 @@ void ResultsModel::reset(bool previewing, const QString& rootFolder) {
 }
 
 void ResultsModel::add(std::vector<FileResult>&& results) {
+    if (results.empty()) return;
     const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    const int first = int(files.size());
+    beginInsertRows(QModelIndex(), first, first + int(results.size()) - 1);
     for (FileResult& r : results) {
-        const QString path = QFile::decodeName(r.path.c_str());
-        const QString shown = path.startsWith(prefix) ? path.mid(prefix.size()) : path;
         auto e = std::make_unique<Entry>();
         e->result = std::move(r);
-        e->shownPath = shown;
+        const QString path = QFile::decodeName(e->result.path.c_str());
+        e->shownPath = path.startsWith(prefix) ? path.mid(prefix.size()) : path;
         if (preview) {
             e->chosen.assign(e->result.matches.size(), 1);
             e->chosenCount = int64_t(e->result.matches.size());
         }
         matches += int64_t(e->result.matches.size());
         checked += e->chosenCount;
-        const auto at = std::upper_bound(files.begin(), files.end(), shown,
-                                         [](const QString& p, const std::unique_ptr<Entry>& x) {
-                                             return naturalLess(p, x->shownPath);
-                                         });
-        const int row = int(at - files.begin());
-        beginInsertRows(QModelIndex(), row, row);
-        files.insert(at, std::move(e));
-        endInsertRows();
+        files.push_back(std::move(e));
     }
+    endInsertRows();
+}
+
+void ResultsModel::sortByPath() {
+    std::vector<int> order(files.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        return naturalLess(files[size_t(a)]->shownPath, files[size_t(b)]->shownPath);
+    });
+    bool sorted = true;
+    for (size_t i = 0; i < order.size() && sorted; ++i)
+        sorted = order[i] == int(i);
+    if (sorted) return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRow(order.size());
+    std::vector<std::unique_ptr<Entry>> sortedFiles(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        newRow[size_t(order[i])] = int(i);
+        sortedFiles[i] = std::move(files[size_t(order[i])]);
+    }
+    files.swap(sortedFiles);
+    // Expanded files, the current row and the selection move with their rows.
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& i : before) {
+        if (i.internalId() == FileRow)
+            after << createIndex(newRow[size_t(i.row())], 0, FileRow);
+        else
+            after << createIndex(i.row(), 0, quintptr(newRow[size_t(i.internalId() - 1)]) + 1);
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 std::vector<ReplaceJob> ResultsModel::checkedJobs() const {

@@ -34,8 +34,11 @@ public:
     // Paths are shown relative to `root`.
     void reset(bool preview, const QString& root);
     bool isPreview() const { return preview; }
-    // Adds files found; each goes where its path sorts.
+    // Adds files found, after those already there (inserting each where it sorts would make
+    // the view redo its expanded rows for every file).
     void add(std::vector<FileResult>&& results);
+    // Puts the files in the order of their paths, once all are in.
+    void sortByPath();
 
     int fileCount() const { return int(files.size()); }
     int64_t matchCount() const { return matches; }

@@ -458,6 +458,7 @@ void RummagerWindow::showProgress() {
 }
 
 void RummagerWindow::searchFinished() {
+    resultsModel->sortByPath();
     setSearching(false);
     previewCurrent = previewing && !search->wasCancelled() && resultsModel->matchCount() > 0;
     showProgress();

@@ -3,7 +3,7 @@
 // a replace preview with unchecked matches and files, a file changed meanwhile, and undo.
 
 #include "WindowTestCase.h"
-#include "platform/RecordingLauncher.h"
+#include "testing/RecordingLauncher.h"
 #include "rummager/CommandLine.h"
 #include "rummager/ResultsModel.h"
 #include "rummager/RummagerWindow.h"

@@ -47,6 +47,7 @@ void Search::run() {
             if (walk.followLinks && !firstVisit(st.st_dev, st.st_ino)) continue;
             roots.push_back({root, true});
         } else if (S_ISREG(st.st_mode)) {
+            if (walk.followLinks && !firstVisit(st.st_dev, st.st_ino)) continue;
             ++counts.filesFound;
             roots.push_back({root, false});
         }
@@ -149,6 +150,11 @@ void Search::list(const std::string& folder, std::vector<Task>* out) {
             out->push_back({prefix + name, true});
         } else if (type == DT_REG) {
             if (!walk.names.takesFile(name)) continue;
+            if (walk.followLinks) {
+                // A file and a link to it are one file: searched, and replaced, once.
+                if (!haveStat && fstatat(dirFd, name, &st, 0) != 0) continue;
+                if (!firstVisit(st.st_dev, st.st_ino)) continue;
+            }
             ++counts.filesFound;
             out->push_back({prefix + name, false});
         }

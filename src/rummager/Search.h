@@ -22,8 +22,10 @@ struct WalkOptions {
     std::vector<std::string> roots; // folders or files, as given; paths are reported from them
     NameFilter names;
     bool subfolders = true;
-    bool followLinks = false; // symbolic links are passed over unless set
-    unsigned threads = 0;     // 0: one per core
+    // Symbolic links are passed over unless set; when set, every folder and file is searched
+    // once however many links lead to it.
+    bool followLinks = false;
+    unsigned threads = 0; // 0: one per core
     // A folder never entered: where a replace keeps the originals it is writing.
     std::string avoid;
 };

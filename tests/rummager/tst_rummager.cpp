@@ -83,6 +83,12 @@ QList<Row> awkwardFiles() {
     };
 }
 
+QByteArray bytesOf(const QByteArray& name) {
+    for (const Row& r : awkwardFiles())
+        if (r.name == name) return r.bytes;
+    return QByteArray();
+}
+
 // The tree, readable by "nobody" when the test runs as root: the search then runs as nobody,
 // for whom the unreadable file is unreadable.
 class AwkwardTree {
@@ -98,8 +104,9 @@ public:
                 qFatal("cannot write %s", raw(r.name).constData());
             ::close(fd);
         }
-        // A link back up: a walk that followed it would never end.
+        // A link back up: a walk that followed it would never end. And a link to a file.
         QFile::link(QStringLiteral(".."), root + QStringLiteral("/sub/loop"));
+        QFile::link(QStringLiteral("../crlf.html"), root + QStringLiteral("/sub/link.html"));
         QDir().mkpath(stateHome());
         if (geteuid() == 0) {
             chmod(QFile::encodeName(temp.path()).constData(), 0755);
@@ -289,6 +296,17 @@ private slots:
         struct stat before;
         QCOMPARE(stat(kept.constData(), &before), 0);
 
+        // A character Windows-1252 lacks is no reason to change the file's encoding: it is
+        // left alone and reported.
+        const Run lossy = run(
+            RUMMAGER_BINARY, {"--replace", "\u0109af\u00e9", "caf\u00e9", tree.path("cp1252.html")},
+            tree.stateHome());
+        QCOMPARE(lossy.status, 2);
+        QVERIFY2(lossy.err.contains("cp1252.html: not replaced: the replacement holds characters "
+                                    "that Windows-1252 cannot hold"),
+                 lossy.err.constData());
+        QCOMPARE(readAll(tree.raw("cp1252.html")), bytesOf("cp1252.html"));
+
         const Run r =
             run(RUMMAGER_BINARY, {"--replace", "th\u00e9", "--ignore-case", "caf\u00e9", tree.root},
                 tree.stateHome());
@@ -358,12 +376,13 @@ private slots:
         QCOMPARE(QFile::decodeName(report.skipped[0].first.c_str()), tree.path("crlf.html"));
         QCOMPARE(QString::fromStdString(report.skipped[0].second),
                  QStringLiteral("changed on disk since the search"));
-        QCOMPARE(readAll(tree.raw("crlf.html")), awkwardFiles()[0].bytes + changed);
+        QCOMPARE(readAll(tree.raw("crlf.html")), bytesOf("crlf.html") + changed);
         QCOMPARE(readAll(tree.raw("utf16le.txt")),
                  utf16(QStringLiteral("caf\u00e9\r\n7nee7\r\n"), true));
     }
 
-    // Following links, every folder is searched once: the loop ends and nothing is doubled.
+    // Following links, every folder and file is searched once: the loop ends and nothing is
+    // doubled.
     void followedLinksSearchEachFolderOnce() {
         AwkwardTree tree;
         prerequisite::AsUnprivilegedUser asNobody;
@@ -381,7 +400,9 @@ private slots:
             CollectingSink sink;
             rummager::Search(walk, *matcher, rummager::ScanOptions(), sink).run();
             for (const rummager::FileResult& r : sink.results)
-                paths[follow] << QFile::decodeName(r.path.c_str());
+                paths[follow] << QFile::decodeName(r.path.c_str())
+                                     .replace(QStringLiteral("sub/link.html"),
+                                              QStringLiteral("crlf.html")); // the same file
             paths[follow].sort();
         }
         const QStringList expected = {tree.path("cr-only.txt"),  tree.path("crlf.html"),

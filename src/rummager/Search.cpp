@@ -33,8 +33,14 @@ bool Search::firstVisit(dev_t device, ino_t inode) {
     return visited.insert({device, inode}).second;
 }
 
+namespace {
+// Files one task holds: a folder's files beyond it go to other threads.
+constexpr size_t FilesPerTask = 16;
+} // namespace
+
 void Search::run() {
     std::vector<Task> roots;
+    Task explicitFiles;
     for (const std::string& root : walk.roots) {
         // A folder or file named on the command line is followed even when it is a link.
         struct stat st;
@@ -45,13 +51,14 @@ void Search::run() {
         }
         if (S_ISDIR(st.st_mode)) {
             if (walk.followLinks && !firstVisit(st.st_dev, st.st_ino)) continue;
-            roots.push_back({root, true});
+            roots.push_back({root, {}});
         } else if (S_ISREG(st.st_mode)) {
             if (walk.followLinks && !firstVisit(st.st_dev, st.st_ino)) continue;
             ++counts.filesFound;
-            roots.push_back({root, false});
+            explicitFiles.files.push_back(root);
         }
     }
+    if (!explicitFiles.files.empty()) roots.push_back(std::move(explicitFiles));
     push(roots);
     unsigned n = walk.threads ? walk.threads : std::thread::hardware_concurrency();
     if (n == 0) n = 4;
@@ -69,15 +76,25 @@ void Search::push(std::vector<Task>& tasks) {
     std::lock_guard<std::mutex> guard(lock);
     for (Task& t : tasks)
         queue.push_back(std::move(t));
+    // Only as many threads as there are tasks wake up.
+    if (int(tasks.size()) >= idle)
+        wake.notify_all();
+    else
+        for (size_t i = 0; i < tasks.size(); ++i)
+            wake.notify_one();
     tasks.clear();
-    wake.notify_all();
 }
 
 bool Search::take(Task* task) {
     std::unique_lock<std::mutex> guard(lock);
+    ++idle;
     wake.wait(guard, [this] { return stop || !queue.empty() || busy == 0; });
-    if (stop || queue.empty()) return false;
-    // Last in, first out: a folder's files are searched while its listing is still warm.
+    --idle;
+    if (stop || queue.empty()) {
+        wake.notify_all(); // the others end too
+        return false;
+    }
+    // Last in, first out: the walk goes deep first, and what it holds stays small.
     *task = std::move(queue.back());
     queue.pop_back();
     ++busy;
@@ -92,20 +109,35 @@ void Search::finished() {
 void Search::worker() {
     FileScanner scanner(matcher, scanOptions);
     FileResult result;
-    std::vector<Task> found;
+    std::vector<Task> handOver;
+    std::vector<std::string> files;
     Task task;
     while (take(&task)) {
-        if (task.folder) {
-            list(task.path, &found);
-            push(found);
-        } else {
-            searchFile(task.path, scanner, result);
+        if (!task.folder.empty() && task.files.empty()) {
+            list(task.folder, &handOver, &files);
+            // This thread keeps the first share of the files and hands over the rest.
+            for (size_t at = FilesPerTask; at < files.size(); at += FilesPerTask) {
+                Task share;
+                share.files.assign(
+                    std::make_move_iterator(files.begin() + long(at)),
+                    std::make_move_iterator(files.begin() +
+                                            long(std::min(files.size(), at + FilesPerTask))));
+                handOver.push_back(std::move(share));
+            }
+            files.resize(std::min(files.size(), FilesPerTask));
+            push(handOver);
+            task.files.swap(files);
         }
+        for (const std::string& path : task.files)
+            searchFile(path, scanner, result);
+        task.files.clear();
+        files.clear();
         finished();
     }
 }
 
-void Search::list(const std::string& folder, std::vector<Task>* out) {
+void Search::list(const std::string& folder, std::vector<Task>* folders,
+                  std::vector<std::string>* files) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) {
         ++counts.problems;
@@ -147,7 +179,7 @@ void Search::list(const std::string& folder, std::vector<Task>* out) {
                 if (!haveStat && fstatat(dirFd, name, &st, 0) != 0) continue;
                 if (!firstVisit(st.st_dev, st.st_ino)) continue;
             }
-            out->push_back({prefix + name, true});
+            folders->push_back({prefix + name, {}});
         } else if (type == DT_REG) {
             if (!walk.names.takesFile(name)) continue;
             if (walk.followLinks) {
@@ -156,7 +188,7 @@ void Search::list(const std::string& folder, std::vector<Task>* out) {
                 if (!firstVisit(st.st_dev, st.st_ino)) continue;
             }
             ++counts.filesFound;
-            out->push_back({prefix + name, false});
+            files->push_back(prefix + name);
         }
     }
     closedir(dir);

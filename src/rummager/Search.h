@@ -62,15 +62,18 @@ public:
     const SearchProgress& progress() const { return counts; }
 
 private:
+    // A folder to list, or files to search. The thread that lists a folder searches its
+    // files itself and leaves the others only what is beyond a share: few hand-overs.
     struct Task {
-        std::string path;
-        bool folder = false;
+        std::string folder;
+        std::vector<std::string> files;
     };
     void worker();
     bool take(Task* task);
     void finished();
     void push(std::vector<Task>& tasks);
-    void list(const std::string& folder, std::vector<Task>* out);
+    void list(const std::string& folder, std::vector<Task>* folders,
+              std::vector<std::string>* files);
     bool firstVisit(dev_t device, ino_t inode);
     void searchFile(const std::string& path, FileScanner& scanner, FileResult& result);
 
@@ -84,7 +87,8 @@ private:
     std::mutex lock;
     std::condition_variable wake;
     std::deque<Task> queue;
-    int busy = 0;
+    int busy = 0; // threads on a task
+    int idle = 0; // threads waiting for one
 
     std::mutex visitedLock;
     std::set<std::pair<dev_t, ino_t>> visited;

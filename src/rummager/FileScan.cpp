@@ -63,9 +63,11 @@ void FileScanner::release() {
     bytes = std::string_view();
 }
 
-bool FileScanner::read(const std::string& path, FileResult* out, std::string* problem) {
+bool FileScanner::read(const std::string& path, int folder, const char* name, FileResult* out,
+                       std::string* problem) {
     release();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+    const int fd = name ? ::openat(folder, name, flags) : ::open(path.c_str(), flags);
     if (fd < 0) {
         *problem = std::strerror(errno);
         return false;
@@ -121,8 +123,9 @@ bool FileScanner::read(const std::string& path, FileResult* out, std::string* pr
     return true;
 }
 
-ScanOutcome FileScanner::scan(const std::string& path, FileResult* out, std::string* problem) {
-    if (!read(path, out, problem)) return ScanOutcome::Failed;
+ScanOutcome FileScanner::scan(const std::string& path, FileResult* out, std::string* problem,
+                              int folder, const char* name) {
+    if (!read(path, folder, name, out, problem)) return ScanOutcome::Failed;
     const int64_t size = out->size, modified = out->modifiedNs;
     const ScanOutcome outcome = scanBytes(bytes, out, problem);
     out->size = size;

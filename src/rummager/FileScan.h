@@ -67,15 +67,18 @@ public:
     FileScanner(const FileScanner&) = delete;
     FileScanner& operator=(const FileScanner&) = delete;
 
-    // Reads and searches a file; on Failed, *problem says why.
-    ScanOutcome scan(const std::string& path, FileResult* out, std::string* problem);
+    // Reads and searches a file; on Failed, *problem says why. With a folder's descriptor,
+    // the file is opened by its name in that folder (the path is still what is reported).
+    ScanOutcome scan(const std::string& path, FileResult* out, std::string* problem,
+                     int folder = -1, const char* name = nullptr);
     // Searches bytes already read.
     ScanOutcome scanBytes(std::string_view raw, FileResult* out, std::string* problem);
     // The bytes of the file last scanned, until the next scan.
     std::string_view raw() const { return bytes; }
 
 private:
-    bool read(const std::string& path, FileResult* out, std::string* problem);
+    bool read(const std::string& path, int folder, const char* name, FileResult* out,
+              std::string* problem);
     void release();
     void collect(std::string_view text, FileResult* out);
 

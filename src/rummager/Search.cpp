@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -113,8 +112,9 @@ void Search::worker() {
     std::vector<std::string> files;
     Task task;
     while (take(&task)) {
+        DIR* folder = nullptr;
         if (!task.folder.empty() && task.files.empty()) {
-            list(task.folder, &handOver, &files);
+            folder = list(task.folder, &handOver, &files);
             // This thread keeps the first share of the files and hands over the rest.
             for (size_t at = FilesPerTask; at < files.size(); at += FilesPerTask) {
                 Task share;
@@ -128,21 +128,24 @@ void Search::worker() {
             push(handOver);
             task.files.swap(files);
         }
+        // The files of a folder listed here open by their names in it, a shorter way in.
+        const size_t nameAt = folder ? task.files.empty() ? 0 : task.files[0].rfind('/') + 1 : 0;
         for (const std::string& path : task.files)
-            searchFile(path, scanner, result);
+            searchFile(path, scanner, result, folder, nameAt);
+        if (folder) closedir(folder);
         task.files.clear();
         files.clear();
         finished();
     }
 }
 
-void Search::list(const std::string& folder, std::vector<Task>* folders,
+DIR* Search::list(const std::string& folder, std::vector<Task>* folders,
                   std::vector<std::string>* files) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) {
         ++counts.problems;
         sink.problem(folder, std::strerror(errno));
-        return;
+        return nullptr;
     }
     const int dirFd = dirfd(dir);
     std::string prefix = folder;
@@ -191,14 +194,17 @@ void Search::list(const std::string& folder, std::vector<Task>* folders,
             files->push_back(prefix + name);
         }
     }
-    closedir(dir);
+    return dir;
 }
 
-void Search::searchFile(const std::string& path, FileScanner& scanner, FileResult& result) {
+void Search::searchFile(const std::string& path, FileScanner& scanner, FileResult& result,
+                        DIR* folder, size_t nameAt) {
     if (stop) return;
     std::string problem;
     result.clear();
-    const ScanOutcome outcome = scanner.scan(path, &result, &problem);
+    const ScanOutcome outcome =
+        folder ? scanner.scan(path, &result, &problem, dirfd(folder), path.c_str() + nameAt)
+               : scanner.scan(path, &result, &problem);
     ++counts.filesSearched;
     counts.bytesSearched += int64_t(scanner.raw().size());
     switch (outcome) {

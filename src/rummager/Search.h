@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <dirent.h>
 #include <mutex>
 #include <set>
 #include <string>
@@ -72,10 +73,12 @@ private:
     bool take(Task* task);
     void finished();
     void push(std::vector<Task>& tasks);
-    void list(const std::string& folder, std::vector<Task>* folders,
+    // Lists a folder; returns it still open (or null), for its files to be opened in it.
+    DIR* list(const std::string& folder, std::vector<Task>* folders,
               std::vector<std::string>* files);
     bool firstVisit(dev_t device, ino_t inode);
-    void searchFile(const std::string& path, FileScanner& scanner, FileResult& result);
+    void searchFile(const std::string& path, FileScanner& scanner, FileResult& result,
+                    DIR* folder = nullptr, size_t nameAt = 0);
 
     const WalkOptions& walk;
     const Matcher& matcher;

@@ -202,13 +202,14 @@ void FileScanner::collect(std::string_view text, FileResult* out) {
     size_t counted = 0;
     size_t lineStart = 0, lineEnd = 0; // of the current LineHit's text in `text`
     bool haveLine = false, longLine = false;
+    const bool crToo = std::memchr(text.data(), '\r', text.size()) != nullptr;
     for (size_t i = 0; i < found.size(); ++i) {
         const size_t s = found[i].first, e = found[i].second;
         MatchHit& hit = out->matches[i];
         hit.rawStart = fileText.rawOffset(s);
         hit.rawEnd = fileText.rawOffset(e);
         if (!haveLine || longLine || s > lineEnd) {
-            lineNumber += countLineBreaks(text.data(), text.size(), counted, s);
+            lineNumber += countLineBreaks(text.data(), text.size(), counted, s, crToo);
             counted = s;
             size_t ls = s;
             while (ls > 0 && !isBreak(text[ls - 1]))

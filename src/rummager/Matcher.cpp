@@ -130,7 +130,10 @@ std::unique_ptr<Matcher> Matcher::compile(const SearchQuery& query, std::string*
         int best = 1 << 30;
         for (size_t i = 0; i < m->needle.size(); ++i) {
             const auto c = static_cast<unsigned char>(m->needle[i]);
-            const int f = m->foldAscii ? frequency(c) + frequency(upperAscii(c)) / 2 : frequency(c);
+            // A letter is looked for in both cases: it turns up as often as both.
+            const int f = m->foldAscii && upperAscii(c) != c
+                              ? frequency(c) + frequency(upperAscii(c)) / 2
+                              : frequency(c);
             if (f < best) {
                 best = f;
                 m->rareIndex = i;

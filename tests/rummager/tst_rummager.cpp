@@ -3,6 +3,7 @@
 // back to the exact bytes, a file changed between search and replace, and folder links.
 
 #include "Prerequisite.h"
+#include "rummager/ByteScan.h"
 #include "rummager/Matcher.h"
 #include "rummager/ReplaceTemplate.h"
 #include "rummager/Replacer.h"
@@ -227,6 +228,35 @@ private slots:
         if (geteuid() == 0) {
             prerequisite::AsUnprivilegedUser probe;
             SCRIVLET_REQUIRE("nonroot", probe.ok(), "the user nobody is needed to test as root");
+        }
+    }
+
+    // The vector scans agree with plain loops on texts of every length and offset, with
+    // line breaks, UTF-8 and stray bytes anywhere, and across their chunk boundaries.
+    void scansAgreeWithPlainLoops() {
+        const char ascii[] = {'a', 'A', '\r', '\n', 'x'}, other[] = {'\xC3', '\xA9', '\xFF'};
+        quint32 seed = 7;
+        auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+        for (int round = 0; round < 3000; ++round) {
+            std::string t(next() % 300, 'a');
+            for (char& c : t) // long ASCII runs, as web pages have, and now and then not
+                c = next() % 40 ? ascii[next() % sizeof ascii] : other[next() % sizeof other];
+            const size_t from = t.empty() ? 0 : next() % t.size();
+            const size_t to = from + (t.size() > from ? next() % (t.size() - from + 1) : 0);
+            int64_t breaks = 0, feeds = 0;
+            for (size_t i = from; i < to; ++i) {
+                feeds += t[i] == '\n';
+                breaks += t[i] == '\n' || (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n'));
+            }
+            QCOMPARE(rummager::countLineBreaks(t.data(), t.size(), from, to, true), breaks);
+            if (t.find('\r') == std::string::npos)
+                QCOMPARE(rummager::countLineBreaks(t.data(), t.size(), from, to, false), feeds);
+            const size_t either = t.find_first_of("xA", from);
+            const char* hit = rummager::findEither(t.data() + from, t.size() - from, 'x', 'A');
+            QCOMPARE(hit ? size_t(hit - t.data()) : std::string::npos, either);
+            const QByteArray bytes(t.data(), qsizetype(t.size()));
+            QCOMPARE(rummager::isUtf8(t.data(), t.size()),
+                     QString::fromUtf8(bytes).toUtf8() == bytes);
         }
     }
 

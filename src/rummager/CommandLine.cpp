@@ -10,9 +10,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <unistd.h>
 
 namespace rummager {
 
@@ -118,6 +120,18 @@ bool wantsCommandLine(int argc, char** argv) {
                 return true;
     }
     return false;
+}
+
+int startWindow(char** argv) {
+    // Found through the running program's own file, so links to it and PATH do not matter.
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string program = n > 0 ? std::string(self, size_t(n)) : std::string(argv[0]);
+    program = program.substr(0, program.rfind('/') + 1) + "rummager-window";
+    execv(program.c_str(), argv);
+    std::fprintf(stderr, "rummager: cannot open the window: %s: %s\n", program.c_str(),
+                 std::strerror(errno));
+    return 2;
 }
 
 QString startFolder(const QStringList& arguments) {

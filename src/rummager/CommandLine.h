@@ -17,6 +17,10 @@ bool wantsCommandLine(int argc, char** argv);
 // Returns the exit status: 0 something matched, 1 nothing did, 2 an error.
 int runCommandLine(int argc, char** argv);
 
+// Puts the window's program (rummager-window, beside this one) in place of this process,
+// with the same arguments; returns 2, after saying why, only when it cannot.
+int startWindow(char** argv);
+
 // The folder the window starts on from its arguments (the program name left out): "DIR" or
 // ",DIR", or "" for none.
 QString startFolder(const QStringList& arguments);

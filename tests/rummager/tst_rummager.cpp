@@ -260,6 +260,63 @@ private slots:
         }
     }
 
+    // What a pattern matches in a text: line numbers and the exact bytes of each match.
+    void matchesInText_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("options"); // r regex, i ignore case, w word, m multi-line
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArrayList>("matches");
+        QTest::newRow("multi-line spans lines") << "</div>\\s*</div>"
+                                                << "rm" << QByteArray("x</div>\r\n  </div>y\n")
+                                                << QByteArrayList{"1:</div>\r\n  </div>"};
+        QTest::newRow("one line at a time otherwise")
+            << "</div>\\s*</div>"
+            << "r" << QByteArray("x</div>\r\n  </div>y\n") << QByteArrayList{};
+        QTest::newRow("a match within the line it starts on")
+            << "a\\s*b"
+            << "r" << QByteArray("a \nb a  b\n") << QByteArrayList{"2:a  b"};
+        QTest::newRow("an accented letter is part of a word")
+            << "caf"
+            << "w" << QByteArray("caf\xC3\xA9 caf\n") << QByteArrayList{"1:caf"};
+        QTest::newRow("words and punctuation")
+            << "x-y"
+            << "w" << QByteArray("ax-y x-y_ (x-y)") << QByteArrayList{"1:x-y"};
+        QTest::newRow("case beyond ASCII")
+            << QString::fromUtf8("\xC3\x89T\xC3\x89") << "i"
+            << QByteArray("\xC3\xA9t\xC3\xA9 \xC3\x89t\xC3\xA9\n")
+            << QByteArrayList{"1:\xC3\xA9t\xC3\xA9", "1:\xC3\x89t\xC3\xA9"};
+        QTest::newRow("empty matches, one a line, none after the last break")
+            << "^"
+            << "r" << QByteArray("a\n\nb\n") << QByteArrayList{"1:", "2:", "3:"};
+        QTest::newRow("CR alone ends a line")
+            << "b"
+            << "" << QByteArray("a\rb\r\nb") << QByteArrayList{"2:b", "3:b"};
+    }
+    void matchesInText() {
+        QFETCH(QString, pattern);
+        QFETCH(QString, options);
+        QFETCH(QByteArray, text);
+        rummager::SearchQuery query;
+        query.pattern = pattern.toStdString();
+        query.regex = options.contains('r');
+        query.ignoreCase = options.contains('i');
+        query.wholeWord = options.contains('w');
+        query.multiLine = options.contains('m');
+        std::string error;
+        const auto matcher = rummager::Matcher::compile(query, &error);
+        QVERIFY2(matcher, error.c_str());
+        rummager::FileScanner scanner(*matcher, rummager::ScanOptions());
+        rummager::FileResult result;
+        std::string problem;
+        scanner.scanBytes(std::string_view(text.constData(), size_t(text.size())), &result,
+                          &problem);
+        QByteArrayList found;
+        for (const rummager::MatchHit& m : result.matches)
+            found << QByteArray::number(result.lines[m.line].number) + ':' +
+                         text.mid(m.rawStart, m.rawEnd - m.rawStart);
+        QTEST(found, "matches");
+    }
+
     // The command line prints the lines of the hand reference, and the lines ripgrep prints.
     void printsReferenceLines() {
         AwkwardTree tree;

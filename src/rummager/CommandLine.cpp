@@ -4,6 +4,7 @@
 #include "rummager/NameFilter.h"
 #include "rummager/ReplaceTemplate.h"
 #include "rummager/Replacer.h"
+#include "rummager/SafeWrite.h"
 #include "rummager/Search.h"
 #include "rummager/UndoStore.h"
 
@@ -59,13 +60,15 @@ protected:
 // Replaces in each matching file as soon as it has been searched.
 class ReplaceSink : public PrintSink {
 public:
-    ReplaceSink(UndoStore& store, ReplaceReport& report) : store(store), report(report) {}
+    ReplaceSink(UndoStore& store, SafeWriter& writer, ReplaceReport& report)
+        : store(store), writer(writer), report(report) {}
     void matched(FileResult& result, FileScanner& scanner) override {
-        replaceInFile(result, scanner.raw(), nullptr, store, report);
+        replaceInFile(result, scanner.raw(), nullptr, store, writer, report);
     }
 
 private:
     UndoStore& store;
+    SafeWriter& writer;
     ReplaceReport& report;
 };
 
@@ -223,9 +226,11 @@ int runCommandLine(int argc, char** argv) {
         }
         walk.avoid = store.folder();
         ReplaceReport report;
-        ReplaceSink sink(store, report);
+        SafeWriter writer;
+        ReplaceSink sink(store, writer, report);
         Search search(walk, *matcher, scan, sink);
         search.run();
+        report.settle(writer);
         store.finish();
         problems = search.progress().problems + int64_t(report.skipped.size());
         matches = search.progress().matches;

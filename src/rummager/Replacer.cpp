@@ -41,8 +41,19 @@ void ReplaceReport::skip(const std::string& path, const std::string& reason) {
     skipped.push_back({path, reason});
 }
 
+void ReplaceReport::settle(SafeWriter& writer) {
+    const auto failed = writer.commit();
+    std::lock_guard<std::mutex> guard(lock);
+    for (const auto& f : failed) {
+        --files;
+        matches -= pending[f.first];
+        skipped.push_back(f);
+    }
+    pending.clear();
+}
+
 bool replaceInFile(const FileResult& result, std::string_view raw, const std::vector<char>* chosen,
-                   UndoStore& store, ReplaceReport& report) {
+                   UndoStore& store, SafeWriter& writer, ReplaceReport& report) {
     std::string bytes, error;
     int count = 0;
     if (!replacedBytes(raw, result, chosen, &bytes, &count)) {
@@ -53,18 +64,20 @@ bool replaceInFile(const FileResult& result, std::string_view raw, const std::ve
     if (count == 0) return true;
     const std::string target = resolvedPath(result.path);
     if (!store.keep(target, raw, contentHash(bytes.data(), bytes.size()), &error) ||
-        !writeFileSafely(target, bytes, &error)) {
+        !writer.stage(target, bytes, &error)) {
         report.skip(result.path, error);
         return false;
     }
     std::lock_guard<std::mutex> guard(report.lock);
     ++report.files;
     report.matches += count;
+    report.pending[target] = count;
     return true;
 }
 
 void replaceFiles(const std::vector<ReplaceJob>& jobs, UndoStore& store, ReplaceReport& report,
                   unsigned threads, std::atomic<int64_t>* done) {
+    SafeWriter writer;
     std::atomic<size_t> next{0};
     auto work = [&] {
         std::string raw, error;
@@ -77,7 +90,7 @@ void replaceFiles(const std::vector<ReplaceJob>& jobs, UndoStore& store, Replace
                        contentHash(raw.data(), raw.size()) != r.hash) {
                 report.skip(r.path, "changed on disk since the search");
             } else {
-                replaceInFile(r, raw, &job.chosen, store, report);
+                replaceInFile(r, raw, &job.chosen, store, writer, report);
             }
             if (done) ++*done;
         }
@@ -91,6 +104,7 @@ void replaceFiles(const std::vector<ReplaceJob>& jobs, UndoStore& store, Replace
     work();
     for (std::thread& t : pool)
         t.join();
+    report.settle(writer);
 }
 
 } // namespace rummager

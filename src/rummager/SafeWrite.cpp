@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#include <vector>
 
 namespace rummager {
 
@@ -28,7 +27,7 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 // Copies the extended attributes that can be set here; ones this user may not set (the
-// security and trusted name spaces) are left out rather than failing the save.
+// security and trusted name spaces) are left out rather than failing the write.
 void copyAttributes(int from, int to) {
     const ssize_t size = flistxattr(from, nullptr, 0);
     if (size <= 0) return;
@@ -59,6 +58,11 @@ bool rewriteInPlace(const std::string& path, std::string_view bytes, std::string
     return ok;
 }
 
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
 } // namespace
 
 std::string resolvedPath(const std::string& path) {
@@ -67,7 +71,12 @@ std::string resolvedPath(const std::string& path) {
     return path;
 }
 
-bool writeFileSafely(const std::string& path, std::string_view bytes, std::string* error) {
+SafeWriter::~SafeWriter() {
+    for (const Staged& s : staged)
+        if (!s.temp.empty()) ::unlink(s.temp.c_str());
+}
+
+bool SafeWriter::stage(const std::string& path, std::string_view bytes, std::string* error) {
     const int old = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st;
     if (old < 0 || fstat(old, &st) != 0) {
@@ -75,45 +84,74 @@ bool writeFileSafely(const std::string& path, std::string_view bytes, std::strin
         if (old >= 0) ::close(old);
         return false;
     }
-    if (st.st_nlink > 1) {
-        ::close(old);
-        return rewriteInPlace(path, bytes, error);
-    }
-    const size_t slash = path.rfind('/');
-    std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
-                       ".rummager-XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        ::close(old);
-        return rewriteInPlace(path, bytes, error);
-    }
-    bool ok = true;
+    Staged s;
+    s.path = path;
+    std::string temp = folderOf(path) + ".rummager-XXXXXX";
+    const int fd = st.st_nlink > 1 ? -1 : mkstemp(temp.data());
+    bool ok = fd >= 0;
     // The owner first: changing it may clear the set-id bits that the mode then puts back.
-    if ((st.st_uid != geteuid() || st.st_gid != getegid()) &&
-        fchown(fd, st.st_uid, st.st_gid) != 0) {
-        // Another user's file that we may write but not own: keep its owner by writing in place.
-        ::close(fd);
-        ::unlink(temp.c_str());
+    // Another user's file that we may write but not own keeps its owner by an in-place write.
+    if (ok && (st.st_uid != geteuid() || st.st_gid != getegid()) &&
+        fchown(fd, st.st_uid, st.st_gid) != 0)
+        ok = false;
+    if (!ok) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+        }
         ::close(old);
-        return rewriteInPlace(path, bytes, error);
+        s.bytes.assign(bytes);
+    } else {
+        bool written = fchmod(fd, st.st_mode & 07777) == 0;
+        if (written) {
+            copyAttributes(old, fd);
+            written = writeAll(fd, bytes) && fdatasync(fd) == 0;
+        }
+        if (!written) *error = std::strerror(errno);
+        ::close(old);
+        if (::close(fd) != 0 && written) {
+            written = false;
+            *error = std::strerror(errno);
+        }
+        if (!written) {
+            ::unlink(temp.c_str());
+            return false;
+        }
+        s.temp = temp;
     }
-    ok = fchmod(fd, st.st_mode & 07777) == 0;
-    if (ok) {
-        copyAttributes(old, fd);
-        ok = writeAll(fd, bytes) && fdatasync(fd) == 0;
+    std::lock_guard<std::mutex> guard(lock);
+    staged.push_back(std::move(s));
+    return true;
+}
+
+std::vector<std::pair<std::string, std::string>> SafeWriter::commit() {
+    std::lock_guard<std::mutex> guard(lock);
+    std::vector<std::pair<std::string, std::string>> failed;
+    std::string error;
+    for (Staged& s : staged) {
+        if (!s.temp.empty()) {
+            if (::rename(s.temp.c_str(), s.path.c_str()) != 0) {
+                failed.emplace_back(s.path, std::strerror(errno));
+                continue;
+            }
+            s.temp.clear();
+        } else if (!rewriteInPlace(s.path, s.bytes, &error)) {
+            failed.emplace_back(s.path, error);
+        }
     }
-    if (!ok) *error = std::strerror(errno);
-    ::close(old);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        *error = std::strerror(errno);
-    }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        *error = std::strerror(errno);
-    }
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    for (const Staged& s : staged)
+        if (!s.temp.empty()) ::unlink(s.temp.c_str());
+    staged.clear();
+    return failed;
+}
+
+bool writeFileSafely(const std::string& path, std::string_view bytes, std::string* error) {
+    SafeWriter writer;
+    if (!writer.stage(path, bytes, error)) return false;
+    const auto failed = writer.commit();
+    if (failed.empty()) return true;
+    *error = failed.front().second;
+    return false;
 }
 
 } // namespace rummager

@@ -153,6 +153,8 @@ DIR* Search::list(const std::string& folder, std::vector<Task>* folders,
     while (dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        // A replace's own new files, waiting to take their old ones' places.
+        if (std::strncmp(name, ".rummager-", 10) == 0) continue;
         unsigned char type = entry->d_type;
         struct stat st;
         bool haveStat = false;

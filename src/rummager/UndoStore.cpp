@@ -180,7 +180,8 @@ UndoStore::UndoReport UndoStore::undo() {
     const std::vector<Entry> all = entries();
     std::mutex reportLock;
     std::atomic<size_t> next{0};
-    // Each file on its own: the writes wait on the disk, so they go in parallel.
+    SafeWriter writer;
+    // The files are read and staged on every core, and put back together at the end.
     auto work = [&] {
         std::string current, original, error;
         for (size_t i = next++; i < all.size(); i = next++) {
@@ -192,7 +193,7 @@ UndoStore::UndoReport UndoStore::undo() {
                 reason = "changed since the replace";
             } else if (!readWhole(e.copy, &original)) {
                 reason = "its original copy is gone";
-            } else if (writeFileSafely(e.path, original, &error)) {
+            } else if (writer.stage(e.path, original, &error)) {
                 std::lock_guard<std::mutex> guard(reportLock);
                 ++report.restored;
                 continue;
@@ -209,6 +210,10 @@ UndoStore::UndoReport UndoStore::undo() {
     work();
     for (std::thread& t : threads)
         t.join();
+    for (const auto& failed : writer.commit()) {
+        --report.restored;
+        report.skipped.push_back(failed);
+    }
     clear();
     lock.reset();
     return report;

@@ -7,6 +7,7 @@
 #include "rummager/Matcher.h"
 #include "rummager/ReplaceTemplate.h"
 #include "rummager/Replacer.h"
+#include "rummager/SafeWrite.h"
 #include "rummager/Search.h"
 #include "rummager/UndoStore.h"
 
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -466,6 +468,45 @@ private slots:
         QCOMPARE(readAll(tree.raw("crlf.html")), bytesOf("crlf.html") + changed);
         QCOMPARE(readAll(tree.raw("utf16le.txt")),
                  utf16(QStringLiteral("caf\u00e9\r\n7nee7\r\n"), true));
+    }
+
+    // A file written safely keeps its mode, its extended attributes and its hard links, and
+    // a folder's other files see nothing of the write.
+    void safeWriteKeepsModeAttributesAndLinks() {
+        QTemporaryDir temp;
+        const QByteArray page = QFile::encodeName(temp.filePath("page.html"));
+        const QByteArray linked = QFile::encodeName(temp.filePath("linked.html"));
+        const QByteArray other = QFile::encodeName(temp.filePath("other.html"));
+        for (const QByteArray& p : {page, linked, other}) {
+            QFile f(QFile::decodeName(p));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old\n");
+        }
+        QCOMPARE(chmod(page.constData(), 0640), 0);
+        const bool attributes = setxattr(page.constData(), "user.origin", "site", 4, 0) == 0;
+        QCOMPARE(::unlink(linked.constData()), 0);
+        QCOMPARE(::link(other.constData(), linked.constData()), 0);
+        struct stat before;
+        QCOMPARE(stat(other.constData(), &before), 0);
+
+        std::string error;
+        QVERIFY(rummager::writeFileSafely(page.toStdString(), "new\n", &error));
+        QVERIFY(rummager::writeFileSafely(linked.toStdString(), "linked new\n", &error));
+        QCOMPARE(readAll(page), QByteArray("new\n"));
+        struct stat st;
+        QCOMPARE(stat(page.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        if (attributes) {
+            char value[16] = {};
+            QCOMPARE(getxattr(page.constData(), "user.origin", value, sizeof value), ssize_t(4));
+            QCOMPARE(QByteArray(value), QByteArray("site"));
+        }
+        // Both names of the linked file see the new bytes: it is still one file.
+        QCOMPARE(readAll(other), QByteArray("linked new\n"));
+        QCOMPARE(stat(other.constData(), &st), 0);
+        QCOMPARE(st.st_ino, before.st_ino);
+        QCOMPARE(st.st_nlink, nlink_t(2));
+        QCOMPARE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
     }
 
     // Following links, every folder and file is searched once: the loop ends and nothing is

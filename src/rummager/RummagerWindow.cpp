@@ -405,11 +405,9 @@ void RummagerWindow::startSearch(bool preview) {
     remember(masksBox, FolderHistory);
     remember(findBox, TextHistory);
     if (preview) remember(replaceBox, TextHistory);
-    saveSettings();
 
     previewing = preview;
     previewCurrent = false;
-    searchedFolder = folder;
     resultsModel->reset(preview, folder);
     notes->clear();
     notes->hide();
@@ -460,6 +458,7 @@ void RummagerWindow::showProgress() {
 void RummagerWindow::searchFinished() {
     resultsModel->sortByPath();
     setSearching(false);
+    saveSettings(); // now, not at Find: the disk may keep a write waiting
     previewCurrent = previewing && !search->wasCancelled() && resultsModel->matchCount() > 0;
     showProgress();
     updateButtons();

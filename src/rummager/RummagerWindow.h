@@ -100,7 +100,6 @@ private:
     QTimer progressTimer;
     QElapsedTimer clock;
     QString editorFolder;
-    QString searchedFolder;
     bool previewing = false;
     bool previewCurrent = false;
     bool undoable = false;

@@ -209,6 +209,7 @@ int main(int argc, char** argv) {
     const QString out = temp.path() + QStringLiteral("/out");
     if (args.contains(QStringLiteral("--window-only"))) {
         timeWindow(site, QStringLiteral("navbar-toggle"), false, runs);
+        timeWindow(site, QStringLiteral("gallery"), true, runs);
         return 0;
     }
     std::printf("\n%-26s %12s %12s %12s %9s %s\n", "query", "rummager ms", "rg ms", "grep ms",

@@ -54,8 +54,7 @@ bool naturalLess(const QString& a, const QString& b) {
             j = je;
             continue;
         }
-        const QChar ca = a.at(i).toCaseFolded(), cb = b.at(j).toCaseFolded();
-        if (ca != cb) return ca < cb;
+        if (a.at(i) != b.at(j)) return a.at(i) < b.at(j);
         ++i;
         ++j;
     }
@@ -85,6 +84,7 @@ void ResultsModel::add(std::vector<FileResult>&& results) {
         e->result = std::move(r);
         const QString path = QFile::decodeName(e->result.path.c_str());
         e->shownPath = path.startsWith(prefix) ? path.mid(prefix.size()) : path;
+        e->order = e->shownPath.toCaseFolded();
         if (preview) {
             e->chosen.assign(e->result.matches.size(), 1);
             e->chosenCount = int64_t(e->result.matches.size());
@@ -101,7 +101,10 @@ void ResultsModel::sortByPath() {
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
     std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        return naturalLess(files[size_t(a)]->shownPath, files[size_t(b)]->shownPath);
+        const Entry& x = *files[size_t(a)];
+        const Entry& y = *files[size_t(b)];
+        if (naturalLess(x.order, y.order)) return true;
+        return !naturalLess(y.order, x.order) && x.shownPath < y.shownPath;
     });
     bool sorted = true;
     for (size_t i = 0; i < order.size() && sorted; ++i)

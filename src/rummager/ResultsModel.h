@@ -61,6 +61,7 @@ private:
     struct Entry {
         FileResult result;
         QString shownPath;
+        QString order;            // shownPath without case, for sorting
         std::vector<char> chosen; // per match, when previewing
         int64_t chosenCount = 0;
     };
@@ -80,7 +81,8 @@ private:
 // Shows a line of a file: tabs as blanks and line breaks of a match across lines as marks,
 // keeping every position, so the match spans still fit.
 QString shownLine(std::string_view utf8);
-// Paths in the order people expect: page2 before page10, case aside.
+// Paths in the order people expect: page2 before page10 (give them case-folded for case
+// aside).
 bool naturalLess(const QString& a, const QString& b);
 // The UTF-16 position of a UTF-8 byte offset in valid UTF-8 text.
 int utf16Offset(std::string_view utf8, size_t bytes);

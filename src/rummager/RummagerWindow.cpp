@@ -46,6 +46,8 @@ constexpr int FolderHistory = 10;
 constexpr int TextHistory = 20;
 // How much of a long line the window keeps around each match.
 constexpr size_t ShownLineBytes = 1000;
+// Lines shown unfolded as results come in.
+constexpr int UnfoldedLines = 5000;
 
 QComboBox* historyBox(QWidget* parent, const char* name) {
     auto* box = new QComboBox(parent);
@@ -238,13 +240,18 @@ void RummagerWindow::buildControls() {
     connect(allFiles, &QCheckBox::toggled, masksBox, &QWidget::setDisabled);
     connect(regex, &QCheckBox::toggled, multiLine, &QWidget::setEnabled);
     connect(resultsModel, &QAbstractItemModel::dataChanged, this, &RummagerWindow::updateButtons);
-    // Every file shows its lines as it comes in.
+    // Files show their lines as they come in, up to a few thousand lines: past them, new files
+    // stay folded, for the view lays out every unfolded line again as files come.
     connect(resultsModel, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex& parent, int first, int last) {
                 if (parent.isValid()) return;
-                for (int row = first; row <= last; ++row)
-                    results->expand(resultsModel->index(row, 0));
+                for (int row = first; row <= last && unfoldedLines < UnfoldedLines; ++row) {
+                    const QModelIndex file = resultsModel->index(row, 0);
+                    unfoldedLines += resultsModel->rowCount(file);
+                    results->expand(file);
+                }
             });
+    connect(resultsModel, &QAbstractItemModel::modelReset, this, [this] { unfoldedLines = 0; });
 
     // A preview stands only for what it was made from.
     for (QComboBox* box : {folderBox, masksBox, findBox, replaceBox})

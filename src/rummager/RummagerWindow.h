@@ -103,6 +103,7 @@ private:
     bool previewing = false;
     bool previewCurrent = false;
     bool undoable = false;
+    int unfoldedLines = 0;
 };
 
 } // namespace rummager

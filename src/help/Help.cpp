@@ -110,7 +110,8 @@ protected:
         if (QWidget* popup = QApplication::activePopupWidget()) {
             // An open menu: its highlighted item's number, its own, or the number of the
             // menu it hangs from.
-            if (auto* menu = qobject_cast<QMenu*>(popup)) context = helpContext(menu->activeAction());
+            if (auto* menu = qobject_cast<QMenu*>(popup))
+                context = helpContext(menu->activeAction());
             if (!context) context = contextOfChain(popup);
             owner = popup->window()->parentWidget() ? popup->window()->parentWidget()->window()
                                                     : nullptr;

@@ -120,10 +120,14 @@ QUrl popupUrl(int number) {
 
 int menuContext(const QString& menuName) {
     static const QHash<QString, int> contexts{
-        {QStringLiteral("mnuFile"), 1000},     {QStringLiteral("mnuEdit"), 2000},
-        {QStringLiteral("mnuProjList"), 2300}, {QStringLiteral("mnuTreeView"), 2600},
-        {QStringLiteral("mnuQuotes"), 3000},   {QStringLiteral("mnuOptions"), 4000},
-        {QStringLiteral("mnuRCQuotes"), 4000}, {QStringLiteral("mnuWindow"), 5000},
+        {QStringLiteral("mnuFile"), 1000},
+        {QStringLiteral("mnuEdit"), 2000},
+        {QStringLiteral("mnuProjList"), 2300},
+        {QStringLiteral("mnuTreeView"), 2600},
+        {QStringLiteral("mnuQuotes"), 3000},
+        {QStringLiteral("mnuOptions"), 4000},
+        {QStringLiteral("mnuRCQuotes"), 4000},
+        {QStringLiteral("mnuWindow"), 5000},
         {QStringLiteral("mnuHelp"), 7000},
         // Menu items with a page of their own.
         {QStringLiteral("mnuSAR"), 4100},

@@ -3,11 +3,11 @@
 // a replace preview with unchecked matches and files, a file changed meanwhile, and undo.
 
 #include "WindowTestCase.h"
-#include "testing/RecordingLauncher.h"
 #include "rummager/CommandLine.h"
 #include "rummager/ResultsModel.h"
 #include "rummager/RummagerWindow.h"
 #include "rummager/SearchRunner.h"
+#include "testing/RecordingLauncher.h"
 
 #include <QCheckBox>
 #include <QComboBox>

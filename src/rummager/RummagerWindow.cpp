@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -234,9 +235,6 @@ void RummagerWindow::buildControls() {
     connect(help, &QShortcut::activated, this, &RummagerWindow::showHelp);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &RummagerWindow::cancel);
-    for (QComboBox* box : {folderBox, masksBox, findBox, replaceBox})
-        connect(box->lineEdit(), &QLineEdit::returnPressed, this, &RummagerWindow::find);
-    connect(skipBox, &QLineEdit::returnPressed, this, &RummagerWindow::find);
     connect(allFiles, &QCheckBox::toggled, masksBox, &QWidget::setDisabled);
     connect(regex, &QCheckBox::toggled, multiLine, &QWidget::setEnabled);
     connect(resultsModel, &QAbstractItemModel::dataChanged, this, &RummagerWindow::updateButtons);
@@ -464,6 +462,16 @@ void RummagerWindow::showProgress() {
 
 void RummagerWindow::searchFinished() {
     resultsModel->sortByPath();
+    if (unfoldedLines >= UnfoldedLines) {
+        // Many results: the first files in the order of their paths are the ones open.
+        results->collapseAll();
+        unfoldedLines = 0;
+        for (int row = 0; row < resultsModel->rowCount() && unfoldedLines < UnfoldedLines; ++row) {
+            const QModelIndex file = resultsModel->index(row, 0);
+            unfoldedLines += resultsModel->rowCount(file);
+            results->expand(file);
+        }
+    }
     setSearching(false);
     saveSettings(); // now, not at Find: the disk may keep a write waiting
     previewCurrent = previewing && !search->wasCancelled() && resultsModel->matchCount() > 0;
@@ -621,6 +629,15 @@ void RummagerWindow::showHelp() {
     if (!QFileInfo::exists(page) || !SystemLauncher::launch(page))
         message(QStringLiteral("Error: There was a problem showing the help page ") + page,
                 Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+}
+
+void RummagerWindow::keyPressEvent(QKeyEvent* event) {
+    // Enter that no control took (a box, a check box) finds, as the default button would.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        find();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void RummagerWindow::closeEvent(QCloseEvent* event) {

@@ -73,6 +73,7 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<int>("context");
         QTest::addColumn<bool>("inDocument");
+        QTest::addColumn<QString>("item"); // highlighted in the menu, if any
         const struct {
             const char* tag;
             const char* menu;
@@ -86,16 +87,20 @@ private slots:
                     {"Window", "mnuWindow", 5000},
                     {"Help", "mnuHelp", 7000}};
         for (const auto& r : rows)
-            QTest::newRow(r.tag) << r.menu << r.context << false;
+            QTest::newRow(r.tag) << r.menu << r.context << false << QString();
         // The document menu bar carries the same numbers.
-        QTest::newRow("document File") << "mnuFile" << 1000 << true;
-        QTest::newRow("document Edit") << "mnuEdit" << 2000 << true;
-        QTest::newRow("document Help") << "mnuHelp" << 7000 << true;
+        QTest::newRow("document File") << "mnuFile" << 1000 << true << QString();
+        QTest::newRow("document Edit") << "mnuEdit" << 2000 << true << QString();
+        QTest::newRow("document Help") << "mnuHelp" << 7000 << true << QString();
+        // An item with a page of its own shows that page.
+        QTest::newRow("Disk Search & Replace") << "mnuOptions" << 4100 << false << "mnuSAR";
+        QTest::newRow("document Disk Search & Replace") << "mnuOptions" << 4100 << true << "mnuSAR";
     }
     void f1InMenus() {
         QFETCH(QString, menu);
         QFETCH(int, context);
         QFETCH(bool, inDocument);
+        QFETCH(QString, item);
         installHelp(folder);
         if (inDocument) {
             TestEnv::writeFile(env.work() + QStringLiteral("/a.txt"), "text");
@@ -108,6 +113,7 @@ private slots:
         QVERIFY(m);
         m->popup(main->mapToGlobal(QPoint(20, 20)));
         QTRY_VERIFY(m->isVisible());
+        if (!item.isEmpty()) m->setActiveAction(TestEnv::action(item));
         QTest::keyClick(m, Qt::Key_F1);
         QVERIFY(!m->isVisible());
         QVERIFY(Help::viewer());
@@ -176,8 +182,8 @@ private slots:
 
     void everyTopicHasItsPage() {
         installHelp(folder);
-        for (int context :
-             {1000, 2000, HelpFiles::FindReplaceTopic, 2300, 2600, 3000, 4000, 5000, 7000, 10000}) {
+        for (int context : {1000, 2000, HelpFiles::FindReplaceTopic, 2300, 2600, 3000, 4000, 4100,
+                            5000, 7000, 10000}) {
             QVERIFY(Help::ShowHelpTopic(main.get(), context));
             const QUrl url = HelpFiles::topicUrl(context);
             QCOMPARE(Help::viewer()->currentPage(), url);

@@ -33,7 +33,8 @@ first_run() {
 
 expect_files() {
     local root=$1
-    for f in bin/scrivlet share/scrivlet/Welcome.rtf share/scrivlet/Templates/AutoComplete.txt \
+    for f in bin/scrivlet lib/scrivlet/scrivlet-webpreview.so share/scrivlet/Welcome.rtf \
+             share/scrivlet/Templates/AutoComplete.txt \
              share/applications/$id.desktop share/mime/packages/$id.xml \
              share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg; do
         [ -e "$root/$f" ] || fail "$f is not installed"
@@ -59,7 +60,7 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/n
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
 deb=$(ls "$work"/deb/scrivlet_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 libqscintilla2-qt6-15 libqt6svg6; do
+for d in libqt6widgets6 libqscintilla2-qt6-15 libqt6svg6 libqt6webenginewidgets6; do
     [[ "$depends" == *"$d"* ]] || fail "the package does not depend on $d: $depends"
 done
 dpkg-deb -x "$deb" "$work/root"

@@ -1,6 +1,7 @@
 #include "preview/PreviewMarkup.h"
 
 #include <QStringView>
+#include <algorithm>
 
 namespace previewmarkup {
 
@@ -9,6 +10,11 @@ namespace {
 bool isAsciiLetter(QChar c) {
     const char16_t u = c.unicode();
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+// Element names compare without regard to ASCII case.
+bool is(QStringView name, QStringView lowerCase) {
+    return name.size() == lowerCase.size() && name.compare(lowerCase, Qt::CaseInsensitive) == 0;
 }
 
 bool isTagSpace(QChar c) {
@@ -21,7 +27,7 @@ struct Tag {
     enum Kind { Start, Doctype } kind = Start;
     qsizetype nameEnd = 0; // Start: just after the element's name
     qsizetype end = 0;     // just after the closing '>' (or the end of the text)
-    QString name;          // Start: the name in lower case
+    QStringView name;      // Start: the name as written
     int line = 0;          // the line of its '<'
 };
 
@@ -66,7 +72,7 @@ private:
                 skipPast(lt + 2, u">"); // "</>" and bogus comments
         } else if (lt + 1 < n && isAsciiLetter(s[lt + 1])) {
             const qsizetype nameEnd = nameEndFrom(lt + 1);
-            tag = Tag{Tag::Start, nameEnd, 0, s.mid(lt + 1, nameEnd - lt - 1).toLower(), line};
+            tag = Tag{Tag::Start, nameEnd, 0, QStringView(s).mid(lt + 1, nameEnd - lt - 1), line};
             skipAttributes(nameEnd);
             tag.end = pos;
             skipTextOf(tag.name);
@@ -140,15 +146,19 @@ private:
     void setPos(qsizetype p) { pos = p; }
 
     // The elements whose content is text up to their own end tag.
-    void skipTextOf(const QString& name) {
-        static const QStringList rawText = {"script", "style",   "textarea", "title",   "xmp",
-                                            "iframe", "noembed", "noframes", "noscript"};
-        if (name == u"plaintext") {
+    void skipTextOf(QStringView name) {
+        static const char16_t* const rawText[] = {u"script",  u"style",    u"textarea",
+                                                  u"title",   u"xmp",      u"iframe",
+                                                  u"noembed", u"noframes", u"noscript"};
+        if (name.size() < 3 || name.size() > 9) return;
+        if (is(name, u"plaintext")) {
             stopped = true;
             return;
         }
-        if (!rawText.contains(name)) return;
-        const QString endTag = QStringLiteral("</") + name;
+        if (std::none_of(std::begin(rawText), std::end(rawText),
+                         [&](const char16_t* raw) { return is(name, raw); }))
+            return;
+        const QString endTag = QStringLiteral("</") + name.toString();
         for (qsizetype at = s.indexOf(endTag, pos, Qt::CaseInsensitive); at >= 0;
              at = s.indexOf(endTag, at + 1, Qt::CaseInsensitive)) {
             const qsizetype after = at + endTag.size();
@@ -181,45 +191,51 @@ QString escapedAttribute(QString value) {
 
 } // namespace
 
-QString withLineMarkers(const QString& html) {
+QString renderedCopy(const QString& html, const QUrl& base) {
     QString out;
-    out.reserve(html.size() + html.size() / 4);
+    out.reserve(html.size() + html.size() / 3);
+    // Where the base goes in out: after <head>, else after <html>, else after the doctype.
+    qsizetype afterHead = -1, afterHtml = -1, afterDoctype = -1;
+    bool ownBase = false;
     TagScanner scanner(html);
     qsizetype copied = 0;
     Tag tag;
-    while (scanner.next(tag)) {
-        if (tag.kind != Tag::Start) continue;
-        out.append(QStringView(html).mid(copied, tag.nameEnd - copied));
-        out.append(u' ').append(QLatin1String(lineAttribute)).append(u"=\"");
-        out.append(QString::number(tag.line)).append(u'"');
-        copied = tag.nameEnd;
-    }
-    out.append(QStringView(html).mid(copied));
-    return out;
-}
-
-QString withBase(const QString& html, const QUrl& base) {
-    qsizetype afterHead = -1, afterHtml = -1, afterDoctype = -1;
-    TagScanner scanner(html);
-    Tag tag;
+    const auto copyTo = [&](qsizetype end) {
+        out.append(QStringView(html).mid(copied, end - copied));
+        copied = end;
+    };
     while (scanner.next(tag)) {
         if (tag.kind == Tag::Doctype) {
-            if (afterDoctype < 0) afterDoctype = tag.end;
-        } else if (tag.name == u"base") {
-            return html;
-        } else if (tag.name == u"head" && afterHead < 0) {
-            afterHead = tag.end;
-        } else if (tag.name == u"html" && afterHtml < 0) {
-            afterHtml = tag.end;
+            if (afterDoctype < 0) {
+                copyTo(tag.end);
+                afterDoctype = out.size();
+            }
+            continue;
+        }
+        copyTo(tag.nameEnd);
+        out.append(u' ').append(QLatin1String(lineAttribute)).append(u"=\"");
+        out.append(QString::number(tag.line)).append(u'"');
+        if (base.isEmpty()) continue;
+        if (is(tag.name, u"base")) {
+            ownBase = true;
+        } else if (afterHead < 0 && is(tag.name, u"head")) {
+            copyTo(tag.end);
+            afterHead = out.size();
+        } else if (afterHtml < 0 && is(tag.name, u"html")) {
+            copyTo(tag.end);
+            afterHtml = out.size();
         }
     }
-    const qsizetype at = afterHead >= 0      ? afterHead
-                         : afterHtml >= 0    ? afterHtml
-                         : afterDoctype >= 0 ? afterDoctype
-                                             : 0;
-    QString out = html;
-    out.insert(at, QStringLiteral("<base href=\"") +
-                       escapedAttribute(base.toString(QUrl::FullyEncoded)) + QStringLiteral("\">"));
+    copyTo(html.size());
+    if (!base.isEmpty() && !ownBase) {
+        const qsizetype at = afterHead >= 0      ? afterHead
+                             : afterHtml >= 0    ? afterHtml
+                             : afterDoctype >= 0 ? afterDoctype
+                                                 : 0;
+        out.insert(at, QStringLiteral("<base href=\"") +
+                           escapedAttribute(base.toString(QUrl::FullyEncoded)) +
+                           QStringLiteral("\">"));
+    }
     return out;
 }
 

@@ -12,13 +12,12 @@ namespace previewmarkup {
 // The attribute the rendered copy's start tags carry.
 inline constexpr char lineAttribute[] = "data-scrivlet-line";
 
-// The page with a line attribute added right after the name of every start tag.
-QString withLineMarkers(const QString& html);
-
-// The page with <base href=base> at the start of its head (after <head>, else after <html>,
-// else after the doctype, else at the start), so that a copy rendered from elsewhere resolves
-// relative addresses as the original does. A page with a base of its own comes back unchanged.
-QString withBase(const QString& html, const QUrl& base);
+// The copy of the page that the preview renders: a line attribute right after the name of
+// every start tag. Given a base (for a copy rendered from another place than the page's own),
+// it also gets <base href=base> at the start of its head (after <head>, else after <html>,
+// else after the doctype, else at the start), so that it resolves relative addresses as the
+// page does; unless the page has a base of its own.
+QString renderedCopy(const QString& html, const QUrl& base = QUrl());
 
 // Whether the page can be handed to the engine inline: inline pages travel as a data: address,
 // which the engine caps at 2 MB once escaped.

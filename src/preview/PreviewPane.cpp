@@ -6,14 +6,15 @@
 #include "preview/PreviewMarkup.h"
 #include "preview/RemoteContentBar.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHideEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QSaveFile>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -21,8 +22,31 @@ namespace {
 constexpr int resourcePauseMs = 100;
 // The caret moves with every key: follow it once it rests.
 constexpr int caretPauseMs = 50;
+// Longer texts are not previewed: a page that big takes seconds to lay out at every pause.
+constexpr qsizetype maxPreviewLength = 16 * 1024 * 1024;
 
 } // namespace
+
+// The page for the engine, made off the UI thread (a big page's markers and file take a while):
+// the rendered copy inline, or written to a file of its own with a base to resolve against.
+PreviewPane::PreparedPage PreviewPane::preparePage(const QString& source, const QUrl& base,
+                                                   const QString& largePath, quint64 number) {
+    PreparedPage prepared;
+    prepared.number = number;
+    prepared.page.baseUrl = base;
+    QString copy = previewmarkup::renderedCopy(source);
+    if (previewmarkup::fitsInline(copy)) {
+        prepared.page.html = std::move(copy);
+        return prepared;
+    }
+    if (!base.isEmpty()) copy = previewmarkup::renderedCopy(source, base);
+    QSaveFile file(largePath);
+    // The byte order mark makes the copy read as UTF-8 whatever charset the page declares.
+    prepared.ok = file.open(QIODevice::WriteOnly) && file.write("\xEF\xBB\xBF") == 3 &&
+                  file.write(copy.toUtf8()) >= 0 && file.commit();
+    prepared.page.fileUrl = QUrl::fromLocalFile(largePath);
+    return prepared;
+}
 
 PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
     setObjectName("PreviewPane");
@@ -54,6 +78,7 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
         caretPending = !pageReady;
         if (engine && pageReady && caretLine >= 0) engine->scrollToLine(caretLine);
     });
+    connect(&preparing, &QFutureWatcher<PreparedPage>::finished, this, &PreviewPane::pagePrepared);
     connect(&watcher, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
         // A file replaced by a rename is no longer watched: the refresh asks for it again.
         watcher.removePath(path);
@@ -63,6 +88,7 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
 }
 
 PreviewPane::~PreviewPane() {
+    preparing.waitForFinished(); // it may be writing into the folder that goes with the pane
     // The engine's view sits in the stack; it goes with the engine, before the stack.
     delete engine;
 }
@@ -87,7 +113,7 @@ void PreviewPane::showDocument(const QString& newKey, const QString& newPath,
         showPage(sameDocument);
 }
 
-void PreviewPane::showNoDocument(const QString& text_) {
+void PreviewPane::showNoDocument(const QString& shown) {
     if (engine && hasDocument && pageReady) scrollOf.insert(key, engine->scrollPosition());
     hasDocument = false;
     text = nullptr;
@@ -104,7 +130,7 @@ void PreviewPane::showNoDocument(const QString& text_) {
         loading = true;
         engine->load(blank);
     }
-    showMessage(text_.isEmpty() ? tr("No HTML document") : text_);
+    showMessage(shown.isEmpty() ? tr("No HTML document") : shown);
 }
 
 void PreviewPane::documentEdited() {
@@ -188,30 +214,46 @@ void PreviewPane::closeEngine() {
     loading = pageReady = false;
     caretPending = caretLine >= 0;
     forgetResources();
-    largePageDir.reset();
-    largePagePath.clear();
 }
 
 void PreviewPane::showPage(bool keepScroll) {
     typingPause.stop();
     resourcePause.stop();
     if (!engine || !hasDocument) return;
-    const QString marked = previewmarkup::withLineMarkers(text ? text() : QString());
-    PreviewLoad page;
-    page.baseUrl = filePath.isEmpty() ? QUrl() : QUrl::fromLocalFile(filePath);
-    if (previewmarkup::fitsInline(marked)) {
-        page.html = marked;
-    } else {
-        const QString written = writeLargePage(
-            page.baseUrl.isEmpty() ? marked : previewmarkup::withBase(marked, page.baseUrl));
-        if (written.isEmpty()) {
-            showMessage(tr("The preview could not write its copy of the page."));
-            return;
-        }
-        page.fileUrl = QUrl::fromLocalFile(written);
+    keepNextScroll = keepNextScroll && keepScroll;
+    ++wantedPage;
+    if (!preparing.isRunning()) startPreparing(); // else once the page being made is done
+}
+
+void PreviewPane::startPreparing() {
+    const QString source = text ? text() : QString();
+    if (source.size() > maxPreviewLength) {
+        showMessage(tr("The document is too large to preview."));
+        return;
     }
-    page.keepScroll = keepScroll;
+    if (!largePageDir) {
+        largePageDir = std::make_unique<QTemporaryDir>();
+        largePagePath = largePageDir->filePath("preview.html");
+    }
+    const QUrl base = filePath.isEmpty() ? QUrl() : QUrl::fromLocalFile(filePath);
+    preparing.setFuture(QtConcurrent::run(preparePage, source, base, largePagePath, wantedPage));
+}
+
+void PreviewPane::pagePrepared() {
+    if (!engine || !hasDocument) return;
+    const PreparedPage prepared = preparing.result();
+    if (prepared.number != wantedPage) {
+        startPreparing(); // the text changed meanwhile
+        return;
+    }
+    if (!prepared.ok) {
+        showMessage(tr("The preview could not write its copy of the page."));
+        return;
+    }
+    PreviewLoad page = prepared.page;
+    page.keepScroll = keepNextScroll;
     page.scroll = scrollOf.value(key);
+    keepNextScroll = true;
     requestedThisLoad.clear();
     loading = true;
     pageReady = false;
@@ -219,22 +261,8 @@ void PreviewPane::showPage(bool keepScroll) {
     engine->load(page);
 }
 
-QString PreviewPane::writeLargePage(const QString& html) {
-    if (!largePageDir) {
-        largePageDir = std::make_unique<QTemporaryDir>();
-        largePagePath = largePageDir->filePath("preview.html");
-    }
-    QFile file(largePagePath);
-    if (!largePageDir->isValid() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QString();
-    // The byte order mark makes the copy read as UTF-8 whatever charset the page declares.
-    file.write("\xEF\xBB\xBF");
-    file.write(html.toUtf8());
-    return file.error() == QFile::NoError ? largePagePath : QString();
-}
-
-void PreviewPane::showMessage(const QString& text_) {
-    messageLabel->setText(text_);
+void PreviewPane::showMessage(const QString& shown) {
+    messageLabel->setText(shown);
     stack->setCurrentWidget(messageLabel);
 }
 

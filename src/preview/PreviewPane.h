@@ -10,6 +10,7 @@
 #include "preview/PreviewEngine.h"
 
 #include <QFileSystemWatcher>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QSet>
 #include <QTimer>
@@ -71,11 +72,20 @@ private:
     void linkClicked(const QUrl& url) override;
     void pdfWritten(const QString& path, bool ok) override;
 
+    struct PreparedPage {
+        PreviewLoad page;
+        quint64 number = 0; // the showPage() it answers
+        bool ok = true;     // false when the file of a big page could not be written
+    };
+    static PreparedPage preparePage(const QString& source, const QUrl& base,
+                                    const QString& largePath, quint64 number);
+
     void startEngine();
     void closeEngine();
     void showPage(bool keepScroll);
-    void showMessage(const QString& text);
-    QString writeLargePage(const QString& html);
+    void startPreparing();
+    void pagePrepared();
+    void showMessage(const QString& shown);
     void forgetResources();
 
     QStackedWidget* stack = nullptr;
@@ -91,6 +101,9 @@ private:
     QStringList blocked;
 
     bool loading = false, pageReady = false;
+    QFutureWatcher<PreparedPage> preparing;
+    quint64 wantedPage = 0;
+    bool keepNextScroll = true;
     int caretLine = -1;
     bool caretPending = false;
     QTimer typingPause, resourcePause, caretPause;

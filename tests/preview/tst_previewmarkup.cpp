@@ -59,24 +59,25 @@ void PreviewMarkupTest::lineMarkers_data() {
 void PreviewMarkupTest::lineMarkers() {
     QFETCH(QString, html);
     QFETCH(QString, expected);
-    QCOMPARE(previewmarkup::withLineMarkers(html), expand(expected));
+    QCOMPARE(previewmarkup::renderedCopy(html), expand(expected));
 }
 
 void PreviewMarkupTest::base_data() {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("expected");
     const QString b = QStringLiteral("<base href=\"file:///a%20b/i.html?x=1&amp;y=%22\">");
-    QTest::newRow("into the head") << "<!DOCTYPE html><html><head><title>"
-                                   << "<!DOCTYPE html><html><head>" + b + "<title>";
+    QTest::newRow("into the head") << "<!DOCTYPE html>\n<html><head><title>"
+                                   << "<!DOCTYPE html>\n<html@1><head@1>" + b + "<title@1>";
     QTest::newRow("after html") << "<html lang=en><p>"
-                                << "<html lang=en>" + b + "<p>";
+                                << "<html@0 lang=en>" + b + "<p@0>";
     QTest::newRow("after the doctype, not before it (quirks)")
         << "<!-- c --><!doctype html><p>"
-        << "<!-- c --><!doctype html>" + b + "<p>";
-    QTest::newRow("a fragment") << "<p>x" << b + "<p>x";
-    QTest::newRow("a page with its own base") << "<head><base href=\"/s/\">"
-                                              << "<head><base href=\"/s/\">";
-    QTest::newRow("a head in a comment is not one") << "<!--<head>--><p>" << b + "<!--<head>--><p>";
+        << "<!-- c --><!doctype html>" + b + "<p@0>";
+    QTest::newRow("a fragment") << "<p>x" << b + "<p@0>x";
+    QTest::newRow("a page with its own base") << "<head></head><body><base href=\"/s/\">"
+                                              << "<head@0></head><body@0><base@0 href=\"/s/\">";
+    QTest::newRow("a head in a comment is not one")
+        << "<!--<head>--><p>" << b + "<!--<head>--><p@0>";
 }
 
 void PreviewMarkupTest::base() {
@@ -84,7 +85,7 @@ void PreviewMarkupTest::base() {
     QFETCH(QString, expected);
     QUrl url = QUrl::fromLocalFile(QStringLiteral("/a b/i.html"));
     url.setQuery(QStringLiteral("x=1&y=\""));
-    QCOMPARE(previewmarkup::withBase(html, url), expected);
+    QCOMPARE(previewmarkup::renderedCopy(html, url), expand(expected));
 }
 
 void PreviewMarkupTest::inlineLimit() {

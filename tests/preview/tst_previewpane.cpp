@@ -91,7 +91,7 @@ class PreviewPaneTest : public QObject {
 private slots:
     void init();
     void cleanup();
-    void missingEngine();
+    void messagesInsteadOfPages();
     void rendersCurrentTextAgainstItsFolder();
     void remoteContentBlockedUntilAllowed();
     void caretLineScrollsIntoView();
@@ -171,7 +171,7 @@ bool PreviewPaneTest::inView(const QString& id) {
         .toBool();
 }
 
-void PreviewPaneTest::missingEngine() {
+void PreviewPaneTest::messagesInsteadOfPages() {
     previewengine::setPluginFile(site.filePath("absent.so"));
     pane->showDocument("doc", site.filePath("index.html"), [] { return QString("<p>x"); });
     QVERIFY(!pane->engineRunning());
@@ -184,6 +184,12 @@ void PreviewPaneTest::missingEngine() {
     pane->show();
     QVERIFY(waitForPage(0));
     QCOMPARE(pane->message(), QString());
+
+    source = QString(16 * 1024 * 1024 + 1, u'x');
+    pane->showDocument("big", site.filePath("big.html"), [this] { return source; });
+    QCOMPARE(pane->message(), QString("The document is too large to preview."));
+    pane->showNoDocument();
+    QCOMPARE(pane->message(), QString("No HTML document"));
 }
 
 void PreviewPaneTest::rendersCurrentTextAgainstItsFolder() {
@@ -323,8 +329,6 @@ void PreviewPaneTest::hidingEndsWebProcess() {
     pane->show();
     QVERIFY(waitForPage(before));
     QCOMPARE(evaluate("document.getElementById('t').textContent").toString(), QString("shown"));
-    pane->showNoDocument();
-    QCOMPARE(pane->message(), QString("No HTML document"));
 }
 
 void PreviewPaneTest::exportsPdf() {

@@ -34,10 +34,15 @@ const char* const pageScriptSource = R"JS(
   const target = { x: %1, y: %2 };
   let restored = null;
   function restore() {
-    if (target.x || target.y) window.scrollTo(target.x, target.y);
+    if (!target.x && !target.y) return;
+    window.scrollTo(target.x, target.y);
     restored = { x: window.scrollX, y: window.scrollY };
   }
-  document.addEventListener('DOMContentLoaded', restore, { once: true });
+  // Just before the first frame, when the page's style sheets are in: the layout it needs is
+  // the one that frame needs anyway.
+  document.addEventListener('DOMContentLoaded', function () {
+    window.requestAnimationFrame(restore);
+  }, { once: true });
   // Pictures may have lengthened the page since; unless the user scrolled meanwhile.
   window.addEventListener('load', function () {
     if (!restored || (window.scrollX === restored.x && window.scrollY === restored.y)) restore();

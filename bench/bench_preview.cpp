@@ -3,8 +3,10 @@
 // and typing into a 1 MB page with the preview open (updates fire in every pause). Each run is
 // a fresh process; the figures are medians over the runs.
 //
-//   bench_preview [RUNS]     (default 5)
-//   bench_preview --one      one run; prints its figures on one line
+//   bench_preview [RUNS]         (default 5)
+//   bench_preview --one          one run; prints its figures on one line
+//   bench_preview --show FILE    for looking at: FILE in an editor beside its preview, tied
+//                                both ways (caret to preview, click to caret)
 //
 // As root the web engine needs its sandbox off: the benchmark sets QTWEBENGINE_DISABLE_SANDBOX.
 
@@ -172,15 +174,46 @@ int runOne() {
     return 0;
 }
 
+// The editor and the preview side by side, as the program will show them.
+int showFile(const QString& path) {
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Preview of ") + path);
+    auto* layout = new QHBoxLayout(&window);
+    auto* editor = new richtext::RichTextBox;
+    if (!editor->loadFile(path, richtext::Kind::Plain).ok)
+        qFatal("cannot open %s", qPrintable(path));
+    auto* sci = qobject_cast<QsciScintilla*>(editor->editorWidget());
+    auto* pane = new PreviewPane;
+    layout->addWidget(editor, 1);
+    layout->addWidget(pane, 1);
+    pane->showDocument(path, path, [editor] { return editor->text(); });
+    QObject::connect(editor, &richtext::RichTextBox::changed, pane, &PreviewPane::documentEdited);
+    QObject::connect(editor, &richtext::RichTextBox::selectionChanged, pane, [=] {
+        int line = 0, index = 0;
+        sci->getCursorPosition(&line, &index);
+        pane->setCaretLine(line);
+    });
+    QObject::connect(pane, &PreviewPane::lineClicked, editor, [=](int line) {
+        editor->goToLine(line);
+        sci->setFocus();
+    });
+    window.resize(1280, 860);
+    window.show();
+    sci->setFocus();
+    return QApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (argc > 1 && QByteArray(argv[1]) == "--one") {
+    if (argc > 1 && (QByteArray(argv[1]) == "--one" || QByteArray(argv[1]) == "--show")) {
         BenchHome home;
         QApplication app(argc, argv);
         previewengine::setPluginFile(QStringLiteral(SCRIVLET_PREVIEW_PLUGIN));
+        if (QByteArray(argv[1]) == "--show" && argc > 2)
+            return showFile(QString::fromLocal8Bit(argv[2]));
         return runOne();
     }
     QCoreApplication app(argc, argv);
@@ -193,15 +226,15 @@ int main(int argc, char** argv) {
         if (!child.waitForFinished(180000) || child.exitCode() != 0) qFatal("a run failed");
         const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
         columns.resize(fields.size());
-        for (qsizetype f = 0; f < fields.size(); ++f) columns[f].push_back(fields[f].toDouble());
+        for (qsizetype f = 0; f < fields.size(); ++f)
+            columns[f].push_back(fields[f].toDouble());
     }
     auto m = [&](int column) { return median(columns[column]); };
     std::printf("preview hidden: pane made in %.2f ms; web engine loaded: %s\n", m(0),
                 m(1) > 0 ? "yes" : "no");
-    std::printf("first preview shown (plugin, engine, web process, 100 KB page): %.0f ms\n",
-                m(2));
-    std::printf("update of a 100 KB page after the pause: median %.1f ms, slowest %.1f ms\n",
-                m(3), m(4));
+    std::printf("first preview shown (plugin, engine, web process, 100 KB page): %.0f ms\n", m(2));
+    std::printf("update of a 100 KB page after the pause: median %.1f ms, slowest %.1f ms\n", m(3),
+                m(4));
     std::printf("update of a 1 MB page after the pause: %.1f ms\n", m(5));
     std::printf("typing into a 1 MB page, preview open: key latency median %.2f ms, slowest "
                 "%.1f ms; longest stall %.1f ms\n",

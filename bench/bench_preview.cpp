@@ -102,9 +102,6 @@ int runOne() {
         if (!waitUntil([&] { return pages.count() > before; })) qFatal("no update");
         updates.push_back(clock.nsecsElapsed() / 1e6 - PreviewPane::typingPauseMs);
     }
-    const long rssShown = residentKb(getpid());
-    const qint64 webPid = pane->webProcessId();
-    const long webRss = residentKb(webPid);
 
     // Typing into a 1 MB page beside the preview: bursts of keys 40 ms apart, each followed by
     // a pause long enough for an update. A key's latency is how late its turn came (the loop
@@ -161,6 +158,9 @@ int runOne() {
     std::sort(latencies.begin(), latencies.end());
 
     // Hidden again: the web process ends.
+    const long rssShown = residentKb(getpid());
+    const qint64 webPid = pane->webProcessId();
+    const long webRss = residentKb(webPid);
     window.hide();
     if (!waitUntil([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(webPid)); }))
         qFatal("the web process did not end");
@@ -239,8 +239,9 @@ int main(int argc, char** argv) {
     std::printf("typing into a 1 MB page, preview open: key latency median %.2f ms, slowest "
                 "%.1f ms; longest stall %.1f ms\n",
                 m(6), m(7), m(8));
-    std::printf("memory (VmRSS): program %.0f MB before, %.0f MB shown (+ web process %.0f MB), "
-                "%.0f MB after hiding\n",
+    std::printf("memory (VmRSS): program %.0f MB before the first showing; with the 1 MB page "
+                "shown %.0f MB and its web process %.0f MB; hidden %.0f MB, the web process "
+                "ended\n",
                 m(9) / 1024, m(10) / 1024, m(11) / 1024, m(12) / 1024);
     std::printf("runs: %d, platform: %s\n", runs,
                 qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", "xcb")));

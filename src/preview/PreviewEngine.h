@@ -14,11 +14,16 @@ class QWidget;
 
 // One page to show.
 struct PreviewLoad {
-    QString html; // the page, handed over inline; or, when empty,
-    QUrl fileUrl; // the page written to this file
-    QUrl baseUrl; // inline: the address it has (relative ones resolve against it); may be empty
+    QString html; // the page (its rendered copy)
+    QUrl fileUrl; // when set, the copy is too big to hand over inline: load this file
+    QUrl baseUrl; // what an inline copy's relative addresses resolve against; may be empty
     bool keepScroll = true; // stay where the shown page is scrolled to, else go to scroll
     QPointF scroll;
+    // Set when html is the shown page after an edit of its lines firstChangedLine to
+    // lastChangedLine (later lines moved by lineShift): the engine may change the shown page
+    // in place, which keeps everything the edit did not touch.
+    bool mayPatch = false;
+    int firstChangedLine = 0, lastChangedLine = 0, lineShift = 0;
 };
 
 // What the engine tells the pane. Called on the UI thread.
@@ -27,8 +32,12 @@ public:
     virtual ~PreviewEngineClient() = default;
     // Every request of the page (its subresources, frames, scripts' fetches); false blocks it.
     virtual bool requestStarted(const QUrl& url) = 0;
-    // A load handed over by load() ended; ok is false when it failed.
+    // The page of the last load() drew its first frame: its text and style sheets are in.
+    virtual void pageDrawn() = 0;
+    // The last load() ended (pictures and all); ok is false when it failed.
     virtual void pageLoaded(bool ok) = 0;
+    // The last load() was made by changing the shown page in place; it is on screen.
+    virtual void pagePatched() = 0;
     // The user clicked an element that came from this source line.
     virtual void sourceLineClicked(int line) = 0;
     // The user followed a link; the page stays.

@@ -239,6 +239,38 @@ QString renderedCopy(const QString& html, const QUrl& base) {
     return out;
 }
 
+namespace {
+
+// The line breaks in text[from, to), counted as the scanner counts them.
+int breaksBetween(const QString& text, qsizetype from, qsizetype to) {
+    int breaks = 0;
+    const QChar* c = text.constData();
+    for (qsizetype i = from; i < to; ++i) {
+        const char16_t u = c[i].unicode();
+        if (u == '\n' || (u == '\r' && (i + 1 >= text.size() || c[i + 1] != u'\n'))) ++breaks;
+    }
+    return breaks;
+}
+
+} // namespace
+
+LineChange lineChange(const QString& before, const QString& after) {
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    LineChange change;
+    change.firstLine = breaksBetween(before, 0, prefix);
+    change.lastOldLine = change.firstLine + breaksBetween(before, prefix, before.size() - suffix);
+    // Counted afresh: a CR at the end of the common start may be a break in one text only.
+    change.shift = breaksBetween(after, 0, after.size() - suffix) - change.lastOldLine;
+    return change;
+}
+
 bool fitsInline(const QString& html) {
     // Escaped, an ASCII letter stays one character, any other ASCII character may take three
     // and a UTF-16 unit of other text up to nine (three bytes of UTF-8, each escaped).

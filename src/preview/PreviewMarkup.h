@@ -23,4 +23,13 @@ QString renderedCopy(const QString& html, const QUrl& base = QUrl());
 // which the engine caps at 2 MB once escaped.
 bool fitsInline(const QString& html);
 
+// Where an edit changed a text, in lines (0-based): the lines before firstLine are as they were;
+// the lines after lastOldLine come back after the edit moved by shift lines.
+struct LineChange {
+    int firstLine = 0;
+    int lastOldLine = 0;
+    int shift = 0;
+};
+LineChange lineChange(const QString& before, const QString& after);
+
 } // namespace previewmarkup

@@ -29,17 +29,25 @@ constexpr qsizetype maxPreviewLength = 16 * 1024 * 1024;
 
 // The page for the engine, made off the UI thread (a big page's markers and file take a while):
 // the rendered copy inline, or written to a file of its own with a base to resolve against.
-PreviewPane::PreparedPage PreviewPane::preparePage(const QString& source, const QUrl& base,
+PreviewPane::PreparedPage PreviewPane::preparePage(const QString& source, const QString& shown,
+                                                   bool patch, const QUrl& base,
                                                    const QString& largePath, quint64 number) {
     PreparedPage prepared;
     prepared.number = number;
+    prepared.source = source;
     prepared.page.baseUrl = base;
-    QString copy = previewmarkup::renderedCopy(source);
-    if (previewmarkup::fitsInline(copy)) {
-        prepared.page.html = std::move(copy);
-        return prepared;
+    if (patch) {
+        const previewmarkup::LineChange change = previewmarkup::lineChange(shown, source);
+        prepared.page.mayPatch = true;
+        prepared.page.firstChangedLine = change.firstLine;
+        prepared.page.lastChangedLine = change.lastOldLine;
+        prepared.page.lineShift = change.shift;
     }
-    if (!base.isEmpty()) copy = previewmarkup::renderedCopy(source, base);
+    prepared.page.html = previewmarkup::renderedCopy(source);
+    if (previewmarkup::fitsInline(prepared.page.html)) return prepared;
+    // The copy in a file, as the engine also patches it.
+    if (!base.isEmpty()) prepared.page.html = previewmarkup::renderedCopy(source, base);
+    const QString& copy = prepared.page.html;
     QSaveFile file(largePath);
     // The byte order mark makes the copy read as UTF-8 whatever charset the page declares.
     prepared.ok = file.open(QIODevice::WriteOnly) && file.write("\xEF\xBB\xBF") == 3 &&
@@ -70,10 +78,12 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
     for (QTimer* timer : {&typingPause, &resourcePause, &caretPause})
         timer->setSingleShot(true);
     typingPause.setInterval(typingPauseMs);
+    typingPause.setTimerType(Qt::PreciseTimer); // a coarse one may wait 5 % longer
     resourcePause.setInterval(resourcePauseMs);
     caretPause.setInterval(caretPauseMs);
-    connect(&typingPause, &QTimer::timeout, this, [this] { showPage(true); });
-    connect(&resourcePause, &QTimer::timeout, this, [this] { showPage(true); });
+    connect(&typingPause, &QTimer::timeout, this, [this] { showPage(true, true); });
+    // A saved style sheet is read again only by loading the page again.
+    connect(&resourcePause, &QTimer::timeout, this, [this] { showPage(true, false); });
     connect(&caretPause, &QTimer::timeout, this, [this] {
         caretPending = !pageReady;
         if (engine && pageReady && caretLine >= 0) engine->scrollToLine(caretLine);
@@ -103,6 +113,7 @@ void PreviewPane::showDocument(const QString& newKey, const QString& newPath,
     key = newKey;
     filePath = newPath;
     if (!sameDocument) {
+        abandonPdf();
         blocked.clear();
         bar->hide();
         caretLine = -1;
@@ -110,11 +121,12 @@ void PreviewPane::showDocument(const QString& newKey, const QString& newPath,
     if (!engine && isVisible())
         startEngine();
     else
-        showPage(sameDocument);
+        showPage(sameDocument, false);
 }
 
 void PreviewPane::showNoDocument(const QString& shown) {
     if (engine && hasDocument && pageReady) scrollOf.insert(key, engine->scrollPosition());
+    abandonPdf();
     hasDocument = false;
     text = nullptr;
     typingPause.stop();
@@ -148,12 +160,16 @@ void PreviewPane::allowRemoteContent() {
     remoteAllowed.insert(key);
     blocked.clear();
     bar->hide();
-    showPage(true);
+    showPage(true, false);
 }
 
 bool PreviewPane::exportPdf(const QString& path) {
-    if (!engine || !hasDocument || !pageReady) return false;
-    engine->printToPdf(path);
+    if (!engine || !hasDocument || (!pageReady && !loading)) return false;
+    // Pictures may still be coming: the page is printed once it has loaded.
+    if (loading)
+        pdfPath = path;
+    else
+        engine->printToPdf(path);
     return true;
 }
 
@@ -203,12 +219,13 @@ void PreviewPane::startEngine() {
     }
     engine = factory->create(this, stack);
     stack->addWidget(engine->widget());
-    showPage(false);
+    showPage(false, false);
 }
 
 void PreviewPane::closeEngine() {
     if (!engine) return;
     if (hasDocument && pageReady) scrollOf.insert(key, engine->scrollPosition());
+    abandonPdf();
     delete engine;
     engine = nullptr;
     loading = pageReady = false;
@@ -216,11 +233,12 @@ void PreviewPane::closeEngine() {
     forgetResources();
 }
 
-void PreviewPane::showPage(bool keepScroll) {
+void PreviewPane::showPage(bool keepScroll, bool patchable) {
     typingPause.stop();
     resourcePause.stop();
     if (!engine || !hasDocument) return;
     keepNextScroll = keepNextScroll && keepScroll;
+    patchNext = patchNext && patchable;
     ++wantedPage;
     if (!preparing.isRunning()) startPreparing(); // else once the page being made is done
 }
@@ -236,7 +254,9 @@ void PreviewPane::startPreparing() {
         largePagePath = largePageDir->filePath("preview.html");
     }
     const QUrl base = filePath.isEmpty() ? QUrl() : QUrl::fromLocalFile(filePath);
-    preparing.setFuture(QtConcurrent::run(preparePage, source, base, largePagePath, wantedPage));
+    const bool patch = patchNext && pageReady && !loading;
+    preparing.setFuture(QtConcurrent::run(preparePage, source, patch ? shownSource : QString(),
+                                          patch, base, largePagePath, wantedPage));
 }
 
 void PreviewPane::pagePrepared() {
@@ -251,9 +271,11 @@ void PreviewPane::pagePrepared() {
         return;
     }
     PreviewLoad page = prepared.page;
+    page.mayPatch = page.mayPatch && patchNext && pageReady && !loading;
     page.keepScroll = keepNextScroll;
     page.scroll = scrollOf.value(key);
-    keepNextScroll = true;
+    keepNextScroll = patchNext = true;
+    shownSource = prepared.source;
     requestedThisLoad.clear();
     loading = true;
     pageReady = false;
@@ -290,9 +312,19 @@ bool PreviewPane::requestStarted(const QUrl& url) {
     return false;
 }
 
+void PreviewPane::pagePatched() {
+    loading = false;
+    if (!hasDocument) return;
+    pageReadyNow(true);
+    if (!pdfPath.isEmpty()) engine->printToPdf(std::exchange(pdfPath, QString()));
+}
+
+void PreviewPane::pageDrawn() {
+    if (hasDocument && loading && !pageReady) pageReadyNow(true);
+}
+
 void PreviewPane::pageLoaded(bool ok) {
     loading = false;
-    pageReady = ok && hasDocument;
     if (!hasDocument) return;
     if (ok) {
         // Files the page no longer uses are no longer watched.
@@ -303,6 +335,13 @@ void PreviewPane::pageLoaded(bool ok) {
             watched.remove(path);
         if (!unused.isEmpty()) watcher.removePaths(unused);
     }
+    if (!pageReady) pageReadyNow(ok);
+    if (!pdfPath.isEmpty() && pageReady) engine->printToPdf(std::exchange(pdfPath, QString()));
+}
+
+// The page is on screen (or failed): once per load, at its first frame or else at its end.
+void PreviewPane::pageReadyNow(bool ok) {
+    pageReady = ok;
     if (caretPending && caretLine >= 0 && pageReady) {
         caretPending = false;
         engine->scrollToLine(caretLine);
@@ -316,6 +355,10 @@ void PreviewPane::sourceLineClicked(int line) {
 
 void PreviewPane::linkClicked(const QUrl& url) {
     if (hasDocument) SystemLauncher::launch(url.toString(QUrl::FullyEncoded));
+}
+
+void PreviewPane::abandonPdf() {
+    if (!pdfPath.isEmpty()) emit pdfExported(std::exchange(pdfPath, QString()), false);
 }
 
 void PreviewPane::pdfWritten(const QString& path, bool ok) {

@@ -44,7 +44,8 @@ public:
     void setCaretLine(int line);
     // Lets the shown document load content from the network, and shows it again.
     void allowRemoteContent();
-    // Writes the shown page as PDF; false when no page is shown. pdfExported tells the end.
+    // Writes the shown page as PDF once it has loaded; false when no page is shown.
+    // pdfExported tells the end.
     bool exportPdf(const QString& path);
 
     QString message() const; // the message shown instead of a page, or ""
@@ -58,7 +59,7 @@ public:
 
 signals:
     void lineClicked(int line);
-    void pageShown(bool ok); // a page finished loading
+    void pageShown(bool ok); // a page is on screen (its first frame), or failed to load
     void pdfExported(const QString& path, bool ok);
 
 protected:
@@ -67,24 +68,30 @@ protected:
 
 private:
     bool requestStarted(const QUrl& url) override;
+    void pageDrawn() override;
     void pageLoaded(bool ok) override;
+    void pagePatched() override;
     void sourceLineClicked(int line) override;
     void linkClicked(const QUrl& url) override;
     void pdfWritten(const QString& path, bool ok) override;
 
     struct PreparedPage {
         PreviewLoad page;
+        QString source;     // the text it shows
         quint64 number = 0; // the showPage() it answers
         bool ok = true;     // false when the file of a big page could not be written
     };
-    static PreparedPage preparePage(const QString& source, const QUrl& base,
-                                    const QString& largePath, quint64 number);
+    static PreparedPage preparePage(const QString& source, const QString& shown, bool patch,
+                                    const QUrl& base, const QString& largePath, quint64 number);
 
     void startEngine();
     void closeEngine();
-    void showPage(bool keepScroll);
+    // keepScroll: the same document; patchable: changed only by an edit of its text
+    void showPage(bool keepScroll, bool patchable);
     void startPreparing();
     void pagePrepared();
+    void pageReadyNow(bool ok);
+    void abandonPdf();
     void showMessage(const QString& shown);
     void forgetResources();
 
@@ -100,10 +107,13 @@ private:
     QSet<QString> remoteAllowed;
     QStringList blocked;
 
-    bool loading = false, pageReady = false;
+    bool loading = false;   // a page is on its way or still loading
+    bool pageReady = false; // the page of the last load is on screen
+    QString pdfPath;        // to print once the page has loaded
     QFutureWatcher<PreparedPage> preparing;
     quint64 wantedPage = 0;
-    bool keepNextScroll = true;
+    bool keepNextScroll = true, patchNext = true;
+    QString shownSource; // the text of the page last handed to the engine
     int caretLine = -1;
     bool caretPending = false;
     QTimer typingPause, resourcePause, caretPause;

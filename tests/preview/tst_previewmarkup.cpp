@@ -13,6 +13,8 @@ private slots:
     void lineMarkers();
     void base_data();
     void base();
+    void lineChanges_data();
+    void lineChanges();
     void inlineLimit();
     void loadPolicy_data();
     void loadPolicy();
@@ -86,6 +88,37 @@ void PreviewMarkupTest::base() {
     QUrl url = QUrl::fromLocalFile(QStringLiteral("/a b/i.html"));
     url.setQuery(QStringLiteral("x=1&y=\""));
     QCOMPARE(previewmarkup::renderedCopy(html, url), expand(expected));
+}
+
+void PreviewMarkupTest::lineChanges_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("firstLine");
+    QTest::addColumn<int>("lastOldLine");
+    QTest::addColumn<int>("shift");
+    QTest::newRow("typing in a line") << "a\nbc\nd"
+                                      << "a\nbxc\nd" << 1 << 1 << 0;
+    QTest::newRow("a line break typed") << "a\nbc\nd"
+                                        << "a\nb\nc\nd" << 1 << 1 << 1;
+    QTest::newRow("lines deleted") << "a\nb\nc\nd\ne"
+                                   << "a\ne" << 1 << 4 << -3;
+    QTest::newRow("CR LF breaks, one typed between") << "a\r\nb\r\nc"
+                                                     << "a\r\nb\r\n\r\nc" << 2 << 2 << 1;
+    QTest::newRow("a lone CR becomes CR LF") << "a\rb"
+                                             << "a\r\nb" << 1 << 1 << 0;
+    QTest::newRow("a line added at the end") << "x\nx\nx"
+                                             << "x\nx\nx\nx" << 2 << 2 << 1;
+    QTest::newRow("no change") << "a\nb"
+                               << "a\nb" << 1 << 1 << 0;
+}
+
+void PreviewMarkupTest::lineChanges() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    const previewmarkup::LineChange change = previewmarkup::lineChange(before, after);
+    QTEST(change.firstLine, "firstLine");
+    QTEST(change.lastOldLine, "lastOldLine");
+    QTEST(change.shift, "shift");
 }
 
 void PreviewMarkupTest::inlineLimit() {

@@ -93,6 +93,8 @@ private slots:
     void cleanup();
     void messagesInsteadOfPages();
     void rendersCurrentTextAgainstItsFolder();
+    void editsChangeThePageInPlace_data();
+    void editsChangeThePageInPlace();
     void remoteContentBlockedUntilAllowed();
     void caretLineScrollsIntoView();
     void clickGivesSourceLine();
@@ -229,6 +231,62 @@ void PreviewPaneTest::rendersCurrentTextAgainstItsFolder() {
     // Back on the first document, at its place.
     QVERIFY(open("doc", site.filePath("index.html"), source));
     WAIT_COMPARE(evaluate(scrolled).toInt(), 400);
+}
+
+void PreviewPaneTest::editsChangeThePageInPlace_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("typing in a line") << "<li>two</li>"
+                                      << "<li>two and a half</li>" << true;
+    QTest::newRow("a line added") << "<li>one</li>\n"
+                                  << "<li>one</li>\n<li>new</li>\n"
+                                  << true;
+    QTest::newRow("lines deleted") << "<li>two</li>\n</ul>\n"
+                                   << "</ul>\n"
+                                   << true;
+    QTest::newRow("a line broken in two") << "<li>one</li>"
+                                          << "<li>one\n</li>" << true;
+    QTest::newRow("an attribute") << "<h1 id=h>"
+                                  << "<h1 id=h class=\"big x\">" << true;
+    QTest::newRow("quotes, breaks and per cents")
+        << "middle"
+        << "50%2 %1 \\ \" '\r\n\u2028 \t</p><p>%20" << true;
+    QTest::newRow("half-typed markup") << "<p id=mid>"
+                                       << "<p>open <b>bold\n<p id=mid>" << true;
+    QTest::newRow("the head: shown again") << "<title>t</title>"
+                                           << "<title>u</title>" << false;
+    QTest::newRow("a script: shown again") << "<p id=mid>"
+                                           << "<script>1</script><p id=mid>" << false;
+}
+
+void PreviewPaneTest::editsChangeThePageInPlace() {
+    // An edit changes the shown page in place unless the page has scripts or its head changed;
+    // either way the page is the one a fresh load of the text gives.
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, inPlace);
+    writeFile(site.filePath("style.css"), "h1 { color: rgb(1, 2, 3); }");
+    QVERIFY(open("doc", site.filePath("index.html"),
+                 "<!DOCTYPE html>\n<head><title>t</title><link rel=stylesheet href=style.css>"
+                 "</head>\n<body>\n<h1 id=h>Title</h1>\n<ul>\n<li>one</li>\n<li>two</li>\n"
+                 "</ul>\n<p id=mid>middle</p>\n" +
+                     numberedParagraphs(40).mid(15) + "\n<p id=end>end</p>"));
+    evaluate("window.kept = true");
+    QVERIFY(source.contains(from));
+    source.replace(from, to);
+    int before = int(pages->count());
+    pane->documentEdited();
+    QVERIFY(waitForPage(before));
+    QCOMPARE(evaluate("window.kept === true").toBool(), inPlace);
+    const QString page = QStringLiteral("document.documentElement.outerHTML");
+    const QString edited = evaluate(page).toString();
+    // Saving the style sheet loads the page afresh.
+    before = int(pages->count());
+    writeFile(site.filePath("style.css"), "h1 { color: rgb(4, 5, 6); }");
+    QVERIFY(waitForPage(before));
+    QVERIFY(!evaluate("window.kept === true").toBool());
+    QCOMPARE(edited, evaluate(page).toString());
 }
 
 void PreviewPaneTest::remoteContentBlockedUntilAllowed() {

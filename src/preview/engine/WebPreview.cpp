@@ -1,8 +1,6 @@
 #include "WebPreview.h"
 
 #include <QContextMenuEvent>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMenu>
 #include <QUuid>
 #include <QWebEngineContextMenuRequest>
@@ -31,6 +29,7 @@ const char* const pageScriptSource = R"JS(
 (function () {
   const attribute = 'data-scrivlet-line';
   const key = '%3';
+  const load = %4;
   const target = { x: %1, y: %2 };
   let restored = null;
   function restore() {
@@ -39,9 +38,12 @@ const char* const pageScriptSource = R"JS(
     restored = { x: window.scrollX, y: window.scrollY };
   }
   // Just before the first frame, when the page's style sheets are in: the layout it needs is
-  // the one that frame needs anyway.
+  // the one that frame needs anyway. Once it is drawn, the preview hears of it.
   document.addEventListener('DOMContentLoaded', function () {
-    window.requestAnimationFrame(restore);
+    window.requestAnimationFrame(function () {
+      restore();
+      window.setTimeout(function () { console.log(key + 'drawn:' + load); }, 0);
+    });
   }, { once: true });
   // Pictures may have lengthened the page since; unless the user scrolled meanwhile.
   window.addEventListener('load', function () {
@@ -56,6 +58,64 @@ const char* const pageScriptSource = R"JS(
     const marked = node && node.closest('[' + attribute + ']');
     if (marked) console.log(key + 'line:' + marked.getAttribute(attribute));
   }, true);
+  // An edit of a page without scripts changes the shown page in place, so that only what changed
+  // is laid out again. The page the edit makes is parsed aside; the lines the edit moved are moved
+  // in the shown page first, so that everything after the edit compares equal and stays.
+  const unsafe = 'script, template, noscript, frameset';
+  function sameKind(a, b) { return a.nodeType === b.nodeType && a.nodeName === b.nodeName; }
+  function morphAttributes(live, fresh) {
+    for (const a of Array.from(live.attributes))
+      if (!fresh.hasAttributeNS(a.namespaceURI, a.localName))
+        live.removeAttributeNS(a.namespaceURI, a.localName);
+    for (const a of Array.from(fresh.attributes))
+      if (live.getAttributeNS(a.namespaceURI, a.localName) !== a.value)
+        live.setAttributeNS(a.namespaceURI, a.name, a.value);
+  }
+  function morph(live, fresh) {
+    if (live.nodeType !== Node.ELEMENT_NODE) {
+      if (live.nodeValue !== fresh.nodeValue) live.nodeValue = fresh.nodeValue;
+      return;
+    }
+    morphAttributes(live, fresh);
+    morphChildren(live, fresh);
+  }
+  function morphChildren(live, fresh) {
+    const a = live.childNodes, b = fresh.childNodes;
+    let start = 0;
+    while (start < a.length && start < b.length && a[start].isEqualNode(b[start])) start++;
+    let endA = a.length, endB = b.length;
+    while (endA > start && endB > start && a[endA - 1].isEqualNode(b[endB - 1])) { endA--; endB--; }
+    if (endA - start === endB - start) {
+      for (let i = start; i < endA; i++) {
+        if (sameKind(a[i], b[i])) morph(a[i], b[i]);
+        else live.replaceChild(document.importNode(b[i], true), a[i]);
+      }
+      return;
+    }
+    const after = endA < a.length ? a[endA] : null;
+    for (let i = endA - 1; i >= start; i--) live.removeChild(a[i]);
+    const added = document.createDocumentFragment();
+    for (let i = start; i < endB; i++) added.appendChild(document.importNode(b[i], true));
+    live.insertBefore(added, after);
+  }
+  window.scrivletPatch = function (html, firstLine, lastOldLine, shift) {
+    const fresh = new DOMParser().parseFromString(html, 'text/html');
+    if (document.querySelector(unsafe) || fresh.querySelector(unsafe)) return false;
+    if (!document.body || !fresh.body || document.compatMode !== fresh.compatMode) return false;
+    const doctype = (d) => d.doctype ? d.doctype.name + d.doctype.publicId + d.doctype.systemId : '';
+    if (doctype(document) !== doctype(fresh)) return false;
+    if (shift !== 0) {
+      for (const element of document.querySelectorAll('[' + attribute + ']')) {
+        const at = parseInt(element.getAttribute(attribute), 10);
+        if (at > lastOldLine) element.setAttribute(attribute, String(at + shift));
+      }
+    }
+    if (!document.head.isEqualNode(fresh.head)) return false; // shown again from the start
+    morphAttributes(document.documentElement, fresh.documentElement);
+    morphAttributes(document.body, fresh.body);
+    morphChildren(document.body, fresh.body);
+    return true;
+  };
   window.scrivletScrollToLine = function (line) {
     let best = null, bestLine = -1;
     for (const element of document.querySelectorAll('[' + attribute + ']')) {
@@ -73,6 +133,25 @@ const char* const pageScriptSource = R"JS(
   };
 })();
 )JS";
+
+// Appends text as a quoted script string.
+void appendScriptString(QString& out, const QString& text) {
+    out += u'"';
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '"' || u == '\\') {
+            out += u'\\';
+            out += c;
+        } else if (u == '\n') {
+            out += QLatin1String("\\n");
+        } else if (u < 0x20 || u == 0x2028 || u == 0x2029) {
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    out += u'"';
+}
 
 } // namespace
 
@@ -118,6 +197,8 @@ public:
     }
 
     QUrl documentBase; // what the shown copy's relative addresses resolve against
+    quint64 loadNumber = 0;
+    bool drawn = false;
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
@@ -128,14 +209,11 @@ protected:
         // to another page.
         if (url.hasFragment() && !documentBase.isEmpty() &&
             url.adjusted(QUrl::RemoveFragment) == documentBase.adjusted(QUrl::RemoveFragment)) {
-            const QString id = url.fragment(QUrl::FullyDecoded);
-            const QString quoted =
-                QString::fromUtf8(QJsonDocument(QJsonArray{id}).toJson(QJsonDocument::Compact));
-            runJavaScript(QStringLiteral("(function (id) { const e = document.getElementById(id) "
-                                         "|| document.getElementsByName(id)[0]; if (e) "
-                                         "e.scrollIntoView(); })(%1[0])")
-                              .arg(quoted),
-                          QWebEngineScript::ApplicationWorld);
+            QString script = QStringLiteral("(function (id) { const e = document.getElementById(id)"
+                                            " || document.getElementsByName(id)[0]; if (e) "
+                                            "e.scrollIntoView(); })(");
+            appendScriptString(script, url.fragment(QUrl::FullyDecoded));
+            runJavaScript(script + u')', QWebEngineScript::ApplicationWorld);
             return false;
         }
         client->linkClicked(url);
@@ -148,11 +226,19 @@ protected:
 
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
                                   const QString&) override {
-        const QString prefix = messageKey() + QStringLiteral("line:");
-        if (!message.startsWith(prefix)) return;
+        if (!message.startsWith(messageKey())) return;
+        const QStringView report = QStringView(message).mid(messageKey().size());
         bool ok = false;
-        const int line = message.mid(prefix.size()).toInt(&ok);
-        if (ok) client->sourceLineClicked(line);
+        if (report.startsWith(u"line:")) {
+            const int line = report.mid(5).toInt(&ok);
+            if (ok) client->sourceLineClicked(line);
+        } else if (report.startsWith(u"drawn:")) {
+            // A page being replaced may still report; only the last load counts.
+            if (report.mid(6).toULongLong(&ok) == loadNumber && ok && !drawn) {
+                drawn = true;
+                client->pageDrawn();
+            }
+        }
     }
 
 private:
@@ -209,8 +295,9 @@ WebPreview::WebPreview(PreviewEngineClient* client, QWidget* parent) : client(cl
     connect(page, &QWebEnginePage::pdfPrintingFinished, this,
             [this](const QString& path, bool ok) { this->client->pdfWritten(path, ok); });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        if (!loading) return;
-        loading = false;
+        shownOk = false;
+        if (!loading && !patching) return;
+        loading = patching = false;
         this->client->pageLoaded(false);
     });
 }
@@ -228,10 +315,45 @@ QWidget* WebPreview::widget() {
 }
 
 void WebPreview::load(const PreviewLoad& shown) {
+    if (shown.mayPatch && shownOk && !loading && !patching)
+        patch(shown);
+    else
+        fullLoad(shown);
+}
+
+void WebPreview::patch(const PreviewLoad& shown) {
+    patching = true;
+    patchPage = shown;
+    const quint64 number = ++patchNumber;
+    // Put together, not with arg(): the page may hold "%1".
+    QString call;
+    call.reserve(shown.html.size() + shown.html.size() / 8 + 100);
+    call += QStringLiteral("window.scrivletPatch ? window.scrivletPatch(");
+    appendScriptString(call, shown.html);
+    call += u',' + QString::number(shown.firstChangedLine) + u',' +
+            QString::number(shown.lastChangedLine) + u',' + QString::number(shown.lineShift) +
+            QStringLiteral(") : false");
+    QPointer<WebPreview> self(this);
+    page->runJavaScript(
+        call, QWebEngineScript::ApplicationWorld, [self, number](const QVariant& done) {
+            if (!self || !self->patching || number != self->patchNumber) return;
+            self->patching = false;
+            if (done.toBool())
+                self->client->pagePatched();
+            else
+                self->fullLoad(self->patchPage); // the page has scripts, or its head changed
+        });
+}
+
+void WebPreview::fullLoad(const PreviewLoad& shown) {
+    patching = false;
+    shownOk = false;
     // An update during a load keeps the place the load is going back to.
     const QPointF scroll =
         shown.keepScroll ? (loading ? loadingScroll : page->scrollPosition()) : shown.scroll;
     loadingScroll = scroll;
+    ++page->loadNumber;
+    page->drawn = false;
     setPageScript(scroll);
     loading = true;
     page->documentBase = shown.baseUrl;
@@ -249,8 +371,11 @@ void WebPreview::setPageScript(QPointF scroll) {
     pageScript.setWorldId(QWebEngineScript::ApplicationWorld);
     pageScript.setInjectionPoint(QWebEngineScript::DocumentCreation);
     pageScript.setRunsOnSubFrames(false);
-    pageScript.setSourceCode(
-        QString::fromUtf8(pageScriptSource).arg(scroll.x()).arg(scroll.y()).arg(messageKey()));
+    pageScript.setSourceCode(QString::fromUtf8(pageScriptSource)
+                                 .arg(scroll.x())
+                                 .arg(scroll.y())
+                                 .arg(messageKey())
+                                 .arg(page->loadNumber));
     scripts.insert(pageScript);
 }
 
@@ -262,9 +387,10 @@ void WebPreview::loadingChanged(const QWebEngineLoadingInfo& info) {
         return;
     if (!loading) return;
     loading = false;
+    shownOk = status == QWebEngineLoadingInfo::LoadSucceededStatus;
     // Every update would stay in the history, each holding a copy of the page.
     page->history()->clear();
-    client->pageLoaded(status == QWebEngineLoadingInfo::LoadSucceededStatus);
+    client->pageLoaded(shownOk);
 }
 
 QPointF WebPreview::scrollPosition() const {

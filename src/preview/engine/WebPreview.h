@@ -30,6 +30,8 @@ public:
     qint64 webProcessId() const override;
 
 private:
+    void patch(const PreviewLoad& shown);
+    void fullLoad(const PreviewLoad& shown);
     void loadingChanged(const QWebEngineLoadingInfo& info);
     void setPageScript(QPointF scroll);
 
@@ -41,4 +43,8 @@ private:
     QWebEngineScript pageScript;
     bool loading = false;
     QPointF loadingScroll;
+    bool shownOk = false; // the page shown came from a load that succeeded
+    bool patching = false;
+    quint64 patchNumber = 0;
+    PreviewLoad patchPage; // loaded instead if the shown page cannot be patched
 };

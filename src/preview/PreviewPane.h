@@ -34,7 +34,8 @@ public:
 
     // The document to show. Its key names it while the pane lives (its remote-content choice
     // and scroll position stay with it); filePath is "" for an untitled document; text gives
-    // its current text whenever the preview needs it.
+    // its current text whenever the preview needs it, until the next showDocument() or
+    // showNoDocument().
     void showDocument(const QString& key, const QString& filePath, std::function<QString()> text);
     // Shows a message instead of a page ("No HTML document" for a document that is not one).
     void showNoDocument(const QString& message = QString());

@@ -58,10 +58,13 @@ const char* const pageScriptSource = R"JS(
     const marked = node && node.closest('[' + attribute + ']');
     if (marked) console.log(key + 'line:' + marked.getAttribute(attribute));
   }, true);
-  // An edit of a page without scripts changes the shown page in place, so that only what changed
-  // is laid out again. The page the edit makes is parsed aside; the lines the edit moved are moved
-  // in the shown page first, so that everything after the edit compares equal and stays.
+  // An edit of a page without scripts (nor event handlers, which may change it too) changes the
+  // shown page in place, so that only what changed is laid out again. The page the edit makes is
+  // parsed aside; the lines the edit moved are moved in the shown page first, so that everything
+  // after the edit compares equal and stays.
   const unsafe = 'script, template, noscript, frameset';
+  const handlers = (d) => d.evaluate('count(//@*[starts-with(local-name(), "on")])', d, null,
+                                     XPathResult.NUMBER_TYPE, null).numberValue > 0;
   function sameKind(a, b) { return a.nodeType === b.nodeType && a.nodeName === b.nodeName; }
   function morphAttributes(live, fresh) {
     for (const a of Array.from(live.attributes))
@@ -101,6 +104,7 @@ const char* const pageScriptSource = R"JS(
   window.scrivletPatch = function (html, firstLine, lastOldLine, shift) {
     const fresh = new DOMParser().parseFromString(html, 'text/html');
     if (document.querySelector(unsafe) || fresh.querySelector(unsafe)) return false;
+    if (handlers(document) || handlers(fresh)) return false;
     if (!document.body || !fresh.body || document.compatMode !== fresh.compatMode) return false;
     const doctype = (d) => d.doctype ? d.doctype.name + d.doctype.publicId + d.doctype.systemId : '';
     if (doctype(document) !== doctype(fresh)) return false;

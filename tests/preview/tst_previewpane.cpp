@@ -93,7 +93,6 @@ private slots:
     void cleanup();
     void messagesInsteadOfPages();
     void rendersCurrentTextAgainstItsFolder();
-    void editsChangeThePageInPlace_data();
     void editsChangeThePageInPlace();
     void remoteContentBlockedUntilAllowed();
     void caretLineScrollsIntoView();
@@ -233,60 +232,53 @@ void PreviewPaneTest::rendersCurrentTextAgainstItsFolder() {
     WAIT_COMPARE(evaluate(scrolled).toInt(), 400);
 }
 
-void PreviewPaneTest::editsChangeThePageInPlace_data() {
-    QTest::addColumn<QString>("from");
-    QTest::addColumn<QString>("to");
-    QTest::addColumn<bool>("inPlace");
-    QTest::newRow("typing in a line") << "<li>two</li>"
-                                      << "<li>two and a half</li>" << true;
-    QTest::newRow("a line added") << "<li>one</li>\n"
-                                  << "<li>one</li>\n<li>new</li>\n"
-                                  << true;
-    QTest::newRow("lines deleted") << "<li>two</li>\n</ul>\n"
-                                   << "</ul>\n"
-                                   << true;
-    QTest::newRow("a line broken in two") << "<li>one</li>"
-                                          << "<li>one\n</li>" << true;
-    QTest::newRow("an attribute") << "<h1 id=h>"
-                                  << "<h1 id=h class=\"big x\">" << true;
-    QTest::newRow("quotes, breaks and per cents")
-        << "middle"
-        << "50%2 %1 \\ \" '\r\n\u2028 \t</p><p>%20" << true;
-    QTest::newRow("half-typed markup") << "<p id=mid>"
-                                       << "<p>open <b>bold\n<p id=mid>" << true;
-    QTest::newRow("the head: shown again") << "<title>t</title>"
-                                           << "<title>u</title>" << false;
-    QTest::newRow("a script: shown again") << "<p id=mid>"
-                                           << "<script>1</script><p id=mid>" << false;
-}
-
 void PreviewPaneTest::editsChangeThePageInPlace() {
-    // An edit changes the shown page in place unless the page has scripts or its head changed;
-    // either way the page is the one a fresh load of the text gives.
-    QFETCH(QString, from);
-    QFETCH(QString, to);
-    QFETCH(bool, inPlace);
+    // An edit changes the shown page in place unless the page has scripts or event handlers or
+    // its head changed; either way the page is the one a fresh load of the text gives. The
+    // edits follow each other on one page.
+    struct Edit {
+        const char* name;
+        QString from, to;
+        bool inPlace;
+    };
+    const QList<Edit> edits = {
+        {"typing in a line", "<li>two</li>", "<li>two and a half</li>", true},
+        {"a line added", "<li>one</li>\n", "<li>one</li>\n<li>new</li>\n", true},
+        {"lines deleted", "<li>two and a half</li>\n</ul>\n", "</ul>\n", true},
+        {"a line broken in two", "<li>one</li>", "<li>one\n</li>", true},
+        {"an attribute", "<h1 id=h>", "<h1 id=h class=\"big x\">", true},
+        {"quotes, breaks and per cents", "middle", "50%2 %1 \\ \" '\r\n\u2028 \t</p><p>%20", true},
+        {"half-typed markup", "<p id=mid>", "<p>open <b>bold\n<p id=mid>", true},
+        {"the head: shown again", "<title>t</title>", "<title>u</title>", false},
+        {"an event handler: shown again", "<h1 id=h", "<h1 onclick='this.remove()' id=h", false},
+        {"a script: shown again", "<p id=mid>", "<script>1</script><p id=mid>", false},
+    };
     writeFile(site.filePath("style.css"), "h1 { color: rgb(1, 2, 3); }");
     QVERIFY(open("doc", site.filePath("index.html"),
                  "<!DOCTYPE html>\n<head><title>t</title><link rel=stylesheet href=style.css>"
                  "</head>\n<body>\n<h1 id=h>Title</h1>\n<ul>\n<li>one</li>\n<li>two</li>\n"
                  "</ul>\n<p id=mid>middle</p>\n" +
                      numberedParagraphs(40).mid(15) + "\n<p id=end>end</p>"));
-    evaluate("window.kept = true");
-    QVERIFY(source.contains(from));
-    source.replace(from, to);
-    int before = int(pages->count());
-    pane->documentEdited();
-    QVERIFY(waitForPage(before));
-    QCOMPARE(evaluate("window.kept === true").toBool(), inPlace);
     const QString page = QStringLiteral("document.documentElement.outerHTML");
-    const QString edited = evaluate(page).toString();
-    // Saving the style sheet loads the page afresh.
-    before = int(pages->count());
-    writeFile(site.filePath("style.css"), "h1 { color: rgb(4, 5, 6); }");
-    QVERIFY(waitForPage(before));
-    QVERIFY(!evaluate("window.kept === true").toBool());
-    QCOMPARE(edited, evaluate(page).toString());
+    int colour = 0;
+    for (const Edit& edit : edits) {
+        evaluate("window.kept = true");
+        QVERIFY2(source.contains(edit.from), edit.name);
+        source.replace(edit.from, edit.to);
+        int before = int(pages->count());
+        pane->documentEdited();
+        QVERIFY2(waitForPage(before), edit.name);
+        QVERIFY2(evaluate("window.kept === true").toBool() == edit.inPlace, edit.name);
+        if (!edit.inPlace) continue;
+        const QString edited = evaluate(page).toString();
+        // Saving the style sheet loads the page afresh.
+        before = int(pages->count());
+        writeFile(site.filePath("style.css"),
+                  QStringLiteral("h1 { color: rgb(%1, 2, 3); }").arg(++colour).toUtf8());
+        QVERIFY2(waitForPage(before), edit.name);
+        QVERIFY2(!evaluate("window.kept === true").toBool(), edit.name);
+        QVERIFY2(edited == evaluate(page).toString(), edit.name);
+    }
 }
 
 void PreviewPaneTest::remoteContentBlockedUntilAllowed() {
@@ -357,7 +349,7 @@ void PreviewPaneTest::largePageFromFile() {
     QString page = QStringLiteral("<!DOCTYPE html>\n<html><head><link rel=stylesheet "
                                   "href=style.css></head><body>\n<p id=first><a id=jump "
                                   "href='#last'>jump</a></p>\n");
-    page += QString("<i>filler</i>\n").repeated(200 * 1024);
+    page += QStringLiteral("<p>") + QString("a < b; ").repeated(150 * 1024) + "</p>\n";
     page += QStringLiteral("<p id=last>last</p>");
     QVERIFY(!previewmarkup::fitsInline(page));
     QVERIFY(open("doc", site.filePath("index.html"), page));

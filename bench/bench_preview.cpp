@@ -243,7 +243,9 @@ int main(int argc, char** argv) {
                 "shown %.0f MB and its web process %.0f MB; hidden %.0f MB, the web process "
                 "ended\n",
                 m(9) / 1024, m(10) / 1024, m(11) / 1024, m(12) / 1024);
-    std::printf("runs: %d, platform: %s\n", runs,
-                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", "xcb")));
+    // The runs use the offscreen platform without a display (BenchHome).
+    const QString platform = qEnvironmentVariable(
+        "QT_QPA_PLATFORM", qEnvironmentVariableIsSet("DISPLAY") ? "xcb" : "offscreen");
+    std::printf("runs: %d, platform: %s\n", runs, qPrintable(platform));
     return 0;
 }

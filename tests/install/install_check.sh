@@ -33,7 +33,7 @@ first_run() {
 
 expect_files() {
     local root=$1
-    for f in bin/scrivlet bin/rummager bin/rummager-window share/scrivlet/Welcome.rtf share/scrivlet/Templates/AutoComplete.txt \
+    for f in bin/scrivlet lib/scrivlet/scrivlet-webpreview.so bin/rummager bin/rummager-window share/scrivlet/Welcome.rtf share/scrivlet/Templates/AutoComplete.txt \
              share/applications/$id.desktop share/applications/org.veltrix.Rummager.desktop \
              share/scrivlet/help/manual/rummager.html share/mime/packages/$id.xml \
              share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg; do
@@ -70,7 +70,7 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/n
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
 deb=$(ls "$work"/deb/scrivlet_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 libqscintilla2-qt6-15 libqt6svg6 libpcre2-8-0; do
+for d in libqt6widgets6 libqscintilla2-qt6-15 libqt6svg6 libpcre2-8-0 libqt6webenginewidgets6; do
     [[ "$depends" == *"$d"* ]] || fail "the package does not depend on $d: $depends"
 done
 dpkg-deb -x "$deb" "$work/root"

@@ -574,6 +574,10 @@ void RichTextBox::goToLine(int line) {
     backend->goToLine(line);
 }
 
+int RichTextBox::caretLine() const {
+    return backend->caretLine();
+}
+
 int RichTextBox::rowOfLine(int line) const {
     return backend->rowOfLine(line);
 }

@@ -222,6 +222,8 @@ public:
     int rowOfLine(int line) const;
     // Puts the caret at the start of a line (0-based, clamped to the document) and shows it.
     void goToLine(int line);
+    // The line (0-based) the caret is on, found without reading the text before it.
+    int caretLine() const;
     // The position under a point of the editing widget's viewport.
     int positionAt(const QPoint& viewportPos) const;
     // Puts a picture at the caret; false for plain documents.

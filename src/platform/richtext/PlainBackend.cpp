@@ -515,6 +515,13 @@ void PlainBackend::goToLine(int line) {
     editor->ensureLineVisible(row);
 }
 
+int PlainBackend::caretLine() const {
+    const long row = send(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                          grouping ? groupCaret : send(QsciScintillaBase::SCI_GETCURRENTPOS));
+    // Rows that a long line was split into share its line.
+    return int(rows.fileLines().hardBreaks(0, row));
+}
+
 int PlainBackend::positionAt(const QPoint& viewportPos) const {
     return toPosition(
         send(QsciScintillaBase::SCI_POSITIONFROMPOINT, viewportPos.x(), viewportPos.y()));

@@ -82,6 +82,7 @@ public:
     int linesShownAsRows() const override { return rows.linesShownAsRows(); }
     int rowOfLine(int line) const override;
     void goToLine(int line) override;
+    int caretLine() const override;
     int positionAt(const QPoint& viewportPos) const override;
     bool readOnly() const override;
     void setReadOnly(bool on) override;

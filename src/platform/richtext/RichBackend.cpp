@@ -396,6 +396,10 @@ void RichBackend::goToLine(int line) {
     edit->ensureCursorVisible();
 }
 
+int RichBackend::caretLine() const {
+    return edit->textCursor().blockNumber();
+}
+
 void RichBackend::emitSelectionIfMoved() {
     const QTextCursor c = edit->textCursor();
     if (c.anchor() == lastAnchor && c.position() == lastCaret) return;

@@ -16,6 +16,8 @@ private slots:
     void lineChanges_data();
     void lineChanges();
     void inlineLimit();
+    void pagePaths_data();
+    void pagePaths();
     void loadPolicy_data();
     void loadPolicy();
 };
@@ -24,6 +26,26 @@ private slots:
 static QString expand(QString expected) {
     static const QRegularExpression marker(QStringLiteral("@(\\d+)"));
     return expected.replace(marker, QStringLiteral(" data-scrivlet-line=\"\\1\""));
+}
+
+void PreviewMarkupTest::pagePaths_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("page");
+    QTest::newRow("html") << "/site/index.html" << true;
+    QTest::newRow("HTM, any case") << "/site/INDEX.Htm" << true;
+    QTest::newRow("shtml and xhtml") << "/a/b.shtml" << true;
+    QTest::newRow("xhtml") << "b.xhtml" << true;
+    QTest::newRow("a server's page") << "/site/index.php" << false;
+    QTest::newRow("a style sheet") << "/site/style.css" << false;
+    QTest::newRow("html in the folder's name only") << "/site.html/notes" << false;
+    QTest::newRow("a name that ends in html without a dot") << "/site/xhtml" << false;
+    QTest::newRow("html.txt") << "/site/page.html.txt" << false;
+}
+
+void PreviewMarkupTest::pagePaths() {
+    QFETCH(QString, path);
+    QFETCH(bool, page);
+    QCOMPARE(previewmarkup::isPagePath(path), page);
 }
 
 void PreviewMarkupTest::lineMarkers_data() {

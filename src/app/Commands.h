@@ -26,6 +26,7 @@ enum class Command {
     Print,
     PrintPreview,
     ExportPdf,
+    ExportPreviewPdf,
     CopyPath,
     ViewFile,
     AddFile,
@@ -132,6 +133,7 @@ enum class Command {
     NextPane,
     MinRest,
     WindowSendBack,
+    Preview,
     // Help
     UserManual,
     HTMLTagRef,

@@ -49,7 +49,7 @@ PreviewDock::~PreviewDock() {
 }
 
 void PreviewDock::restore() {
-    if (settings::Reader(main.store()).boolean(shownKey, false)) setShown(true);
+    if (settings::Reader(main.store()).boolean(shownKey, false)) setShown(true, false);
 }
 
 void PreviewDock::windowGoing() {
@@ -78,14 +78,14 @@ void PreviewDock::mnuPreview_Click() {
     setShown(!isShown());
 }
 
-void PreviewDock::setShown(bool show) {
+void PreviewDock::setShown(bool show, bool remember) {
     if (!dockWidget) makeDock();
     if (show == isShown()) {
         main.commandState().refreshCommands(); // the menu item flipped its own check
         return;
     }
     dockWidget->setVisible(show);
-    settings::write(main.store(), shownKey, settings::boolText(show));
+    if (remember) settings::write(main.store(), shownKey, settings::boolText(show));
 }
 
 void PreviewDock::makeDock() {

@@ -45,7 +45,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setShown(bool shown);
+    // remember: the choice is kept for the next start.
+    void setShown(bool shown, bool remember = true);
     void makeDock();
     // The window area's current document changed, or the shown one was renamed.
     void follow();

@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QToolButton>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -247,6 +248,21 @@ void TestPreviewWiring::exportsPreviewAsPdf() {
     text.start("pdftotext", {pdf, "-"});
     QVERIFY(text.waitForFinished(20000));
     QVERIFY(text.readAllStandardOutput().contains("Printed words"));
+    // Made as every saved file is, readable as the user's other files are.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(pdf).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 0777, 0666 & ~mask);
+
+    // A file that cannot be written is told.
+    ask.answerFile(site("absent/out.pdf"));
+    TestEnv::action("mnuExportPreviewPdf")->trigger();
+    WAIT_UNTIL(written.count() == 2);
+    QCOMPARE(written.at(1).at(1).toBool(), false);
+    QCOMPARE(ask.asks.size(), 3);
+    QVERIFY2(ask.asks.at(2).text.contains("The preview could not be written as PDF."),
+             qPrintable(ask.asks.at(2).text));
 }
 
 // The dock's width and whether it was open at the end come back at the next start.

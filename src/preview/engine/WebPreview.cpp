@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QSaveFile>
 #include <QUuid>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineHistory>
@@ -296,8 +297,6 @@ WebPreview::WebPreview(PreviewEngineClient* client, QWidget* parent) : client(cl
     view->setObjectName("PreviewView");
     view->setPage(page);
     connect(page, &QWebEnginePage::loadingChanged, this, &WebPreview::loadingChanged);
-    connect(page, &QWebEnginePage::pdfPrintingFinished, this,
-            [this](const QString& path, bool ok) { this->client->pdfWritten(path, ok); });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         shownOk = false;
         if (!loading && !patching) return;
@@ -307,6 +306,7 @@ WebPreview::WebPreview(PreviewEngineClient* client, QWidget* parent) : client(cl
 }
 
 WebPreview::~WebPreview() {
+    closing = true;
     // The view goes first, then its page, then the profile the page belongs to.
     delete view;
     delete page;
@@ -408,7 +408,16 @@ void WebPreview::scrollToLine(int line) {
 }
 
 void WebPreview::printToPdf(const QString& path) {
-    page->printToPdf(path);
+    // Written as the program saves any file: whole or not at all, and readable as the user's
+    // other files are (the engine's own writing makes files that only their owner may read).
+    QPointer<WebPreview> self(this);
+    page->printToPdf([self, path](const QByteArray& pdf) {
+        if (!self || self->closing) return;
+        QSaveFile file(path);
+        const bool ok = !pdf.isEmpty() && file.open(QIODevice::WriteOnly) &&
+                        file.write(pdf) == pdf.size() && file.commit();
+        self->client->pdfWritten(path, ok);
+    });
 }
 
 void WebPreview::runScript(const QString& script, std::function<void(const QVariant&)> done) {

@@ -42,6 +42,7 @@ private:
     QPointer<QWebEngineView> view;
     QWebEngineScript pageScript;
     bool loading = false;
+    bool closing = false; // being deleted: nothing more is reported
     QPointF loadingScroll;
     bool shownOk = false; // the page shown came from a load that succeeded
     bool patching = false;

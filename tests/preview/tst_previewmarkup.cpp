@@ -2,6 +2,7 @@
 // base a copy shown from elsewhere gets, which pages travel inline, and what may load.
 
 #include "preview/LoadPolicy.h"
+#include "preview/PreviewEngineLoader.h"
 #include "preview/PreviewMarkup.h"
 
 #include <QtTest>
@@ -20,6 +21,8 @@ private slots:
     void pagePaths();
     void loadPolicy_data();
     void loadPolicy();
+    void sandboxAsRoot_data();
+    void sandboxAsRoot();
 };
 
 // "@N" in the expected text stands for the marker of line N.
@@ -173,6 +176,33 @@ void PreviewMarkupTest::loadPolicy() {
     QCOMPARE(loadpolicy::isLocal(QUrl(url)), local);
     QCOMPARE(loadpolicy::mayLoad(QUrl(url), false), local);
     QVERIFY(loadpolicy::mayLoad(QUrl(url), true));
+}
+
+void PreviewMarkupTest::sandboxAsRoot_data() {
+    QTest::addColumn<bool>("root");
+    QTest::addColumn<bool>("disableSet");
+    QTest::addColumn<QString>("flags");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("stops");
+    const QStringList plain{"scrivlet"};
+    QTest::newRow("a user") << false << false << "" << plain << false;
+    QTest::newRow("root, sandbox on") << true << false << "" << plain << true;
+    QTest::newRow("root, QTWEBENGINE_DISABLE_SANDBOX") << true << true << "" << plain << false;
+    QTest::newRow("root, --no-sandbox among the flags")
+        << true << false << "--disable-gpu --no-sandbox" << plain << false;
+    QTest::newRow("root, a flag that only starts so")
+        << true << false << "--no-sandboxing" << plain << true;
+    QTest::newRow("root, --no-sandbox argument")
+        << true << false << "" << QStringList{"scrivlet", "--no-sandbox"} << false;
+}
+
+void PreviewMarkupTest::sandboxAsRoot() {
+    QFETCH(bool, root);
+    QFETCH(bool, disableSet);
+    QFETCH(QString, flags);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, stops);
+    QCOMPARE(previewengine::sandboxStopsEngine(root, disableSet, flags, arguments), stops);
 }
 
 QTEST_GUILESS_MAIN(PreviewMarkupTest)

@@ -73,6 +73,11 @@ QByteArray plainTextAsRtf(const QString& text, const QFont& font) {
     return out;
 }
 
+void Backend::release() {
+    setText(QString());
+    if (QTextDocument* doc = richDocument()) doc->clearUndoRedoStacks();
+}
+
 // The error numbers the callers test, from the C library's error.
 static FileResult failure(int err, const QString& fallback, bool saving) {
     FileResult r;
@@ -191,6 +196,11 @@ int RichTextBox::textLength() const {
 }
 void RichTextBox::setText(const QString& text) {
     backend->setText(text);
+    showLongLinesNotice();
+}
+void RichTextBox::release() {
+    backend->release();
+    showBinaryNotice(false);
     showLongLinesNotice();
 }
 QByteArray RichTextBox::textRTF() const {

@@ -172,6 +172,48 @@ private slots:
         QCOMPARE(TestEnv::readFile(path), "S" + expected);
     }
 
+    // Files of several read chunks: a character split between the first two, a CR LF
+    // between the next two, and a byte that is not UTF-8 found late, which makes the whole
+    // file Windows-1252.
+    void readInChunks_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("seam"); // the text where the first chunk ends
+        QTest::addColumn<QString>("tail"); // its last characters
+        const auto fillTo = [](QByteArray& text, qsizetype size) {
+            while (text.size() < size)
+                text += "<p>line of text</p>\r\n";
+            text.truncate(size);
+        };
+        QByteArray text;
+        fillTo(text, (4 << 20) - 1);
+        text += "\xE2\x82\xAC"; // the euro sign from the chunk's last byte on
+        fillTo(text, (8 << 20) - 1);
+        text += "\r\nend ";
+        QTest::newRow("UTF-8") << text + "\xC3\xA9\r\n"
+                               << "UTF-8" << QStringLiteral("\u20ac<p>")
+                               << QStringLiteral("\r\nend \u00e9\r\n");
+        QTest::newRow("Windows-1252 found late")
+            << text + "\xE9"
+            << "Windows-1252" << QStringLiteral("\u00e2\u201a\u00ac<p>")
+            << QStringLiteral("\r\nend \u00e9");
+    }
+    void readInChunks() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, encoding);
+        QFETCH(QString, seam);
+        QFETCH(QString, tail);
+        const QString path = dir.filePath(QStringLiteral("chunks.txt"));
+        TestEnv::writeFile(path, bytes);
+        RichTextBox box;
+        QVERIFY(box.loadFile(path, Kind::Plain).ok);
+        QCOMPARE(box.encodingName(), encoding);
+        QVERIFY(box.text().endsWith(tail));
+        QVERIFY(box.text().contains(seam));
+        QVERIFY(box.saveFile(path, Kind::Plain).ok);
+        QVERIFY(TestEnv::readFile(path) == bytes);
+    }
+
     // A file that no document could hold is refused before any of it is read: a sparse file
     // takes no memory to make, and a read of it would.
     void tooLargeRefusedUnread_data() {

@@ -205,10 +205,12 @@ PlainBackend::PlainBackend(RichTextBox* box)
                          colouring->textChanged();
                          if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
                                      QsciScintillaBase::SC_MOD_BEFOREDELETE)) {
-                             if (keepCheckpoints)
-                                 positions.editAt(position);
-                             else
+                             const bool insert = type & QsciScintillaBase::SC_MOD_BEFOREINSERT;
+                             if ((insert && !text) ||
+                                 !followInLineEdit(position, length, insert ? text : nullptr)) {
                                  positions.forgetAfter(position);
+                                 knownLength = -1;
+                             }
                              const auto origin = type & QsciScintillaBase::SC_PERFORMED_UNDO
                                                      ? SoftBreaks::Origin::Undo
                                                  : type & QsciScintillaBase::SC_PERFORMED_REDO
@@ -235,15 +237,48 @@ void PlainBackend::flushChanges() {
     emit box->changed();
 }
 
+namespace {
+
+// The text and style buffers of a big file leave the allocator's free lists holding
+// megabytes that the next open would not reuse whole: they go back to the system.
+void giveBackMemory(long freedBytes) {
+#ifdef __GLIBC__
+    if (freedBytes > 8 * 1024 * 1024) malloc_trim(0);
+#else
+    Q_UNUSED(freedBytes);
+#endif
+}
+
+} // namespace
+
 PlainBackend::~PlainBackend() {
     const long size = send(QsciScintillaBase::SCI_GETLENGTH);
     colouring.reset();
     delete editor;
-#ifdef __GLIBC__
-    // The text and style buffers of a big file leave the allocator's free lists holding
-    // megabytes that the next open would not reuse whole: they go back to the system.
-    if (size > 8 * 1024 * 1024) malloc_trim(0);
-#endif
+    giveBackMemory(size);
+}
+
+void PlainBackend::release() {
+    const long size = send(QsciScintillaBase::SCI_GETLENGTH);
+    loading = true;
+    const long mask = send(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
+    // The editor's document goes whole, with its undo history and line index; the view's
+    // caches of measured text go back to their usual size.
+    freshDocument(true);
+    colouring->choose(QString(), true);
+    codec.reset();
+    applyLineEnding();
+    lines.setBreakWidth(1);
+    setTabs(tabStops);
+    send(QsciScintillaBase::SCI_SETPOSITIONCACHE, DefaultPositionCache);
+    marginDigits = 0;
+    updateMargin();
+    send(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
+    setReadOnly(false);
+    changePending = false;
+    loading = false;
+    giveBackMemory(size);
 }
 
 QWidget* PlainBackend::widget() const {
@@ -272,7 +307,33 @@ qint64 PlainBackend::units(long from, long to) const {
 }
 
 int PlainBackend::length() const {
-    return toPosition(send(QsciScintillaBase::SCI_GETLENGTH));
+    if (knownLength < 0) knownLength = toPosition(send(QsciScintillaBase::SCI_GETLENGTH));
+    return int(knownLength);
+}
+
+// An edit inside one line that leaves the line breaks as they are (typing, a replacement of a
+// Replace All run) moves the later position checkpoints and the length, rather than making
+// them be counted again. `inserted` is the text an insertion puts in, null for a deletion.
+bool PlainBackend::followInLineEdit(long pos, long length, const char* inserted) {
+    constexpr long MaxInLineEdit = 64 * 1024;
+    if (length <= 0) return true;
+    if (length > MaxInLineEdit) return false;
+    const char* bytes = inserted ? inserted : lines.bytes(pos, pos + length);
+    if (std::memchr(bytes, '\n', size_t(length)) || std::memchr(bytes, '\r', size_t(length)))
+        return false;
+    // Text put between the CR and the LF of a break, or taken from between a CR and an LF,
+    // makes two breaks of one or one of two.
+    const auto byteAt = [this](long at) {
+        return char(send(QsciScintillaBase::SCI_GETCHARAT, at));
+    };
+    if (pos > 0 && byteAt(pos - 1) == '\r' && byteAt(inserted ? pos : pos + length) == '\n')
+        return false;
+    const qint64 units = textcodec::utf16Length(bytes, length);
+    const qint64 delta = inserted ? units : -units;
+    positions.editAt(pos);
+    positions.shiftAfter(lines.lineOf(pos), delta);
+    if (knownLength >= 0) knownLength += delta;
+    return true;
 }
 
 void PlainBackend::recoverySnapshot(QByteArray& bytes) const {
@@ -300,7 +361,7 @@ QString PlainBackend::text() const {
         all = QString::fromUtf8(characters(), send(QsciScintillaBase::SCI_GETLENGTH));
     else
         all = QString::fromUtf8(rows.fileBytes(0, send(QsciScintillaBase::SCI_GETLENGTH)));
-    if (codec.format().lineEnding == LineEnding::CRLF) return all;
+    if (lines.uniformBreakBytes() == 2) return all; // every break is CR LF already
     return textcodec::convertLineBreaks(all, LineEnding::CRLF);
 }
 
@@ -393,15 +454,6 @@ void PlainBackend::replaceSelection(const QString& text) {
     const long to =
         grouping ? std::max(groupAnchor, groupCaret) : send(QsciScintillaBase::SCI_GETSELECTIONEND);
     if (bytes.isEmpty() && from == to) return;
-    // A replacement inside one line (a Replace All run is thousands of them) moves the later
-    // position checkpoints instead of making them all be counted again.
-    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, from);
-    const bool inLine = send(QsciScintillaBase::SCI_LINEFROMPOSITION, to) == line &&
-                        !bytes.contains('\n') && !bytes.contains('\r');
-    const qint64 delta =
-        inLine ? qint64(textcodec::utf16Length(bytes.constData(), bytes.size())) - units(from, to)
-               : 0;
-    keepCheckpoints = inLine;
     quietEdit([&] {
         send(QsciScintillaBase::SCI_BEGINUNDOACTION);
         send(QsciScintillaBase::SCI_SETTARGETRANGE, from, to);
@@ -409,8 +461,6 @@ void PlainBackend::replaceSelection(const QString& text) {
                               bytes.constData());
         send(QsciScintillaBase::SCI_ENDUNDOACTION);
     });
-    keepCheckpoints = false;
-    if (inLine) positions.shiftAfter(line, delta);
     const long end = send(QsciScintillaBase::SCI_GETTARGETEND);
     setSelection(end, end);
     flushChanges();
@@ -535,6 +585,7 @@ void PlainBackend::freshDocument(bool styled) {
     send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, doc);
     send(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
     positions.clear();
+    knownLength = 0;
     rows.reset();
 }
 
@@ -559,7 +610,7 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
                                     },
                                     [this] { send(QsciScintillaBase::SCI_CLEARALL); }};
     FileResult result = codec.read(file, sink);
-    const QString tooLong = refusalOfLength(codec.positionsAtMost());
+    const QString tooLong = refusalOfLength(codec.positions());
     if (!tooLong.isEmpty()) {
         // A file of very short lines: its line breaks take positions beyond a document's.
         freshDocument(true);
@@ -592,6 +643,7 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     send(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
     setReadOnly(codec.isBinary());
     positions.clear(); // nothing counted while the text came in holds
+    knownLength = codec.positions();
     changePending = false;
     loading = false;
     return result;

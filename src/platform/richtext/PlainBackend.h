@@ -53,6 +53,7 @@ public:
     int length() const override;
     QString text() const override;
     void setText(const QString& text) override;
+    void release() override;
     QString textRange(int from, int to) const override;
 
     int selStart() const override;
@@ -118,8 +119,8 @@ public:
 
 private:
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
-    bool keepCheckpoints = false;           // the edit under way adjusts the position index itself
     qint64 units(long from, long to) const; // UTF-16 units of the bytes [from, to)
+    bool followInLineEdit(long pos, long length, const char* inserted);
     int toPosition(long bytePos) const;
     long toByte(int position) const;
     QByteArray toDocumentBytes(const QString& text) const; // UTF-8, the file's line breaks
@@ -147,6 +148,7 @@ private:
     LongLineRows rows;
     ScintillaLines& lines; // of rows
     PositionIndex positions;
+    mutable qint64 knownLength = 0; // in positions; -1: to be counted
     PlainSearch search;
     bool grouping = false;    // in an undo group: the selection is kept here until its end
     bool groupPaused = false; // the group lets the event loop run: changes are reported

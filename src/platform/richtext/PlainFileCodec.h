@@ -34,9 +34,8 @@ public:
     const textcodec::Format& format() const { return found; }
     bool mixedBreaks() const { return mixed; } // the file had breaks of more than one kind
     bool isBinary() const { return binary; }
-    // The most positions the text read can take: a byte or more for each UTF-16 unit, and
-    // two for each line break of one byte.
-    qint64 positionsAtMost() const { return positionBound; }
+    // The positions of the text read: a UTF-16 unit each, two for each line break.
+    qint64 positions() const { return textPositions; }
     // False when the text holds characters that the file's encoding cannot.
     bool holds(const char* data, long size) const;
     void saveNextAsUtf8() { nextAsUtf8 = true; }
@@ -47,7 +46,7 @@ private:
     textcodec::Format found;
     textcodec::Encoding savedEncoding = textcodec::Encoding::Utf8;
     bool mixed = false;
-    qint64 positionBound = 0;
+    qint64 textPositions = 0;
     bool binary = false;
     bool nextAsUtf8 = false;
     QByteArray oddTail; // the odd last byte of a UTF-16 file, written back as it was

@@ -10,7 +10,7 @@ namespace richtext {
 void PositionIndex::clear() {
     for (Known& k : known)
         k.byte = -1;
-    checkpoints.clear();
+    checkpoints = {}; // a big file's go with it
     shiftFrom = 0;
     shiftDelta = 0;
 }

@@ -4,6 +4,7 @@
 
 #include "TestEnv.h"
 #include "platform/BinaryFileNotice.h"
+#include "platform/LongLinesNotice.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextCodec.h"
 #include "platform/richtext/OpenLimits.h"
@@ -212,6 +213,43 @@ private slots:
         QVERIFY(box.text().contains(seam));
         QVERIFY(box.saveFile(path, Kind::Plain).ok);
         QVERIFY(TestEnv::readFile(path) == bytes);
+    }
+
+    // A released control is as new, whatever the file it held: nothing of it is left to undo,
+    // no notice stays, and what is typed next is saved as a new document's text is.
+    void releasedControlIsNew_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray elf("\x7f"
+                             "ELF\x02\x01\0\0\r\n",
+                             10);
+        QTest::newRow("binary, read-only") << elf;
+        QTest::newRow("UTF-16 CR LF") << utf16("one\r\ntwo\r\n", Encoding::Utf16LE);
+        QTest::newRow("a line of rows") << QByteArray(300 * 1024, 'x') + "\r\n";
+    }
+    void releasedControlIsNew() {
+        QFETCH(QByteArray, bytes);
+        const QString path = dir.filePath(QStringLiteral("released.txt"));
+        TestEnv::writeFile(path, bytes);
+        RichTextBox box;
+        box.resize(500, 300);
+        box.show();
+        QVERIFY(box.loadFile(path, Kind::Plain).ok);
+        box.setReadOnly(false);
+        box.setSelStart(0);
+        type(box.editorWidget(), QStringLiteral("edit"));
+        box.release();
+        QCOMPARE(box.kind(), Kind::Plain);
+        QCOMPARE(box.textLength(), 0);
+        QVERIFY(!box.isUndoAvailable());
+        QVERIFY(!box.isModified());
+        QVERIFY(!box.isReadOnly());
+        QCOMPARE(box.encodingName(), QStringLiteral("UTF-8"));
+        QVERIFY(!box.findChild<BinaryFileNotice*>());
+        QVERIFY(!box.findChild<LongLinesNotice*>());
+        type(box.editorWidget(), QStringLiteral("a\nb"));
+        QCOMPARE(box.text(), QStringLiteral("a\r\nb"));
+        QVERIFY(box.saveFile(path, Kind::Plain).ok);
+        QCOMPARE(TestEnv::readFile(path), QByteArray("a\nb"));
     }
 
     // A file that no document could hold is refused before any of it is read: a sparse file

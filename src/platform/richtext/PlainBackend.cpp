@@ -199,18 +199,17 @@ PlainBackend::PlainBackend(RichTextBox* box)
     send(QsciScintillaBase::SCI_SETMODEVENTMASK,
          QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
     QObject::connect(editor, &QsciScintillaBase::SCN_MODIFIED, editor,
-                     [this](int position, int type, const char* text, int length) {
+                     [this](int position, int type, const char*, int length) {
                          if (loading) return;
                          changePending = true;
                          colouring->textChanged();
                          if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
                                      QsciScintillaBase::SC_MOD_BEFOREDELETE)) {
-                             const bool insert = type & QsciScintillaBase::SC_MOD_BEFOREINSERT;
-                             if ((insert && !text) ||
-                                 !followInLineEdit(position, length, insert ? text : nullptr)) {
-                                 positions.forgetAfter(position);
-                                 knownLength = -1;
-                             }
+                             settleInsertion();
+                             if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT)
+                                 beforeInsertion(position, length);
+                             else
+                                 beforeDeletion(position, length);
                              const auto origin = type & QsciScintillaBase::SC_PERFORMED_UNDO
                                                      ? SoftBreaks::Origin::Undo
                                                  : type & QsciScintillaBase::SC_PERFORMED_REDO
@@ -221,9 +220,6 @@ PlainBackend::PlainBackend(RichTextBox* box)
                              else
                                  rows.beforeDelete(position, length, origin);
                          }
-                         if ((type & QsciScintillaBase::SC_MOD_BEFOREINSERT) && text &&
-                             !hasOnlyBreaksOf(codec.format().lineEnding, text, length))
-                             lines.setBreakWidth(0);
                      });
     QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [this](int updated) {
         if (updated & QsciScintillaBase::SC_UPDATE_SELECTION) emit this->box->selectionChanged();
@@ -266,6 +262,7 @@ void PlainBackend::release() {
     // The editor's document goes whole, with its undo history and line index; the view's
     // caches of measured text go back to their usual size.
     freshDocument(true);
+    send(QsciScintillaBase::SCI_SETSAVEPOINT); // the editor's own record of changes too
     colouring->choose(QString(), true);
     codec.reset();
     applyLineEnding();
@@ -295,10 +292,12 @@ long PlainBackend::send(unsigned msg, unsigned long w, long l) const {
 // --- Positions -----------------------------------------------------------------------------
 
 int PlainBackend::toPosition(long bytePos) const {
+    settleInsertion();
     return positions.toPosition(bytePos);
 }
 
 long PlainBackend::toByte(int position) const {
+    settleInsertion();
     return positions.toByte(position);
 }
 
@@ -307,33 +306,68 @@ qint64 PlainBackend::units(long from, long to) const {
 }
 
 int PlainBackend::length() const {
+    settleInsertion();
     if (knownLength < 0) knownLength = toPosition(send(QsciScintillaBase::SCI_GETLENGTH));
     return int(knownLength);
 }
 
 // An edit inside one line that leaves the line breaks as they are (typing, a replacement of a
 // Replace All run) moves the later position checkpoints and the length, rather than making
-// them be counted again. `inserted` is the text an insertion puts in, null for a deletion.
-bool PlainBackend::followInLineEdit(long pos, long length, const char* inserted) {
-    constexpr long MaxInLineEdit = 64 * 1024;
-    if (length <= 0) return true;
-    if (length > MaxInLineEdit) return false;
-    const char* bytes = inserted ? inserted : lines.bytes(pos, pos + length);
-    if (std::memchr(bytes, '\n', size_t(length)) || std::memchr(bytes, '\r', size_t(length)))
-        return false;
-    // Text put between the CR and the LF of a break, or taken from between a CR and an LF,
-    // makes two breaks of one or one of two.
-    const auto byteAt = [this](long at) {
-        return char(send(QsciScintillaBase::SCI_GETCHARAT, at));
-    };
-    if (pos > 0 && byteAt(pos - 1) == '\r' && byteAt(inserted ? pos : pos + length) == '\n')
-        return false;
-    const qint64 units = textcodec::utf16Length(bytes, length);
-    const qint64 delta = inserted ? units : -units;
+// them be counted again. The editor tells of an insertion before it is made, without its
+// text: it is looked at once it is in, before the positions are next used.
+
+namespace {
+constexpr long MaxInLineEdit = 64 * 1024;
+
+bool holdsBreak(const char* bytes, long length) {
+    return std::memchr(bytes, '\n', size_t(length)) || std::memchr(bytes, '\r', size_t(length));
+}
+} // namespace
+
+// Text put between the CR and the LF of a break, or taken from between a CR and an LF, makes
+// two breaks of one or one of two.
+bool PlainBackend::betweenCrAndLf(long before, long after) const {
+    return before >= 0 && send(QsciScintillaBase::SCI_GETCHARAT, before) == '\r' &&
+           send(QsciScintillaBase::SCI_GETCHARAT, after) == '\n';
+}
+
+void PlainBackend::beforeInsertion(long pos, long length) {
+    if (length <= 0) return;
+    pending = {pos, length, lines.lineOf(pos), betweenCrAndLf(pos - 1, pos)};
+}
+
+void PlainBackend::beforeDeletion(long pos, long length) {
+    if (length <= 0) return;
     positions.editAt(pos);
-    positions.shiftAfter(lines.lineOf(pos), delta);
-    if (knownLength >= 0) knownLength += delta;
-    return true;
+    const char* bytes = length <= MaxInLineEdit ? lines.bytes(pos, pos + length) : nullptr;
+    if (!bytes || holdsBreak(bytes, length) || betweenCrAndLf(pos - 1, pos + length)) {
+        positions.forgetAfter(pos);
+        knownLength = -1;
+        return;
+    }
+    const qint64 units = textcodec::utf16Length(bytes, length);
+    positions.shiftAfter(lines.lineOf(pos), -units);
+    if (knownLength >= 0) knownLength -= units;
+}
+
+void PlainBackend::settleInsertion() const {
+    if (pending.pos < 0) return;
+    const PendingInsertion in = pending;
+    pending.pos = -1;
+    positions.editAt(in.pos);
+    // Asked for now, the inserted bytes end where the editor's gap begins: they lie whole.
+    const char* bytes = lines.bytes(in.pos, in.pos + in.length);
+    const bool breaks = holdsBreak(bytes, in.length);
+    if (breaks && !hasOnlyBreaksOf(codec.format().lineEnding, bytes, in.length))
+        lines.setBreakWidth(0);
+    if (breaks || in.splitsBreak || in.length > MaxInLineEdit) {
+        positions.forgetAfter(in.pos);
+        knownLength = -1;
+        return;
+    }
+    const qint64 units = textcodec::utf16Length(bytes, in.length);
+    positions.shiftAfter(in.line, units);
+    if (knownLength >= 0) knownLength += units;
 }
 
 void PlainBackend::recoverySnapshot(QByteArray& bytes) const {
@@ -586,6 +620,7 @@ void PlainBackend::freshDocument(bool styled) {
     send(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
     positions.clear();
     knownLength = 0;
+    pending.pos = -1;
     rows.reset();
 }
 
@@ -655,10 +690,17 @@ const char* PlainBackend::characters() const {
 }
 
 bool PlainBackend::writePlain(QIODevice& out) {
-    return codec.write(out, characters(), send(QsciScintillaBase::SCI_GETLENGTH), rows.breaks());
+    // The two sides of the editor's gap as they lie: asking for the text in one piece would
+    // move the gap, a copy of all the text after an edit near its start.
+    const long size = send(QsciScintillaBase::SCI_GETLENGTH);
+    const long gap = qBound(0L, send(QsciScintillaBase::SCI_GETGAPPOSITION), size);
+    const SplitText text{lines.bytes(0, gap), lines.bytes(gap, size), gap, size};
+    return codec.write(out, text, rows.breaks());
 }
 
 bool PlainBackend::encodingHoldsText() const {
+    // Only a Windows-1252 file needs the text looked at (in one piece, moving the gap).
+    if (codec.format().encoding != textcodec::Encoding::Windows1252) return true;
     return codec.holds(characters(), send(QsciScintillaBase::SCI_GETLENGTH));
 }
 

@@ -120,7 +120,17 @@ public:
 private:
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
     qint64 units(long from, long to) const; // UTF-16 units of the bytes [from, to)
-    bool followInLineEdit(long pos, long length, const char* inserted);
+    // The position index and the length follow each edit (see the .cpp).
+    struct PendingInsertion {
+        long pos = -1; // -1: none
+        long length = 0;
+        long line = 0;
+        bool splitsBreak = false;
+    };
+    void beforeInsertion(long pos, long length);
+    void beforeDeletion(long pos, long length);
+    void settleInsertion() const;
+    bool betweenCrAndLf(long before, long after) const;
     int toPosition(long bytePos) const;
     long toByte(int position) const;
     QByteArray toDocumentBytes(const QString& text) const; // UTF-8, the file's line breaks
@@ -147,8 +157,9 @@ private:
     bool changePending = false;
     LongLineRows rows;
     ScintillaLines& lines; // of rows
-    PositionIndex positions;
+    mutable PositionIndex positions;
     mutable qint64 knownLength = 0; // in positions; -1: to be counted
+    mutable PendingInsertion pending;
     PlainSearch search;
     bool grouping = false;    // in an undo group: the selection is kept here until its end
     bool groupPaused = false; // the group lets the event loop run: changes are reported

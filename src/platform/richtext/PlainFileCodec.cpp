@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <cstring>
+#include <fcntl.h>
 
 namespace richtext {
 
@@ -114,32 +115,68 @@ FileResult PlainFileCodec::read(QFile& file, const Sink& sink) {
     return result;
 }
 
-bool PlainFileCodec::write(QIODevice& out, const char* data, long size, const SoftBreaks& soft) {
+namespace {
+
+// Writes in pieces of a few megabytes, and has the system start writing each to the disk at
+// once, so that the wait for the whole file to be on the disk at the end is short.
+class EarlyWriter {
+public:
+    explicit EarlyWriter(QIODevice& out) : out(out), file(qobject_cast<QFileDevice*>(&out)) {}
+    bool write(const char* data, qint64 size) {
+        constexpr qint64 Piece = 8 << 20;
+        for (qint64 at = 0; at < size;) {
+            const qint64 n = qMin(Piece - pending, size - at);
+            if (out.write(data + at, n) != n) return false;
+            at += n;
+            pending += n;
+            if (pending == Piece) startWriteBack();
+        }
+        return true;
+    }
+
+private:
+    void startWriteBack() {
+        pending = 0;
+        if (!file || file->handle() < 0 || !file->flush()) return;
+        const qint64 end = file->pos();
+        ::sync_file_range(file->handle(), off64_t(started), off64_t(end - started),
+                          SYNC_FILE_RANGE_WRITE);
+        started = end;
+    }
+    QIODevice& out;
+    QFileDevice* file;
+    qint64 pending = 0; // written since the last start
+    qint64 started = 0; // the file is being written to the disk up to here
+};
+
+} // namespace
+
+bool PlainFileCodec::write(QIODevice& out, const SplitText& text, const SoftBreaks& soft) {
     Encoding enc = found.encoding;
     if (enc == Encoding::Windows1252 && nextAsUtf8) enc = Encoding::Utf8;
     savedEncoding = enc;
     const QByteArray mark = textcodec::byteOrderMark(enc);
     if (!mark.isEmpty() && out.write(mark) != mark.size()) return false;
-    if ((enc == Encoding::Utf8 || enc == Encoding::Utf8Bom) && !soft.isEmpty()) {
+    // Calls piece(data, length) for the text as the file has it, in order.
+    const auto forEachPiece = [&](auto piece) {
+        if (soft.isEmpty())
+            text.forEach(0, text.size, piece);
+        else
+            soft.forEachPiece(0, text.size, [&](long a, long b) { text.forEach(a, b, piece); });
+    };
+    if (enc == Encoding::Utf8 || enc == Encoding::Utf8Bom) {
+        EarlyWriter writer(out);
         bool written = true;
-        soft.forEachPiece(0, size, [&](long a, long b) {
-            if (written) written = out.write(data + a, b - a) == b - a;
+        forEachPiece([&](const char* data, long n) {
+            if (written) written = writer.write(data, n);
         });
         if (!written) return false;
-    } else if (enc == Encoding::Utf8 || enc == Encoding::Utf8Bom) {
-        if (out.write(data, size) != size) return false;
     } else {
-        QString text;
-        if (soft.isEmpty()) {
-            text = QString::fromUtf8(data, size);
-        } else {
-            QByteArray bytes;
-            bytes.reserve(size);
-            soft.appendWithout(
-                0, size, [data](long a, long) { return data + a; }, bytes);
-            text = QString::fromUtf8(bytes);
-        }
-        const QByteArray converted = textcodec::encode(text, enc);
+        QByteArray bytes;
+        bytes.reserve(text.size);
+        forEachPiece([&](const char* data, long n) { bytes.append(data, n); });
+        const QByteArray converted = textcodec::encode(QString::fromUtf8(bytes), enc);
+        bytes.clear();
         if (out.write(converted) != converted.size()) return false;
     }
     return oddTail.isEmpty() || out.write(oddTail) == oddTail.size();

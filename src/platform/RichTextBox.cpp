@@ -200,6 +200,8 @@ void RichTextBox::setText(const QString& text) {
 }
 void RichTextBox::release() {
     backend->release();
+    notRtfPath.clear();
+    showNotRtfNotice(false);
     showBinaryNotice(false);
     showLongLinesNotice();
 }

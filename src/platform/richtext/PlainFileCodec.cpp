@@ -40,7 +40,7 @@ FileResult PlainFileCodec::read(QFile& file, const Sink& sink) {
     // What the text is, from its start.
     QByteArray head(DetectBytes, Qt::Uninitialized);
     qint64 n = file.seek(0) ? file.read(head.data(), DetectBytes) : -1;
-    if (n < 0) return {false, 57, file.errorString()};
+    if (n < 0) return FileResult::failed(FileResult::IoError, file.errorString());
     head.resize(n);
     textcodec::Format format;
     textcodec::LineEndingScanner breaks;
@@ -86,7 +86,8 @@ FileResult PlainFileCodec::read(QFile& file, const Sink& sink) {
             while (ahead.next(&data, &size))
                 sink.append(data, size);
             if (ahead.error())
-                result = {false, 57, QString::fromLocal8Bit(strerror(ahead.error()))};
+                result = FileResult::failed(FileResult::IoError,
+                                            QString::fromLocal8Bit(strerror(ahead.error())));
             valid = ahead.wholeFileValid();
             breaks = ahead.breaks();
             units = ahead.utf16Units();

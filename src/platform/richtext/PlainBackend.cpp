@@ -64,21 +64,6 @@ QsciScintilla* makeEditor(PlainBackend* backend, QWidget* parent) {
     return new PlainEditor(backend, parent);
 }
 
-// True when every line break in the text is of the given kind.
-bool hasOnlyBreaksOf(LineEnding ending, const char* text, qsizetype size) {
-    const char* end = text + size;
-    for (const char* p = text; p < end; ++p) {
-        if (*p != '\r' && *p != '\n') continue;
-        const bool crlf = *p == '\r' && p + 1 < end && p[1] == '\n';
-        const LineEnding kind = crlf         ? LineEnding::CRLF
-                                : *p == '\r' ? LineEnding::CR
-                                             : LineEnding::LF;
-        if (kind != ending) return false;
-        if (crlf) ++p;
-    }
-    return true;
-}
-
 } // namespace
 
 void PlainEditor::keyPressEvent(QKeyEvent* e) {
@@ -171,7 +156,7 @@ bool PlainEditor::viewportEvent(QEvent* e) {
 PlainBackend::PlainBackend(RichTextBox* box)
     : Backend(box), editor(makeEditor(this, box)),
       colouring(std::make_unique<PlainColouring>(editor)), rows(editor), lines(rows.fileLines()),
-      positions(lines), search(editor, rows) {
+      positions(editor, lines, codec.format()), search(editor, rows) {
     editor->setUtf8(true);
     editor->setWrapMode(QsciScintilla::WrapNone);
     editor->setMarginType(0, QsciScintilla::NumberMargin);
@@ -205,11 +190,10 @@ PlainBackend::PlainBackend(RichTextBox* box)
                          colouring->textChanged();
                          if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
                                      QsciScintillaBase::SC_MOD_BEFOREDELETE)) {
-                             settleInsertion();
                              if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT)
-                                 beforeInsertion(position, length);
+                                 positions.beforeInsertion(position, length);
                              else
-                                 beforeDeletion(position, length);
+                                 positions.beforeDeletion(position, length);
                              const auto origin = type & QsciScintillaBase::SC_PERFORMED_UNDO
                                                      ? SoftBreaks::Origin::Undo
                                                  : type & QsciScintillaBase::SC_PERFORMED_REDO
@@ -292,82 +276,15 @@ long PlainBackend::send(unsigned msg, unsigned long w, long l) const {
 // --- Positions -----------------------------------------------------------------------------
 
 int PlainBackend::toPosition(long bytePos) const {
-    settleInsertion();
     return positions.toPosition(bytePos);
 }
 
 long PlainBackend::toByte(int position) const {
-    settleInsertion();
     return positions.toByte(position);
 }
 
-qint64 PlainBackend::units(long from, long to) const {
-    return lines.units(from, to);
-}
-
 int PlainBackend::length() const {
-    settleInsertion();
-    if (knownLength < 0) knownLength = toPosition(send(QsciScintillaBase::SCI_GETLENGTH));
-    return int(knownLength);
-}
-
-// An edit inside one line that leaves the line breaks as they are (typing, a replacement of a
-// Replace All run) moves the later position checkpoints and the length, rather than making
-// them be counted again. The editor tells of an insertion before it is made, without its
-// text: it is looked at once it is in, before the positions are next used.
-
-namespace {
-constexpr long MaxInLineEdit = 64 * 1024;
-
-bool holdsBreak(const char* bytes, long length) {
-    return std::memchr(bytes, '\n', size_t(length)) || std::memchr(bytes, '\r', size_t(length));
-}
-} // namespace
-
-// Text put between the CR and the LF of a break, or taken from between a CR and an LF, makes
-// two breaks of one or one of two.
-bool PlainBackend::betweenCrAndLf(long before, long after) const {
-    return before >= 0 && send(QsciScintillaBase::SCI_GETCHARAT, before) == '\r' &&
-           send(QsciScintillaBase::SCI_GETCHARAT, after) == '\n';
-}
-
-void PlainBackend::beforeInsertion(long pos, long length) {
-    if (length <= 0) return;
-    pending = {pos, length, lines.lineOf(pos), betweenCrAndLf(pos - 1, pos)};
-}
-
-void PlainBackend::beforeDeletion(long pos, long length) {
-    if (length <= 0) return;
-    positions.editAt(pos);
-    const char* bytes = length <= MaxInLineEdit ? lines.bytes(pos, pos + length) : nullptr;
-    if (!bytes || holdsBreak(bytes, length) || betweenCrAndLf(pos - 1, pos + length)) {
-        positions.forgetAfter(pos);
-        knownLength = -1;
-        return;
-    }
-    const qint64 units = textcodec::utf16Length(bytes, length);
-    positions.shiftAfter(lines.lineOf(pos), -units);
-    if (knownLength >= 0) knownLength -= units;
-}
-
-void PlainBackend::settleInsertion() const {
-    if (pending.pos < 0) return;
-    const PendingInsertion in = pending;
-    pending.pos = -1;
-    positions.editAt(in.pos);
-    // Asked for now, the inserted bytes end where the editor's gap begins: they lie whole.
-    const char* bytes = lines.bytes(in.pos, in.pos + in.length);
-    const bool breaks = holdsBreak(bytes, in.length);
-    if (breaks && !hasOnlyBreaksOf(codec.format().lineEnding, bytes, in.length))
-        lines.setBreakWidth(0);
-    if (breaks || in.splitsBreak || in.length > MaxInLineEdit) {
-        positions.forgetAfter(in.pos);
-        knownLength = -1;
-        return;
-    }
-    const qint64 units = textcodec::utf16Length(bytes, in.length);
-    positions.shiftAfter(in.line, units);
-    if (knownLength >= 0) knownLength += units;
+    return positions.length();
 }
 
 void PlainBackend::recoverySnapshot(QByteArray& bytes) const {
@@ -618,9 +535,7 @@ void PlainBackend::freshDocument(bool styled) {
     send(QsciScintillaBase::SCI_SETDOCPOINTER, 0, doc);
     send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, doc);
     send(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
-    positions.clear();
-    knownLength = 0;
-    pending.pos = -1;
+    positions.reset(0);
     rows.reset();
 }
 
@@ -677,8 +592,7 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     updateMargin();
     send(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
     setReadOnly(codec.isBinary());
-    positions.clear(); // nothing counted while the text came in holds
-    knownLength = codec.positions();
+    positions.reset(codec.positions()); // nothing counted while the text came in holds
     changePending = false;
     loading = false;
     return result;

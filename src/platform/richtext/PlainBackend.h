@@ -7,8 +7,8 @@
 #include "platform/richtext/LongLineRows.h"
 #include "platform/richtext/PlainColouring.h"
 #include "platform/richtext/PlainFileCodec.h"
+#include "platform/richtext/PlainPositions.h"
 #include "platform/richtext/PlainSearch.h"
-#include "platform/richtext/PositionIndex.h"
 #include "platform/richtext/ScintillaLines.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -119,18 +119,6 @@ public:
 
 private:
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
-    qint64 units(long from, long to) const; // UTF-16 units of the bytes [from, to)
-    // The position index and the length follow each edit (see the .cpp).
-    struct PendingInsertion {
-        long pos = -1; // -1: none
-        long length = 0;
-        long line = 0;
-        bool splitsBreak = false;
-    };
-    void beforeInsertion(long pos, long length);
-    void beforeDeletion(long pos, long length);
-    void settleInsertion() const;
-    bool betweenCrAndLf(long before, long after) const;
     int toPosition(long bytePos) const;
     long toByte(int position) const;
     QByteArray toDocumentBytes(const QString& text) const; // UTF-8, the file's line breaks
@@ -157,9 +145,7 @@ private:
     bool changePending = false;
     LongLineRows rows;
     ScintillaLines& lines; // of rows
-    mutable PositionIndex positions;
-    mutable qint64 knownLength = 0; // in positions; -1: to be counted
-    mutable PendingInsertion pending;
+    PlainPositions positions;
     PlainSearch search;
     bool grouping = false;    // in an undo group: the selection is kept here until its end
     bool groupPaused = false; // the group lets the event loop run: changes are reported

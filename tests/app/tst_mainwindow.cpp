@@ -133,8 +133,10 @@ private slots:
         const QString folder = env.work() + "/notes.txt";
         QDir().mkpath(folder);
         QString p = folder;
+        ask.expectOk();
         main->OpenPath(p);
         QVERIFY(main->loadedDocuments().isEmpty());
+        QCOMPARE(ask.messages().size(), 1);
         QVERIFY(ask.messages().value(0).startsWith("Error: " + folder + "\r\n"));
         QVERIFY(main->documents().registry().isFree(1));
     }
@@ -386,6 +388,7 @@ private slots:
         QDir().mkpath(folder);
         doc->setCaption(folder);
         doc->setModified(true);
+        ask.expectOk();
         doc->mnuSaveFile_Click();
         QVERIFY(ask.messages().last().startsWith("File: " + folder + "\r\n"));
         QVERIFY(ask.messages().last().endsWith("\r\nitem is a directory"));
@@ -513,8 +516,10 @@ private slots:
         auto main = env.start();
         const QString noDoc = "Error: No document has been selected.  Please select a document, "
                               "and then try again.";
+        ask.expectOk();
         main->commandState().toolbarButtonClicked("Cut");
         QCOMPARE(ask.messages().value(0), noDoc);
+        ask.expectOk();
         main->commandState().toolbarItemClicked("Save", "Document");
         QCOMPARE(ask.messages().size(), 2);
         main->commandState().toolbarButtonClicked("New"); // the face does nothing

@@ -239,6 +239,7 @@ private slots:
         QVERIFY(at("Gamma/g.txt"));
         tree->selectNode(nullptr);
         view->clearSelection();
+        dialogs.expectOk();
         tree->TreeView1_KeyPress(Qt::Key_Return);
         QCOMPARE(dialogs.messages().last(), QStringLiteral("no Selection to enumerate"));
     }
@@ -339,6 +340,7 @@ private slots:
         QVERIFY(tree->checkedNodes().isEmpty());
         // With nothing checked the selected node is used and gets the check mark.
         tree->selectNode(at("Alpha"));
+        dialogs.expectOk();
         tree->mnuTreeOpen_Click();
         QCOMPARE(dialogs.messages().last(),
                  QStringLiteral("Please checkmark the items you want to open"));
@@ -419,6 +421,7 @@ private slots:
         open("Alpha");
         tree->selectNode(at("Alpha/one.txt"));
         tree->mnuTreeRename_Click();
+        dialogs.expectOk();
         QVERIFY(finishEdit(text, Qt::Key_Return));
         QCOMPARE(dialogs.messages(), QStringList{message});
         QVERIFY(tree->Timer1->isActive()); // the editor comes back
@@ -430,9 +433,10 @@ private slots:
         QVERIFY(QFile::exists(r + "/Alpha/one.txt"));
         // The drive cannot be renamed.
         tree->selectNode(tree->rootNode());
+        dialogs.expectOk();
         tree->mnuTreeRename_Click();
-        QCOMPARE(dialogs.messages().last(),
-                 QStringLiteral("Cannot rename the drive from this application."));
+        QCOMPARE(dialogs.messages(),
+                 (QStringList{message, "Cannot rename the drive from this application."}));
     }
 
     void deletes_data() {
@@ -488,6 +492,7 @@ private slots:
         tree->mnuTreeClearSelections_Click();
         tree->rootNode()->setCheckState(0, Qt::Checked);
         tree->selectNode(tree->rootNode());
+        dialogs.expectOk();
         tree->mnuTreeDelete_Click();
         QCOMPARE(dialogs.messages().last(),
                  QStringLiteral("Please checkmark the items you want to delete"));

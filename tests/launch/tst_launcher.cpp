@@ -105,6 +105,7 @@ private slots:
         for (bool a : answers)
             launcher.answer(a);
         ScriptedDialogs dialogs;
+        if (message) dialogs.expectOk();
         QCOMPARE(Launcher::LaunchCommand(nullptr, command), !message);
         QStringList calls;
         for (const auto& c : launcher.calls) {
@@ -154,6 +155,7 @@ private slots:
         RecordingLauncher launcher;
         launcher.answer(started);
         ScriptedDialogs dialogs;
+        if (!started) dialogs.expectOk();
         const bool result = Launcher::startSiblingTool(nullptr, "/opt/scrivlet", SiblingTool(tool));
         QDir::setCurrent(before);
 

@@ -1,6 +1,7 @@
 // The main window end to end: start-up, document windows, saving, closing and shut-down,
 // driven through the real windows with scripted answers.
 
+#include "Waits.h"
 #include "WindowTestCase.h"
 #include "app/CommandState.h"
 #include "app/MainLayout.h"
@@ -196,7 +197,7 @@ private slots:
         frmText* doc = TestEnv::open(*main, path);
         type(doc, "x");
         const QTextBlock last = doc->RichTextBox1->richDocument()->lastBlock();
-        QTRY_VERIFY_WITH_TIMEOUT(last.layout() && last.layout()->lineCount() > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(last.layout() && last.layout()->lineCount() > 0, waits::Events);
     }
 
     // Showing a loaded document changes nothing in it: a centred first paragraph stays centred
@@ -354,10 +355,12 @@ private slots:
         main->mnuNew_Click();
         QMdiSubWindow* sub = main->activeDocument()->subWindow();
         sub->move(main->mdiArea()->viewport()->width() + 300, 50);
-        QTRY_VERIFY(main->mdiArea()->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(main->mdiArea()->horizontalScrollBar()->isVisible(),
+                                 waits::Events);
         ask.answerMessage(Dialogs::No);
         main->activeDocument()->mnuClose_Click();
-        QTRY_VERIFY(!main->mdiArea()->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!main->mdiArea()->horizontalScrollBar()->isVisible(),
+                                 waits::Events);
     }
 
     void readOnlyAndFolderTargets() {
@@ -564,7 +567,8 @@ private slots:
         }
         QCOMPARE(setting("ToolBarStyle"), QString("0"));
         auto again = env.start();
-        QTRY_COMPARE(again->Toolbar1()->shownKeys(), QStringList({"Save", "New", "Bold"}));
+        QTRY_COMPARE_WITH_TIMEOUT(again->Toolbar1()->shownKeys(),
+                                  QStringList({"Save", "New", "Bold"}), waits::Events);
         QVERIFY(!again->Toolbar1()->isFlatLook());
         emit again->Toolbar1()->rightClicked();
         QVERIFY(again->Toolbar1()->isFlatLook());
@@ -751,7 +755,7 @@ private slots:
             QVERIFY(editor);
             editor->setText(name);
             QTest::keyClick(editor, Qt::Key_Return);
-            QTRY_VERIFY(!QFileInfo::exists(path));
+            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(path), waits::Events);
         };
         tree->findNode(folder + "/pages")->setExpanded(true);
         rename(folder + "/pages/a.htm", "b.htm");

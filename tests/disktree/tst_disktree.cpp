@@ -1,3 +1,4 @@
+#include "Waits.h"
 #include "disktree/DiskTree.h"
 #include "disktree/TreeHost.h"
 #include "disktree/TreePaths.h"
@@ -396,7 +397,7 @@ private slots:
         QVERIFY(editor);
         editor->setText("Renamed \"it\"");
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_VERIFY(at("Alpha/Renamed \"it\""));
+        QTRY_VERIFY_WITH_TIMEOUT(at("Alpha/Renamed \"it\""), waits::Events);
         QVERIFY(QFileInfo(r + "/Alpha/Renamed \"it\"").isDir());
         QVERIFY(!QFileInfo::exists(r + "/Alpha/New Folder2"));
         QVERIFY(dialogs.messages().isEmpty());

@@ -405,6 +405,25 @@ private slots:
                  QStringList{r + "/Alpha/New Folder2 > " + r + "/Alpha/Renamed \"it\""});
     }
 
+    // Keys typed into the label editor are the editor's: Delete takes a letter, not the item,
+    // and the Return that ends the edit opens nothing.
+    void labelEditorKeepsItsKeys() {
+        ScriptedDialogs dialogs;
+        tree->selectNode(at("alpha2.prj"));
+        tree->mnuTreeRename_Click();
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText("xalpha3.prj");
+        editor->setCursorPosition(0);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QCOMPARE(editor->text(), QStringLiteral("alpha3.prj"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(at("alpha3.prj"), waits::Events);
+        QVERIFY(QFile::exists(r + "/alpha3.prj"));
+        QVERIFY(host->opened.isEmpty());
+        QVERIFY(dialogs.asks.isEmpty());
+    }
+
     void renameRefusals_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");

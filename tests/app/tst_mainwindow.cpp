@@ -81,7 +81,7 @@ private slots:
         QVERIFY(registry.isFree(2));
         QVERIFY(!registry.inSlot(2));
         // The closed window goes with its text; its slot is taken by the next new document.
-        QTRY_VERIFY(!second);
+        QTRY_VERIFY_WITH_TIMEOUT(!second, waits::Events);
         main->mnuNew_Click();
         QCOMPARE(main->documents().documentInSlot(2)->caption(), QString("Untitled:2"));
         QCOMPARE(registry.lastSlot(), 3);
@@ -600,7 +600,8 @@ private slots:
         own->installEventFilter(&focusMove);
         main->mnuNew_Click();
         own->removeEventFilter(&focusMove);
-        QTRY_VERIFY(main->activeDocument() && !doc->isHidden() && own->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(main->activeDocument() && !doc->isHidden() && own->isHidden(),
+                                 waits::Events);
     }
 
     // Closing the active document makes the next one active, so its keys work at once.
@@ -618,8 +619,8 @@ private slots:
         frmText* second = TestEnv::open(*main, two);
         QCOMPARE(main->activeDocument(), second);
         QTest::keyClick(second->RichTextBox1->editorWidget(), Qt::Key_W, Qt::ControlModifier);
-        QTRY_COMPARE(main->activeDocument(), first);
-        QTRY_VERIFY(first->RichTextBox1->editorWidget()->hasFocus());
+        QTRY_COMPARE_WITH_TIMEOUT(main->activeDocument(), first, waits::Events);
+        QTRY_VERIFY_WITH_TIMEOUT(first->RichTextBox1->editorWidget()->hasFocus(), waits::Events);
         type(first, "x");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(TestEnv::readFile(one), QByteArray("x1"));
@@ -639,7 +640,7 @@ private slots:
         QTreeWidget* view = main->Picture1()->treeView1();
         QVERIFY(QTest::qWaitForWindowActive(main.get()));
         view->setFocus();
-        QTRY_VERIFY(view->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), waits::Events);
         TestEnv::writeFile(env.work() + "/new.txt", "n");
         QTest::keyClick(view, Qt::Key_F5);
         const auto item = [view](const QString& name) {
@@ -647,19 +648,21 @@ private slots:
                 view->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
             return found.isEmpty() ? nullptr : found.first();
         };
-        QTRY_VERIFY(item("new.txt"));
+        QTRY_VERIFY_WITH_TIMEOUT(item("new.txt"), waits::Events);
         view->setCurrentItem(item("new.txt"));
         QTest::keyClick(view, Qt::Key_F2);
-        QTRY_VERIFY(view->findChild<QLineEdit*>() && view->findChild<QLineEdit*>()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(view->findChild<QLineEdit*>() &&
+                                     view->findChild<QLineEdit*>()->isVisible(),
+                                 waits::Events);
         QTest::keyClick(view->findChild<QLineEdit*>(), Qt::Key_Escape);
 
         doc->RichTextBox1->editorWidget()->setFocus();
-        QTRY_VERIFY(doc->RichTextBox1->editorWidget()->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(doc->RichTextBox1->editorWidget()->hasFocus(), waits::Events);
         QTest::keyClick(doc->RichTextBox1->editorWidget(), Qt::Key_F4, Qt::ControlModifier);
-        QTRY_VERIFY(main->loadedDocuments().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(main->loadedDocuments().isEmpty(), waits::Events);
         TestEnv::open(*main, page);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
-        QTRY_VERIFY(main->loadedDocuments().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(main->loadedDocuments().isEmpty(), waits::Events);
     }
 
     void menusShowTheirCommands() {

@@ -182,7 +182,7 @@ private slots:
         QTimer typing;
         connect(&typing, &QTimer::timeout, &recorder, [&] { recorder.edited(&document); });
         typing.start(50);
-        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, waits::Events);
         QVERIFY(typing.isActive());
         QCOMPARE(entryOf(recorder.fileOf(&document)).content, QByteArray("typed"));
     }
@@ -217,7 +217,7 @@ private slots:
         for (int round = 1; round <= 2; ++round) {
             recorder.edited(&document);
             recorder.recordChanged();
-            QTRY_COMPARE(written.size(), round);
+            QTRY_COMPARE_WITH_TIMEOUT(written.size(), round, waits::Events);
         }
         QCOMPARE(lost.size(), 1);
         QVERIFY(recorder.isFailing());
@@ -230,7 +230,7 @@ private slots:
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(left, how == "full" ? QStringList{"filler"} : QStringList());
         recorder.recordChanged(); // the failed copy is still wanted
-        QTRY_COMPARE(restored.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(restored.size(), 1, waits::Events);
         QVERIFY(!recorder.isFailing());
         QCOMPARE(entryOf(recorder.fileOf(&document)).content, document.text);
     }

@@ -287,6 +287,7 @@ private slots:
         RecordingLauncher launcher;
         launcher.defaultAnswer = true;
         ScriptedDialogs dialogs;
+        dialogs.expectOk();
         if (how == "shortcut")
             DocumentLaunch::openReadOnlyShortcut(nullptr, path);
         else

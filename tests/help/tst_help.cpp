@@ -158,7 +158,7 @@ private slots:
         main->mnuNew_Click();
         main->mnuFind_Click();
         frmFind* find = main->findSession().dialog();
-        QTRY_VERIFY(find->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(find->isVisible(), waits::Events);
         QTest::keyClick(find->Combo1[0]->lineEdit(), Qt::Key_F1);
         QVERIFY(Help::viewer());
         QCOMPARE(Help::viewer()->currentPage(), HelpFiles::topicUrl(HelpFiles::FindReplaceTopic));
@@ -407,12 +407,12 @@ private slots:
         QVERIFY(launcher.calls.isEmpty());
         QAction* browser = viewer->findChild<QAction*>("OpenInBrowser");
         QVERIFY(browser);
-        QTRY_VERIFY(browser->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(browser->isEnabled(), waits::Events);
         browser->trigger();
         QCOMPARE(launcher.targets(), QStringList{HelpFiles::tagReferencePath(folder)});
 
         QHelpContentWidget* contents = viewer->helpEngine()->contentWidget();
-        QTRY_VERIFY(contents->model()->rowCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(contents->model()->rowCount() > 0, waits::Events);
         const QModelIndex book = contents->model()->index(0, 0);
         const QModelIndex entry = contents->model()->index(0, 0, book);
         QVERIFY(entry.isValid());

@@ -105,6 +105,7 @@ private slots:
         for (bool a : answers)
             launcher.answer(a);
         ScriptedDialogs dialogs;
+        if (message) dialogs.expectOk();
         QCOMPARE(Launcher::LaunchCommand(nullptr, command), !message);
         QStringList calls;
         for (const auto& c : launcher.calls) {
@@ -171,6 +172,7 @@ private slots:
         RecordingLauncher launcher;
         launcher.answer(started);
         ScriptedDialogs dialogs;
+        if (!started) dialogs.expectOk();
         const bool result = Launcher::startSiblingTool(nullptr, programFolder, SiblingTool(tool));
         QDir::setCurrent(before);
 
@@ -329,6 +331,7 @@ private slots:
         RecordingLauncher launcher;
         launcher.defaultAnswer = true;
         ScriptedDialogs dialogs;
+        dialogs.expectOk();
         if (how == "shortcut")
             DocumentLaunch::openReadOnlyShortcut(nullptr, path);
         else

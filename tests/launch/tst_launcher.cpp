@@ -1,3 +1,4 @@
+#include "Waits.h"
 #include "launch/DocumentLaunch.h"
 #include "launch/Launcher.h"
 #include "launch/frmNoExtApp.h"
@@ -209,7 +210,7 @@ private slots:
             Launcher::startSiblingTool(nullptr, temp.path(), SiblingTool::DiskSearchReplace);
         QDir::setCurrent(before);
         QVERIFY(started);
-        QTRY_VERIFY(QFile::exists(record));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), waits::Program);
         QFile r(record);
         QVERIFY(r.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromLocal8Bit(r.readAll()), "," + cwd + "|");

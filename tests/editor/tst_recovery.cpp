@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <sys/mount.h>
@@ -130,7 +131,12 @@ private slots:
         QVERIFY(cut.resize(cut.size() - 1));
         const QList<Entry> entries = leftBehind(dir);
         QCOMPARE(entries.size(), 3);
-        const Entry& back = entries[0].ownerPid == dead.ownerPid ? entries[0] : entries[1];
+        // Files written in the same instant come in any order.
+        const auto found = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
+            return e.ownerPid == dead.ownerPid;
+        });
+        QVERIFY(found != entries.end());
+        const Entry& back = *found;
         QCOMPARE(back.caption, dead.caption);
         QCOMPARE(back.kind, dead.kind);
         QCOMPARE(back.encoding, dead.encoding);

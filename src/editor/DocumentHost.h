@@ -24,7 +24,7 @@ public:
     virtual void placeNewWindow(QMdiSubWindow* window) = 0;
     virtual void activateDocument(frmText* doc) = 0;
     virtual frmText* activeDocument() const = 0;
-    // The window of a slot, loaded or not; nullptr for a slot never used.
+    // The window of an open document in a slot; nullptr for a free slot or one never used.
     virtual frmText* documentInSlot(int slot) const = 0;
     virtual int lastSlot() const = 0;
     // The owner of messages about all documents.

@@ -35,7 +35,10 @@ QString noDictionaryText(const QString& languageTag) {
 DocumentSpelling::DocumentSpelling(richtext::RichTextBox& box, spelling::Session& session, bool on,
                                    QObject* parent)
     : QObject(parent), box(box), shared(session), on(on) {
-    box.setContextMenuHook([this](QMenu* menu, int position) { fillMenu(menu, position); });
+    // The window's children go in the order they came: the control before this.
+    box.setContextMenuHook([self = QPointer<DocumentSpelling>(this)](QMenu* menu, int position) {
+        if (self) self->fillMenu(menu, position);
+    });
     // Another editor takes over when the kind changes: its viewport is painted instead.
     connect(box.marks(), &richtext::TextMarks::replaced, this, [this] {
         if (!asYouType) watchFirstPaint();
@@ -43,9 +46,7 @@ DocumentSpelling::DocumentSpelling(richtext::RichTextBox& box, spelling::Session
     watchFirstPaint();
 }
 
-DocumentSpelling::~DocumentSpelling() {
-    box.setContextMenuHook({});
-}
+DocumentSpelling::~DocumentSpelling() = default;
 
 void DocumentSpelling::watchFirstPaint() {
     if (watchedViewport) watchedViewport->removeEventFilter(this);

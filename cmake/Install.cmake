@@ -4,9 +4,12 @@ set(SCRIVLET_APP_ID org.veltrix.Scrivlet)
 set(SCRIVLET_ICON_SIZES 16 32 48 64 128 256)
 set(SCRIVLET_ICON_SVG ${CMAKE_SOURCE_DIR}/src/app/icons/scrivlet.svg)
 
-install(TARGETS scrivlet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS scrivlet rummager rummager-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Where the preview pane looks for its plugin, beside PREFIX/bin (not the multiarch LIBDIR).
+install(TARGETS scrivlet_webpreview LIBRARY DESTINATION lib/scrivlet)
 install(DIRECTORY data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/scrivlet)
-install(FILES packaging/${SCRIVLET_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/${SCRIVLET_APP_ID}.desktop packaging/org.veltrix.Rummager.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${SCRIVLET_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES packaging/${SCRIVLET_APP_ID}.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME ${SCRIVLET_APP_ID}.xml)

@@ -11,6 +11,8 @@ function(scrivlet_layer folder)
   # Programs' own mains and the build-time tools are not part of a layer.
   list(FILTER sources EXCLUDE REGEX "/src/[a-z]+/(main|hooked_main)\\.cpp$")
   list(FILTER sources EXCLUDE REGEX "/src/help/generator/")
+  # The preview's web engine is a plugin of its own (loaded when first needed), not linked in.
+  list(FILTER sources EXCLUDE REGEX "/src/preview/engine/")
   add_library(scrivlet_${folder} STATIC ${sources})
   set(include_root ${CMAKE_BINARY_DIR}/layers/${folder})
   file(MAKE_DIRECTORY ${include_root})

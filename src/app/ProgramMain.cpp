@@ -44,13 +44,40 @@ QStringList namesNotOpened(const commandline::Request& request) {
     return notes;
 }
 
+// The version as the About box writes it: 1.00.
+QString versionText() {
+    return QStringLiteral("%1.%2")
+        .arg(SCRIVLET_VERSION_MAJOR)
+        .arg(SCRIVLET_VERSION_MINOR, 2, 10, QLatin1Char('0'));
+}
+
+// --help and --version are answered on the terminal, with no display needed.
+bool asksForHelpOrVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--") return false;
+        if (a == "--help" || a == "-h" || a == "--help-all" || a == "-?" || a == "--version" ||
+            a == "-v")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int runProgram(int argc, char** argv, const ProgramHooks& hooks) {
+    if (asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication terminal(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("scrivlet"));
+        QCoreApplication::setApplicationVersion(versionText());
+        QCommandLineParser parser;
+        commandline::describeOptions(parser);
+        parser.process(terminal); // prints and ends the program
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("scrivlet"));
-    QApplication::setApplicationVersion(
-        QStringLiteral("%1.%2").arg(SCRIVLET_VERSION_MAJOR).arg(SCRIVLET_VERSION_MINOR));
+    QApplication::setApplicationVersion(versionText());
     // The desktop entry's name, so the window's icon and its entry go together.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.veltrix.Scrivlet"));
 

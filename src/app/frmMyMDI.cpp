@@ -53,6 +53,11 @@ frmMyMDI::frmMyMDI(const Options& options) {
     appState.startRequest = options.request;
     appState.startInput = options.standardInput;
     appState.documentOpened = options.documentOpened;
+    // A settings file that cannot be written is said once a run.
+    SettingsStore::setWriteFailureListener([](const QString& path, const QString& error) {
+        Dialogs::fileError(nullptr, QStringLiteral("The settings could not be saved: "), path,
+                           error);
+    });
     ProgramSession::Options sessionOptions;
     sessionOptions.detectInstance = options.detectInstance;
     sessionOptions.recoveryIdleMs = options.recoveryIdleMs;

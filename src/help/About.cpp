@@ -65,6 +65,7 @@ About::About(QWidget* parent) : QDialog(parent) {
         web->addWidget(Command2[i], i, 1);
     }
     web->setColumnStretch(0, 1);
+    setAddresses(QString(), QString());
 
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setDefault(true);
@@ -89,14 +90,19 @@ About::About(QWidget* parent) : QDialog(parent) {
     setMinimumWidth(460);
 }
 
-QString About::defaultAddress(int index) {
-    return index == 0 ? QStringLiteral("https://example.org/scrivlet")
-                      : QStringLiteral("https://example.org/scrivlet/help");
+QString About::defaultAddress(int) {
+    return QString(); // the program has no web page of its own
 }
 
 void About::setAddresses(const QString& first, const QString& second) {
-    webAddress[0]->setText(first.isEmpty() ? defaultAddress(0) : first);
-    webAddress[1]->setText(second.isEmpty() ? defaultAddress(1) : second);
+    // A web page shows with its "Go" only when one is set.
+    const QString addresses[2] = {first.isEmpty() ? defaultAddress(0) : first,
+                                  second.isEmpty() ? defaultAddress(1) : second};
+    for (int i = 0; i < 2; ++i) {
+        webAddress[i]->setText(addresses[i]);
+        webAddress[i]->setVisible(!addresses[i].isEmpty());
+        Command2[i]->setVisible(!addresses[i].isEmpty());
+    }
 }
 
 QString About::address(int index) const {

@@ -108,8 +108,11 @@ protected:
         int context = 0;
         QWidget* owner = nullptr;
         if (QWidget* popup = QApplication::activePopupWidget()) {
-            // An open menu: its own number, or the number of the menu it hangs from.
-            context = contextOfChain(popup);
+            // An open menu: its highlighted item's number, its own, or the number of the
+            // menu it hangs from.
+            if (auto* menu = qobject_cast<QMenu*>(popup))
+                context = helpContext(menu->activeAction());
+            if (!context) context = contextOfChain(popup);
             owner = popup->window()->parentWidget() ? popup->window()->parentWidget()->window()
                                                     : nullptr;
             while (QWidget* open = QApplication::activePopupWidget())
@@ -213,10 +216,15 @@ int helpContext(const QObject* target) {
 }
 
 void assignMenuContexts(QMenuBar* bar) {
-    for (QAction* action : bar->actions())
-        if (QMenu* menu = action->menu())
-            if (const int context = HelpFiles::menuContext(menu->objectName()))
-                setHelpContext(menu, context);
+    for (QAction* action : bar->actions()) {
+        QMenu* menu = action->menu();
+        if (!menu) continue;
+        if (const int context = HelpFiles::menuContext(menu->objectName()))
+            setHelpContext(menu, context);
+        for (QAction* item : menu->actions())
+            if (const int context = HelpFiles::menuContext(item->objectName()))
+                setHelpContext(item, context);
+    }
 }
 
 void installContextHelp() {

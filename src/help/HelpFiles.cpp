@@ -29,6 +29,7 @@ const QHash<int, QString>& topics() {
         {2600, QStringLiteral("disktree.html#menu")},
         {3000, QStringLiteral("collections.html#quotes")},
         {4000, QStringLiteral("options.html")},
+        {4100, QStringLiteral("rummager.html")},
         {5000, QStringLiteral("window.html")},
         {7000, QStringLiteral("help.html")},
         {10000, QStringLiteral("external.html#open-with")},
@@ -119,11 +120,17 @@ QUrl popupUrl(int number) {
 
 int menuContext(const QString& menuName) {
     static const QHash<QString, int> contexts{
-        {QStringLiteral("mnuFile"), 1000},     {QStringLiteral("mnuEdit"), 2000},
-        {QStringLiteral("mnuProjList"), 2300}, {QStringLiteral("mnuTreeView"), 2600},
-        {QStringLiteral("mnuQuotes"), 3000},   {QStringLiteral("mnuOptions"), 4000},
-        {QStringLiteral("mnuRCQuotes"), 4000}, {QStringLiteral("mnuWindow"), 5000},
+        {QStringLiteral("mnuFile"), 1000},
+        {QStringLiteral("mnuEdit"), 2000},
+        {QStringLiteral("mnuProjList"), 2300},
+        {QStringLiteral("mnuTreeView"), 2600},
+        {QStringLiteral("mnuQuotes"), 3000},
+        {QStringLiteral("mnuOptions"), 4000},
+        {QStringLiteral("mnuRCQuotes"), 4000},
+        {QStringLiteral("mnuWindow"), 5000},
         {QStringLiteral("mnuHelp"), 7000},
+        // Menu items with a page of their own.
+        {QStringLiteral("mnuSAR"), 4100},
     };
     return contexts.value(menuName);
 }

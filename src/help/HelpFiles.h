@@ -39,7 +39,8 @@ QUrl popupUrl(int number);
 // True for the context numbers the manual has a topic for.
 bool hasTopic(int context);
 
-// The help context of a menu by its item name ("mnuFile" → 1000); 0 where none is set.
+// The help context of a menu, or of a menu item with a page of its own, by its item name
+// ("mnuFile" → 1000, "mnuSAR" → 4100); 0 where none is set.
 int menuContext(const QString& menuName);
 
 // The help-engine notice, written for the given folders.

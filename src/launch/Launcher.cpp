@@ -5,6 +5,7 @@
 #include "platform/SystemLauncher.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStandardPaths>
 
@@ -34,8 +35,13 @@ bool LaunchCommand(QWidget* owner, const QString& command) {
 }
 
 QString siblingProgram(const QString& programFolder, SiblingTool tool) {
-    return programFolder + (tool == SiblingTool::DiskSearchReplace ? QStringLiteral("/Rummager")
-                                                                   : QStringLiteral("/VeltrixFTP"));
+    if (tool == SiblingTool::VeltrixFtp) return programFolder + QStringLiteral("/VeltrixFTP");
+    // The search tool is installed beside the editor, or on PATH when packaged apart.
+    const QString beside = programFolder + QStringLiteral("/rummager");
+    const QFileInfo info(beside);
+    if (!programFolder.isEmpty() && info.isFile() && info.isExecutable()) return beside;
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("rummager"));
+    return onPath.isEmpty() ? beside : onPath;
 }
 
 QString siblingParameters(const QString& currentDirectory) {
@@ -44,10 +50,10 @@ QString siblingParameters(const QString& currentDirectory) {
 }
 
 bool startSiblingTool(QWidget* owner, const QString& programFolder, SiblingTool tool) {
-    const bool started =
-        !programFolder.isEmpty() &&
-        SystemLauncher::launch(siblingProgram(programFolder, tool),
-                               siblingParameters(QDir::currentPath()), QStringLiteral("open"));
+    const QString program = siblingProgram(programFolder, tool);
+    const bool started = (!programFolder.isEmpty() || QFileInfo(program).isExecutable()) &&
+                         SystemLauncher::launch(program, siblingParameters(QDir::currentPath()),
+                                                QStringLiteral("open"));
     if (!started)
         Dialogs::message(
             owner,

@@ -24,6 +24,8 @@ CommandSplit splitCommand(const QString& command);
 bool LaunchCommand(QWidget* owner, const QString& command);
 
 enum class SiblingTool { DiskSearchReplace, VeltrixFtp };
+// The tool's program: programFolder/VeltrixFTP; programFolder/rummager, or rummager on PATH
+// when it is not there (the beside path again when it is nowhere, to fail on).
 QString siblingProgram(const QString& programFolder, SiblingTool tool);
 // "," + the current directory, kept as one argument even when the directory holds blanks.
 QString siblingParameters(const QString& currentDirectory);

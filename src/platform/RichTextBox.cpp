@@ -77,6 +77,11 @@ QByteArray plainTextAsRtf(const QString& text, const QFont& font) {
     return out;
 }
 
+void Backend::release() {
+    setText(QString());
+    if (QTextDocument* doc = richDocument()) doc->clearUndoRedoStacks();
+}
+
 // The error numbers the callers test, from the C library's error.
 static FileResult failure(int err, const QString& fallback, bool saving) {
     FileResult r;
@@ -203,6 +208,13 @@ int RichTextBox::textLength() const {
 }
 void RichTextBox::setText(const QString& text) {
     backend->setText(text);
+    showLongLinesNotice();
+}
+void RichTextBox::release() {
+    backend->release();
+    notRtfPath.clear();
+    showNotRtfNotice(false);
+    showBinaryNotice(false);
     showLongLinesNotice();
 }
 QByteArray RichTextBox::textRTF() const {

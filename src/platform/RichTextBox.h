@@ -88,6 +88,10 @@ public:
     QString text() const;
     int textLength() const; // of text(), without building it
     void setText(const QString& text);
+    // Empties the control for good, as a closed document's window: the text, its undo
+    // history and everything kept to show and find it are freed (setText("") keeps the
+    // text in the undo history). The kind, font, colours and tab stops stay.
+    void release();
     QByteArray textRTF() const; // plain documents give their text as one RTF paragraph run
     // A quick copy for the recovery folder: RTF, or a plain document's text as UTF-8 (into
     // the memory `into` has when it is large enough).

@@ -211,10 +211,20 @@ void SettingsStore::write() {
     QSaveFile file(path);
     writeOk = file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
     writeError = writeOk ? QString() : file.errorString();
-    static bool failureShown = false;
-    if (!writeOk && !failureShown) {
-        failureShown = true;
-        Dialogs::fileError(nullptr, QStringLiteral("The settings could not be saved: "), path,
-                           writeError);
+    // The first failure of a run is told to whoever listens (the program says it once).
+    static bool failureTold = false;
+    if (!writeOk && !failureTold && failureListener()) {
+        failureTold = true;
+        failureListener()(path, writeError);
     }
+}
+
+std::function<void(const QString&, const QString&)>& SettingsStore::failureListener() {
+    static std::function<void(const QString&, const QString&)> listener;
+    return listener;
+}
+
+void SettingsStore::setWriteFailureListener(
+    std::function<void(const QString& path, const QString& error)> listener) {
+    failureListener() = std::move(listener);
 }

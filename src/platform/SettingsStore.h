@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class SettingsStore {
 public:
@@ -34,9 +35,11 @@ public:
     bool contains(const QString& application, const QString& section, const QString& key) const;
     // Rereads the file (for tests that edit it by hand).
     void reload();
-    // True when the last write reached the disk. The first failure of a run is shown, with the
-    // path and the system's reason.
+    // True when the last write reached the disk. The first failure of a run is told to the
+    // listener, with the path and the system's reason; the store itself asks nobody.
     bool lastWriteOk() const { return writeOk; }
+    static void setWriteFailureListener(
+        std::function<void(const QString& path, const QString& error)> listener);
     QString lastWriteError() const { return writeError; }
 
     static QString defaultFilePath();
@@ -57,6 +60,7 @@ public:
     };
 
 private:
+    static std::function<void(const QString&, const QString&)>& failureListener();
     struct Entry {
         QString key;
         QString value;

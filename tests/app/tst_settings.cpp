@@ -40,15 +40,18 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.path() + "/settings.ini";
         QVERIFY(QDir().mkpath(path)); // a folder where the file should be
-        ScriptedDialogs dialogs;
+        ScriptedDialogs dialogs;      // the store itself asks nothing
+        QStringList told;
+        SettingsStore::setWriteFailureListener(
+            [&told](const QString& where, const QString& why) { told << where + ": " + why; });
         SettingsStore store(path);
         store.SaveSetting(Dialogs::applicationTitle(), General, "Font", "Arial,12");
         store.SaveSetting(Dialogs::applicationTitle(), General, "Tabs", "4");
+        SettingsStore::setWriteFailureListener({});
         QVERIFY(!store.lastWriteOk());
-        QCOMPARE(dialogs.messages().size(), 1);
-        QVERIFY2(dialogs.messages()[0].contains(path + "\r\n" + store.lastWriteError()),
-                 qPrintable(dialogs.messages()[0]));
         QVERIFY(!store.lastWriteError().isEmpty());
+        QCOMPARE(told, QStringList{path + ": " + store.lastWriteError()});
+        QVERIFY(dialogs.asks.isEmpty());
     }
 
     void storeKeepsCreationOrderAndSurvivesReload() {

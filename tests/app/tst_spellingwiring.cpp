@@ -3,6 +3,7 @@
 // dialog, the switch in the Edit menu and the language in the Defaults, and files saved as
 // they would be without the marks.
 
+#include "Waits.h"
 #include "WindowTestCase.h"
 #include "app/frmMyMDI.h"
 #include "editor/DocumentSpelling.h"
@@ -24,8 +25,6 @@
 #include <climits>
 
 namespace {
-
-constexpr int Wait = 10000;
 
 QStringList marked(frmText* doc) {
     richtext::TextMarks* marks = doc->RichTextBox1->marks();
@@ -57,7 +56,7 @@ void rightClick(frmText* doc, const QString& word, const std::function<void(QMen
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
     QApplication::sendEvent(viewport, &event);
-    QTRY_VERIFY(used);
+    QTRY_VERIFY_WITH_TIMEOUT(used, waits::Events);
 }
 
 // The item of the menu shown with that text (the rich text's items carry their keys after a
@@ -115,7 +114,7 @@ private slots:
         TestEnv::writeFile(path, content);
         auto main = env.start();
         frmText* doc = TestEnv::open(*main, path);
-        QTRY_COMPARE_WITH_TIMEOUT(marked(doc), expected, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(marked(doc), expected, waits::Events);
     }
 
     // The marks never reach the file: a page is saved as it was read, and a letter as it is
@@ -135,7 +134,7 @@ private slots:
         TestEnv::writeFile(plain, content);
         auto main = env.start();
         frmText* doc = TestEnv::open(*main, marked1);
-        QTRY_VERIFY_WITH_TIMEOUT(!marked(doc).isEmpty(), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!marked(doc).isEmpty(), waits::Events);
         TestEnv::action("mnuSaveFile")->trigger();
         TestEnv::action("mnuSpellCheckToggle")->trigger();
         QVERIFY(marked(doc).isEmpty());
@@ -161,7 +160,7 @@ private slots:
         TestEnv::writeFile(path, content);
         auto main = env.start();
         frmText* doc = TestEnv::open(*main, path);
-        QTRY_VERIFY_WITH_TIMEOUT(marked(doc).contains("mistaek"), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(marked(doc).contains("mistaek"), waits::Events);
         rightClick(doc, "mistaek", [](QMenu* menu) {
             const QList<QAction*> items = menu->actions();
             QCOMPARE(items.at(0)->text(), QString("mistake"));
@@ -175,7 +174,7 @@ private slots:
                 doc->RichTextBox1->text().contains("One mistake here."));
         QVERIFY(!doc->RichTextBox1->text().contains("mistaek"));
         QVERIFY(doc->isModified());
-        QTRY_VERIFY_WITH_TIMEOUT(!marked(doc).contains("mistake"), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!marked(doc).contains("mistake"), waits::Events);
         doc->setModified(false);
         // A word that is not marked has no spelling items.
         rightClick(doc, "mistake", [](QMenu* menu) { QVERIFY(!item(menu, "Ignore all")); });
@@ -188,14 +187,14 @@ private slots:
         {
             auto main = env.start();
             frmText* doc = TestEnv::open(*main, path);
-            QTRY_COMPARE_WITH_TIMEOUT(marked(doc), QStringList({"Scrivletish", "tpyo"}), Wait);
+            QTRY_COMPARE_WITH_TIMEOUT(marked(doc), QStringList({"Scrivletish", "tpyo"}), waits::Events);
             rightClick(doc, "Scrivletish",
                        [](QMenu* menu) { item(menu, "Add to dictionary")->trigger(); });
-            QTRY_COMPARE_WITH_TIMEOUT(marked(doc), QStringList{"tpyo"}, Wait);
+            QTRY_COMPARE_WITH_TIMEOUT(marked(doc), QStringList{"tpyo"}, waits::Events);
         }
         auto main = env.start();
         frmText* doc = TestEnv::open(*main, path);
-        QTRY_COMPARE_WITH_TIMEOUT(marked(doc), QStringList{"tpyo"}, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(marked(doc), QStringList{"tpyo"}, waits::Events);
     }
 
     // The dialog goes from the caret to the end, then from the start back to the caret; Change
@@ -244,7 +243,7 @@ private slots:
             auto main = env.start();
             QVERIFY(TestEnv::action("mnuSpellCheckToggle")->isChecked());
             frmText* doc = TestEnv::open(*main, path);
-            QTRY_COMPARE_WITH_TIMEOUT(marked(doc), QStringList{"tpyo"}, Wait);
+            QTRY_COMPARE_WITH_TIMEOUT(marked(doc), QStringList{"tpyo"}, waits::Events);
             TestEnv::action("mnuSpellCheckToggle")->trigger();
             QVERIFY(!TestEnv::action("mnuSpellCheckToggle")->isChecked());
             QVERIFY(marked(doc).isEmpty());
@@ -288,7 +287,7 @@ private slots:
         TestEnv::writeFile(path, "Das Haus ist schwartz.\n");
         auto main = env.start();
         frmText* doc = TestEnv::open(*main, path);
-        QTRY_VERIFY_WITH_TIMEOUT(marked(doc).contains("Haus"), Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(marked(doc).contains("Haus"), waits::Events);
         ask.answerModal([](QDialog* d) {
             auto* language = d->findChild<QComboBox*>("cboSpellingLanguage");
             language->setCurrentIndex(language->findData("de_DE"));
@@ -296,7 +295,7 @@ private slots:
             return d->result();
         });
         TestEnv::action("mnuPrefItem")->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(marked(doc), QStringList{"schwartz"}, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(marked(doc), QStringList{"schwartz"}, waits::Events);
         QCOMPARE(TestEnv::setting("SpellingLanguage"), QString("de_DE"));
     }
 };

@@ -1,3 +1,4 @@
+#include "Waits.h"
 #include "WindowTestCase.h"
 #include "app/frmMyMDI.h"
 #include "collections/TextCollections.h"
@@ -73,6 +74,7 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<int>("context");
         QTest::addColumn<bool>("inDocument");
+        QTest::addColumn<QString>("item"); // highlighted in the menu, if any
         const struct {
             const char* tag;
             const char* menu;
@@ -86,16 +88,20 @@ private slots:
                     {"Window", "mnuWindow", 5000},
                     {"Help", "mnuHelp", 7000}};
         for (const auto& r : rows)
-            QTest::newRow(r.tag) << r.menu << r.context << false;
+            QTest::newRow(r.tag) << r.menu << r.context << false << QString();
         // The document menu bar carries the same numbers.
-        QTest::newRow("document File") << "mnuFile" << 1000 << true;
-        QTest::newRow("document Edit") << "mnuEdit" << 2000 << true;
-        QTest::newRow("document Help") << "mnuHelp" << 7000 << true;
+        QTest::newRow("document File") << "mnuFile" << 1000 << true << QString();
+        QTest::newRow("document Edit") << "mnuEdit" << 2000 << true << QString();
+        QTest::newRow("document Help") << "mnuHelp" << 7000 << true << QString();
+        // An item with a page of its own shows that page.
+        QTest::newRow("Disk Search & Replace") << "mnuOptions" << 4100 << false << "mnuSAR";
+        QTest::newRow("document Disk Search & Replace") << "mnuOptions" << 4100 << true << "mnuSAR";
     }
     void f1InMenus() {
         QFETCH(QString, menu);
         QFETCH(int, context);
         QFETCH(bool, inDocument);
+        QFETCH(QString, item);
         installHelp(folder);
         if (inDocument) {
             TestEnv::writeFile(env.work() + QStringLiteral("/a.txt"), "text");
@@ -107,7 +113,8 @@ private slots:
         QMenu* m = bar->findChild<QMenu*>(menu);
         QVERIFY(m);
         m->popup(main->mapToGlobal(QPoint(20, 20)));
-        QTRY_VERIFY(m->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m->isVisible(), waits::Events);
+        if (!item.isEmpty()) m->setActiveAction(TestEnv::action(item));
         QTest::keyClick(m, Qt::Key_F1);
         QVERIFY(!m->isVisible());
         QVERIFY(Help::viewer());
@@ -145,7 +152,7 @@ private slots:
         Help::closeViewerWindows();
         QMenu* quotesPopup = main->textCollections().Quotes().mnuRCQuotes();
         quotesPopup->popup(main->mapToGlobal(QPoint(40, 40)));
-        QTRY_VERIFY(quotesPopup->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(quotesPopup->isVisible(), waits::Events);
         QTest::keyClick(quotesPopup, Qt::Key_F1);
         QVERIFY(Help::viewer());
         QCOMPARE(Help::viewer()->currentPage(), HelpFiles::topicUrl(4000));
@@ -157,7 +164,7 @@ private slots:
         main->mnuNew_Click();
         main->mnuFind_Click();
         frmFind* find = main->findSession().dialog();
-        QTRY_VERIFY(find->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(find->isVisible(), waits::Events);
         QTest::keyClick(find->Combo1[0]->lineEdit(), Qt::Key_F1);
         QVERIFY(Help::viewer());
         QCOMPARE(Help::viewer()->currentPage(), HelpFiles::topicUrl(HelpFiles::FindReplaceTopic));
@@ -176,8 +183,8 @@ private slots:
 
     void everyTopicHasItsPage() {
         installHelp(folder);
-        for (int context :
-             {1000, 2000, HelpFiles::FindReplaceTopic, 2300, 2600, 3000, 4000, 5000, 7000, 10000}) {
+        for (int context : {1000, 2000, HelpFiles::FindReplaceTopic, 2300, 2600, 3000, 4000, 4100,
+                            5000, 7000, 10000}) {
             QVERIFY(Help::ShowHelpTopic(main.get(), context));
             const QUrl url = HelpFiles::topicUrl(context);
             QCOMPARE(Help::viewer()->currentPage(), url);
@@ -225,7 +232,7 @@ private slots:
         QVERIFY(foundElementPage);
 
         QHelpIndexWidget* index = w->helpEngine()->indexWidget();
-        QTRY_VERIFY(index->model()->rowCount() > 100);
+        QTRY_VERIFY_WITH_TIMEOUT(index->model()->rowCount() > 100, waits::Events);
         index->filterIndices(QStringLiteral("Defaults dialog"));
         index->activateCurrentItem();
         QCOMPARE(w->currentPage().fileName(), QStringLiteral("options.html"));
@@ -270,12 +277,12 @@ private slots:
                  main->mapToGlobal(QPoint(qRound(1500 * dpiX / 1440), qRound(3000 * dpiY / 1440))));
         QVERIFY(popup->findChild<QLabel*>()->text().contains(QLatin1String("project list")));
         QTest::keyClick(popup, Qt::Key_Space);
-        QTRY_VERIFY(!Help::currentPopup());
+        QTRY_VERIFY_WITH_TIMEOUT(!Help::currentPopup(), waits::Events);
         // A click closes it as well.
         Help::ShowHelpPopup(main.get(), 0, 0, HelpFiles::DragDropPopup);
         QVERIFY(Help::currentPopup());
         QTest::mouseClick(Help::currentPopup(), Qt::LeftButton);
-        QTRY_VERIFY(!Help::currentPopup());
+        QTRY_VERIFY_WITH_TIMEOUT(!Help::currentPopup(), waits::Events);
         // Without help files nothing is shown and nobody is asked.
         Help::setProgramFolder(env.root() + QStringLiteral("/empty"));
         ScriptedDialogs& dialogs = ask;
@@ -406,12 +413,12 @@ private slots:
         QVERIFY(launcher.calls.isEmpty());
         QAction* browser = viewer->findChild<QAction*>("OpenInBrowser");
         QVERIFY(browser);
-        QTRY_VERIFY(browser->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(browser->isEnabled(), waits::Events);
         browser->trigger();
         QCOMPARE(launcher.targets(), QStringList{HelpFiles::tagReferencePath(folder)});
 
         QHelpContentWidget* contents = viewer->helpEngine()->contentWidget();
-        QTRY_VERIFY(contents->model()->rowCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(contents->model()->rowCount() > 0, waits::Events);
         const QModelIndex book = contents->model()->index(0, 0);
         const QModelIndex entry = contents->model()->index(0, 0, book);
         QVERIFY(entry.isValid());
@@ -430,6 +437,14 @@ private slots:
         const QString libraries = about.findChild<QLabel*>(QStringLiteral("Libraries"))->text();
         QVERIFY(libraries.contains(QLatin1String(qVersion())));
         QVERIFY(libraries.contains(QLatin1String("QScintilla 2.")));
+
+        // Without web pages of its own the box offers none; set ones show with their "Go".
+        about.setAddresses(QString(), QString());
+        QVERIFY(about.webAddress[0]->isHidden() && about.Command2[0]->isHidden());
+        QVERIFY(about.webAddress[1]->isHidden() && about.Command2[1]->isHidden());
+        about.setAddresses("https://one.example/", "https://two.example/");
+        QVERIFY(!about.Command2[0]->isHidden() && !about.Command2[1]->isHidden());
+        QCOMPARE(about.address(1), QString("https://two.example/"));
 
         // "Go" with a browser that does not start: the message, and the box stays open.
         RecordingLauncher launcher;

@@ -33,8 +33,9 @@ first_run() {
 
 expect_files() {
     local root=$1
-    for f in bin/scrivlet share/scrivlet/Welcome.rtf share/scrivlet/Templates/AutoComplete.txt \
-             share/applications/$id.desktop share/mime/packages/$id.xml \
+    for f in bin/scrivlet lib/scrivlet/scrivlet-webpreview.so bin/rummager bin/rummager-window share/scrivlet/Welcome.rtf share/scrivlet/Templates/AutoComplete.txt \
+             share/applications/$id.desktop share/applications/org.veltrix.Rummager.desktop \
+             share/scrivlet/help/manual/rummager.html share/mime/packages/$id.xml \
              share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg; do
         [ -e "$root/$f" ] || fail "$f is not installed"
     done
@@ -50,8 +51,18 @@ expect_files "$prefix"
 echo "staged-install" >>"$prefix/share/scrivlet/Veltrix Text and HTML Scrivlet readme.txt"
 first_run "$prefix" install
 # Hints (several main categories) are advice; errors and warnings fail.
-report=$(desktop-file-validate "$prefix/share/applications/$id.desktop") || fail "desktop entry: $report"
-if grep -v ': hint: ' <<<"$report" | grep -q .; then fail "desktop entry: $report"; fi
+for entry in $id org.veltrix.Rummager; do
+    report=$(desktop-file-validate "$prefix/share/applications/$entry.desktop") || fail "desktop entry: $report"
+    if grep -v ': hint: ' <<<"$report" | grep -q .; then fail "desktop entry $entry: $report"; fi
+done
+# The search tool runs from the prefix on its own, and opens its window (still open when the
+# time is up: status 124).
+"$prefix/bin/rummager" --print Welcome "$prefix/share/scrivlet" >/dev/null ||
+    fail "$prefix/bin/rummager --print did not find the welcome text"
+status=0
+HOME=$work XDG_CONFIG_HOME=$work/rummager-config QT_QPA_PLATFORM=offscreen \
+    timeout 3 "$prefix/bin/rummager" "$prefix/share" >/dev/null 2>&1 || status=$?
+[ "$status" -eq 124 ] || fail "$prefix/bin/rummager did not open its window (status $status)"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null ||
     fail "appstream metadata"
 
@@ -59,7 +70,7 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/n
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
 deb=$(ls "$work"/deb/scrivlet_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 libqscintilla2-qt6-15 libqt6svg6; do
+for d in libqt6widgets6 libqscintilla2-qt6-15 libqt6svg6 libpcre2-8-0 libqt6webenginewidgets6; do
     [[ "$depends" == *"$d"* ]] || fail "the package does not depend on $d: $depends"
 done
 dpkg-deb -x "$deb" "$work/root"

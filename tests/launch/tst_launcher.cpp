@@ -1,3 +1,4 @@
+#include "Waits.h"
 #include "launch/DocumentLaunch.h"
 #include "launch/Launcher.h"
 #include "launch/frmNoExtApp.h"
@@ -105,6 +106,7 @@ private slots:
         for (bool a : answers)
             launcher.answer(a);
         ScriptedDialogs dialogs;
+        if (message) dialogs.expectOk();
         QCOMPARE(Launcher::LaunchCommand(nullptr, command), !message);
         QStringList calls;
         for (const auto& c : launcher.calls) {
@@ -122,30 +124,47 @@ private slots:
         }
     }
 
+    // The search tool is found beside the editor, then on PATH; FTP only beside it.
     void siblingTools_data() {
         QTest::addColumn<int>("tool");
         QTest::addColumn<QString>("folderName");
+        QTest::addColumn<QString>("where"); // of the tool's program: beside, path, nowhere
         QTest::addColumn<bool>("started");
-        QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("message");
-        const QString sar = "Error: There was a problem running the Disk Search & Replace utility";
-        QTest::newRow("search tool")
-            << int(SiblingTool::DiskSearchReplace) << "site" << true << "/Rummager"
-            << "";
-        QTest::newRow("blanks in folder")
-            << int(SiblingTool::DiskSearchReplace) << "My Web Site" << true << "/Rummager"
-            << "";
-        QTest::newRow("search tool missing")
-            << int(SiblingTool::DiskSearchReplace) << "site" << false << "/Rummager" << sar;
+        const int sar = int(SiblingTool::DiskSearchReplace);
+        const QString failed =
+            "Error: There was a problem running the Disk Search & Replace utility";
+        QTest::newRow("search tool beside") << sar << "site"
+                                            << "beside" << true << "";
+        QTest::newRow("blanks in folder") << sar << "My Web Site"
+                                          << "beside" << true << "";
+        QTest::newRow("search tool on PATH") << sar << "site"
+                                             << "path" << true << "";
+        QTest::newRow("search tool missing") << sar << "site"
+                                             << "nowhere" << false << failed;
+        QTest::newRow("search tool fails to start") << sar << "site"
+                                                    << "beside" << false << failed;
         QTest::newRow("ftp missing")
-            << int(SiblingTool::VeltrixFtp) << "site" << false << "/VeltrixFTP"
-            << "Error: There was a problem running Veltrix FTP";
+            << int(SiblingTool::VeltrixFtp) << "site"
+            << "nowhere" << false << "Error: There was a problem running Veltrix FTP";
     }
     void siblingTools() {
         QFETCH(int, tool);
         QFETCH(QString, folderName);
+        QFETCH(QString, where);
         QFETCH(bool, started);
         QTemporaryDir temp;
+        const QString programFolder = temp.path() + "/opt/scrivlet";
+        const QString bin = temp.path() + "/bin";
+        QVERIFY(QDir().mkpath(programFolder) && QDir().mkpath(bin));
+        const QString program = where == "path" ? bin + "/rummager" : programFolder + "/rummager";
+        if (where != "nowhere") {
+            QFile f(program);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n");
+            f.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        }
+        EnvGuard path("PATH", QFile::encodeName(bin));
         const QString cwd = temp.path() + '/' + folderName;
         QVERIFY(QDir().mkpath(cwd));
         const QString before = QDir::currentPath();
@@ -154,20 +173,48 @@ private slots:
         RecordingLauncher launcher;
         launcher.answer(started);
         ScriptedDialogs dialogs;
-        const bool result = Launcher::startSiblingTool(nullptr, "/opt/scrivlet", SiblingTool(tool));
+        if (!started) dialogs.expectOk();
+        const bool result = Launcher::startSiblingTool(nullptr, programFolder, SiblingTool(tool));
         QDir::setCurrent(before);
 
         QCOMPARE(result, started);
         QCOMPARE(launcher.calls.size(), 1);
         const RecordingLauncher::Call call = launcher.calls[0];
-        QFETCH(QString, program);
-        QCOMPARE(call.target, "/opt/scrivlet" + program);
+        QCOMPARE(call.target,
+                 tool == int(SiblingTool::VeltrixFtp) ? programFolder + "/VeltrixFTP" : program);
         QCOMPARE(call.verb, QString("open"));
         // The tool gets "," and the folder as one argument, with no blank and no quote added.
         QCOMPARE(QProcess::splitCommand(call.parameters), QStringList{"," + current});
         if (!current.contains(' ')) QCOMPARE(call.parameters, "," + current);
         QFETCH(QString, message);
         QCOMPARE(dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    // The tool really starts, as its own process, in the folder given, blanks and all.
+    void siblingToolStartsAsProcess() {
+        QTemporaryDir temp;
+        const QString program = temp.path() + "/rummager";
+        const QString record = temp.path() + "/arguments.txt";
+        QFile f(program);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" '" +
+                QFile::encodeName(record) + "'\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString cwd = temp.path() + "/My Web Site";
+        QVERIFY(QDir().mkpath(cwd));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(cwd));
+        ScriptedDialogs dialogs;
+        const bool started =
+            Launcher::startSiblingTool(nullptr, temp.path(), SiblingTool::DiskSearchReplace);
+        QDir::setCurrent(before);
+        QVERIFY(started);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), waits::Program);
+        QFile r(record);
+        QVERIFY(r.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLocal8Bit(r.readAll()), "," + cwd + "|");
+        QVERIFY(dialogs.asks.isEmpty());
     }
 
     void proposal_data() {
@@ -285,6 +332,7 @@ private slots:
         RecordingLauncher launcher;
         launcher.defaultAnswer = true;
         ScriptedDialogs dialogs;
+        dialogs.expectOk();
         if (how == "shortcut")
             DocumentLaunch::openReadOnlyShortcut(nullptr, path);
         else

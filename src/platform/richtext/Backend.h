@@ -27,6 +27,8 @@ public:
     virtual int length() const = 0;
     virtual QString text() const = 0;
     virtual void setText(const QString& text) = 0;
+    // Empties the editor and lets go of all it kept for the text: its undo history above all.
+    virtual void release();
     // The text of [from, to), line breaks as CR LF; exact even where a bound splits a break.
     virtual QString textRange(int from, int to) const = 0;
 

@@ -187,7 +187,8 @@ private slots:
         {
             auto main = env.start();
             frmText* doc = TestEnv::open(*main, path);
-            QTRY_COMPARE_WITH_TIMEOUT(marked(doc), QStringList({"Scrivletish", "tpyo"}), waits::Events);
+            QTRY_COMPARE_WITH_TIMEOUT(marked(doc), QStringList({"Scrivletish", "tpyo"}),
+                                      waits::Events);
             rightClick(doc, "Scrivletish",
                        [](QMenu* menu) { item(menu, "Add to dictionary")->trigger(); });
             QTRY_COMPARE_WITH_TIMEOUT(marked(doc), QStringList{"tpyo"}, waits::Events);

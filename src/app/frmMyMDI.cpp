@@ -9,6 +9,7 @@
 #include "app/MainTreeHost.h"
 #include "app/ProgramCommands.h"
 #include "app/ProgramSession.h"
+#include "app/SpellingSwitch.h"
 #include "app/StartupSequence.h"
 #include "app/StatusBar.h"
 #include "app/WindowCommands.h"
@@ -104,6 +105,7 @@ void frmMyMDI::buildWindow() {
     windowMenu = new WindowCommands(*this, *mdi);
     programs = new ProgramCommands(*this);
     autoCompletion = new AutoCompleteSwitch(*this);
+    spellingSwitch = new SpellingSwitch(*this);
 
     toolbar = new MainToolbar(this);
     addToolBar(Qt::TopToolBarArea, toolbar);

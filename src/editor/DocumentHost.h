@@ -13,6 +13,9 @@ class DiskWatch;
 namespace recovery {
 class Recorder;
 }
+namespace spelling {
+class Session;
+}
 
 class DocumentHost {
 public:
@@ -55,4 +58,8 @@ public:
     virtual outside::DiskWatch* diskWatch() { return nullptr; }
     virtual recovery::Recorder* recoveryRecorder() { return nullptr; }
     virtual void showStatusMessage(const QString&) {}
+    // Spelling shared by every document window (null where the host keeps none), and whether
+    // it is checked as the user types.
+    virtual spelling::Session* spellingSession() { return nullptr; }
+    virtual bool checksSpellingAsTyped() const { return false; }
 };

@@ -15,6 +15,7 @@
 #include "platform/richtext/RichMarks.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -520,6 +521,16 @@ bool RichTextBox::isReadOnly() const {
 
 void RichTextBox::setReadOnly(bool on) {
     backend->setReadOnly(on);
+}
+
+bool RichTextBox::isBinary() const {
+    return backend->isBinary();
+}
+
+void RichTextBox::prepareContextMenu(QMenu* menu, const QContextMenuEvent& event) const {
+    if (!menuHook) return;
+    const bool byKey = event.reason() == QContextMenuEvent::Keyboard;
+    menuHook(menu, byKey ? selStart() : positionAt(event.pos()));
 }
 
 void RichTextBox::showBinaryNotice(bool show) {

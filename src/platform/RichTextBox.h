@@ -17,6 +17,8 @@
 #include <optional>
 
 class LongLinesNotice;
+class QContextMenuEvent;
+class QMenu;
 class QPrinter;
 class QTextDocument;
 
@@ -172,6 +174,8 @@ public:
     void saveNextAsUtf8();
     bool isReadOnly() const;
     void setReadOnly(bool on);
+    // The file loaded is not text (it opened read-only under the notice).
+    bool isBinary() const;
 
     // Prints the selection, or everything when nothing is selected, onto an open print job.
     void selPrint(QPrinter* printer);
@@ -246,6 +250,13 @@ public:
     // checker reads; the same object whatever the kind.
     TextMarks* marks() const { return textMarks; }
 
+    // Called before the text's popup menu shows, with the position it is about: under the
+    // pointer, or the caret when a key opened it. The hook may put items at its top.
+    using MenuHook = std::function<void(QMenu* menu, int position)>;
+    void setContextMenuHook(MenuHook hook) { menuHook = std::move(hook); }
+    // Used by the editing widgets as their popup menu is about to show.
+    void prepareContextMenu(QMenu* menu, const QContextMenuEvent& event) const;
+
 signals:
     void changed();          // any edit of the text
     void selectionChanged(); // caret, selection or its format moved
@@ -269,6 +280,7 @@ private:
     QString notRtfPath; // loaded as RTF by name, but it held none
     ::LongLinesNotice* longLinesNotice = nullptr;
     std::function<bool(QChar)> keyFilter;
+    MenuHook menuHook;
     // Appearance outlives a change of kind (it is set before a file is loaded).
     int backColorValue;
     std::optional<QFont> fontChosen;

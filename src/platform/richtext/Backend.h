@@ -120,6 +120,10 @@ public:
     // See RichTextBox::tagCanStartAt; may colour the text up to position first.
     virtual bool tagCanStartAt(int) { return true; }
     virtual QTextDocument* richDocument() const { return nullptr; }
+    // The editing widget's popup menu is about to show.
+    void prepareMenu(QMenu* menu, const QContextMenuEvent& event) const {
+        box->prepareContextMenu(menu, event);
+    }
 
 protected:
     RichTextBox* box; // the control whose signals this editor raises

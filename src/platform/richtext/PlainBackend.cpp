@@ -6,10 +6,12 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
 #include <QTextDocument>
@@ -151,6 +153,15 @@ bool PlainEditor::viewportEvent(QEvent* e) {
     const bool handled = QsciScintilla::viewportEvent(e);
     backend->flushChanges();
     return handled;
+}
+
+void PlainEditor::contextMenuEvent(QContextMenuEvent* e) {
+    if (!contextMenuNeeded(e->pos().x(), e->pos().y())) return; // a margin's own menu
+    QMenu* menu = createStandardContextMenu();
+    if (!menu) return;
+    backend->prepareMenu(menu, *e);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
 }
 
 PlainBackend::PlainBackend(RichTextBox* box)

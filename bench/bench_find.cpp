@@ -1,6 +1,8 @@
 // Find and replace over large documents opened in the main window: Replace All in a 10 MB
-// document at three match counts, and Find next through a 100 MB document with no match up
-// to the end-of-search message. Also prints the longest stretch without event processing.
+// document at three match counts, Find next through a 100 MB document with no match up to
+// the end-of-search message, and Find next from the top to a row label near the end of a
+// 100 MB table, whose first letter is on every line. Also prints the longest stretch without
+// event processing.
 // Usage: bench_find [--rich]   (--rich also runs Replace All in a 1 MB rich text document)
 
 #include "BenchSupport.h"
@@ -117,6 +119,33 @@ void findNothing(frmMyMDI& main, const QString& folder, qint64 bytes, bool match
     closeDoc(main, doc);
 }
 
+void findNearTheEnd(frmMyMDI& main, const QString& folder, bool matchCase) {
+    ScriptedDialogs ask;
+    QString text;
+    const int rows = 1'300'000;
+    text.reserve(qsizetype(rows) * 76);
+    for (int i = 0; i < rows; ++i)
+        text += QStringLiteral("<tr><td class=\"c%1\">Row %2</td><td>lorem ipsum dolor sit "
+                               "amet</td></tr>\n")
+                    .arg(i % 7)
+                    .arg(i);
+    frmText* doc = openWith(main, folder + "/rows.html", text);
+    text.clear();
+    FindEngine& engine = main.findSession().engine();
+    engine.FindText = QStringLiteral("Row %1").arg(rows - 30);
+    engine.FindMatchCase = matchCase ? 1 : 0;
+    engine.FindRestart = true;
+    QElapsedTimer t;
+    t.start();
+    const int result = engine.findNext();
+    const double seconds = t.nsecsElapsed() / 1e9;
+    std::printf("Find next, plain %.0f MB, a row label near the end, %s: %.1f ms (result %d)\n",
+                doc->RichTextBox1->textLength() / 1e6, matchCase ? "match case" : "any case",
+                seconds * 1000, result);
+    engine.FindMatchCase = 0;
+    closeDoc(main, doc);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -143,5 +172,7 @@ int main(int argc, char** argv) {
             replaceAll(main, home.path(), "rich", ".rtf", 1'000'000, matches);
     findNothing(main, home.path(), 100'000'000, false);
     findNothing(main, home.path(), 100'000'000, true);
+    findNearTheEnd(main, home.path(), false);
+    findNearTheEnd(main, home.path(), true);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Memory after closing documents: a 100 MB HTML file opened in a document control, shown,
-// edited once and closed, ten rounds in one process. Prints the resident memory after each
-// close and the peak; the rounds after the first should end near the first.
+// edited once and closed, ten rounds in one process. A close releases the control, which
+// stays for the next open as a closed document's window does. Prints the resident memory
+// after each close and the peak; every round should end near where the first began.
 //
 //   bench_openclose [MB] [rounds]
 
@@ -54,9 +55,10 @@ int main(int argc, char** argv) {
     generate(path, mb << 20);
     const long startKb = residentKb();
     QList<long> after;
+    richtext::RichTextBox kept;
+    kept.resize(900, 600);
+    richtext::RichTextBox* box = &kept;
     for (int round = 0; round < rounds; ++round) {
-        auto* box = new richtext::RichTextBox;
-        box->resize(900, 600);
         if (!box->loadFile(path, richtext::Kind::Plain).ok) qFatal("load failed");
         box->show();
         QCoreApplication::processEvents();
@@ -64,7 +66,8 @@ int main(int argc, char** argv) {
         QCoreApplication::sendEvent(box->editorWidget(), &press);
         box->setSelStart(box->textLength()); // the position index is counted to the end
         QCoreApplication::processEvents();
-        delete box;
+        box->release();
+        box->hide();
         QCoreApplication::processEvents();
         after << residentKb();
     }
@@ -74,7 +77,7 @@ int main(int argc, char** argv) {
                 qPrintable(QGuiApplication::platformName()), startKb / 1024);
     for (long kb : after)
         std::printf(" %ld", kb / 1024);
-    std::printf(" MB; last/first %.2f; peak %ld MB\n", double(after.last()) / after.first(),
+    std::printf(" MB; last/before %.2f; peak %ld MB\n", double(after.last()) / startKb,
                 usage.ru_maxrss / 1024);
     return 0;
 }

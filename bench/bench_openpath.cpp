@@ -1,6 +1,7 @@
 // Opening large HTML files through the main window's open-path operation, until the document
 // window is shown, painted and the event queue is idle; then typing and moving to the end.
-// Prints medians of three runs and the peak memory.
+// Prints medians of three runs and the peak memory of the first open (the kernel's high-water
+// mark, reset before it and read once the window is idle; closing is bench_memory's).
 // Usage: bench_openpath [megabytes...]   (default: 10 100)
 
 #include "BenchSupport.h"
@@ -17,7 +18,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -52,10 +52,18 @@ double seconds(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e9;
 }
 
-long peakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
+// From /proc/self/status, in MB.
+long statusMb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field)) return line.simplified().split(' ').value(1).toLong() / 1024;
+    return -1;
+}
+
+void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 void key(QWidget* w, int k, Qt::KeyboardModifiers mods, const QString& text = QString()) {
@@ -82,13 +90,18 @@ int main(int argc, char** argv) {
     main.show();
     main.Form_Activate();
     waitIdle();
-    const long baseMb = peakRssMb();
 
     for (qint64 mb : sizes) {
         const QString path = makeHtml(home.path(), mb);
         const qint64 bytes = QFileInfo(path).size();
         std::vector<double> open, typing, toEnd;
+        long peak = 0, before = 0; // of the first open
         for (int run = 0; run < 3; ++run) {
+            // The first run's: later ones start with what the last close left.
+            if (run == 0) {
+                before = statusMb("VmRSS:");
+                resetPeak();
+            }
             QElapsedTimer t;
             t.start();
             QString p = path;
@@ -97,6 +110,7 @@ int main(int argc, char** argv) {
             doc->repaint();
             waitIdle();
             open.push_back(seconds(t));
+            if (run == 0) peak = statusMb("VmHWM:") - before;
 
             QWidget* editor = doc->RichTextBox1->editorWidget();
             t.restart();
@@ -116,9 +130,9 @@ int main(int argc, char** argv) {
             waitIdle();
         }
         std::printf("%lld MB (%lld bytes): open %.3f s, type %.1f ms, to end %.1f ms; "
-                    "peak memory %ld MB (%.2fx the file, %ld MB before)\n",
-                    mb, bytes, median(open), median(typing) * 1000, median(toEnd) * 1000,
-                    peakRssMb(), double(peakRssMb() - baseMb) * 1048576.0 / double(bytes), baseMb);
+                    "an open's peak %ld MB above the %ld MB before it (%.2fx the file)\n",
+                    mb, bytes, median(open), median(typing) * 1000, median(toEnd) * 1000, peak,
+                    before, double(peak) * 1048576.0 / double(bytes));
         QFile::remove(path);
     }
     return 0;

@@ -6,6 +6,7 @@
 #include "app/MainToolbar.h"
 #include "app/PreviewDock.h"
 #include "app/ProgramCommands.h"
+#include "app/SpellingSwitch.h"
 #include "app/StatusBar.h"
 #include "app/WindowCommands.h"
 #include "app/frmMyMDI.h"
@@ -120,6 +121,7 @@ void CommandState::bindCommands() {
     c.bind(Command::OpenAutoComplete, autoComplete, &AutoCompleteSwitch::mnuOpenAutoComplete_Click);
     c.bind(Command::AutoCompleteToggle, autoComplete,
            &AutoCompleteSwitch::mnuAutoCompleteToggle_Click);
+    c.bind(Command::SpellCheckToggle, &main.spelling(), &SpellingSwitch::mnuSpellCheckToggle_Click);
     c.bindTo(Command::Find, this, [this] { main.mnuFind_Click(); });
     c.bindTo(Command::FindNext, this, [this] { main.mnuFindNext_Click(); });
     c.bindTo(Command::Replace, this, [this] { main.mnuReplace_Click(); });
@@ -223,6 +225,7 @@ void CommandState::bindCommands() {
     bindDocument(Command::Strip, &frmText::editing, &DocumentEditing::mnuStrip_Click);
     bindDocument(Command::StripBlanks, &frmText::editing, &DocumentEditing::mnuStripBlanks_Click);
     bindDocument(Command::StripASCII, &frmText::editing, &DocumentEditing::mnuStripASCII_Click);
+    bindDocument(Command::Spelling, &frmText::editing, &DocumentEditing::mnuSpelling_Click);
     bindDocument(Command::Bold, &frmText::formatting, &DocumentFormatting::mnuBold_Click);
     bindDocument(Command::Italic, &frmText::formatting, &DocumentFormatting::mnuItalic_Click);
     bindDocument(Command::Underline, &frmText::formatting, &DocumentFormatting::mnuUnderline_Click);
@@ -306,6 +309,10 @@ void CommandState::refreshCommands() {
     const bool autoCompleteOn = main.autoComplete().isOn();
     commands.action(Command::AutoComplete)->setEnabled(autoCompleteOn);
     commands.action(Command::AutoCompleteToggle)->setChecked(autoCompleteOn);
+    QAction* spellCheck = commands.action(Command::SpellCheckToggle);
+    spellCheck->setChecked(main.spelling().isOn());
+    if (!main.spelling().hasDictionaries())
+        spellCheck->setStatusTip(main.spelling().missingDictionaryText());
     const bool flat = state.ToolBarStyle == 1;
     commands.action(Command::ToolbarButtonFlat)->setChecked(flat);
     commands.action(Command::ToolbarButtonRaised)->setChecked(!flat);

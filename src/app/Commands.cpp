@@ -83,6 +83,8 @@ const Row rows[] = {
     {Command::Protect, "mnuProtect"},
     {Command::SelCharOffset, "mnuSelCharOffset"},
     {Command::AutoComplete, "mnuAutoComplete"},
+    {Command::Spelling, "mnuSpelling"},
+    {Command::SpellCheckToggle, "mnuSpellCheckToggle"},
     {Command::OpenFromList, "mnuOpenFromList"},
     {Command::CopyListPath, "mnuCopyListPath"},
     {Command::AddAll, "mnuAddAll"},

@@ -84,6 +84,8 @@ enum class Command {
     Protect,
     SelCharOffset,
     AutoComplete,
+    Spelling,
+    SpellCheckToggle,
     // Project list
     OpenFromList,
     CopyListPath,

@@ -2,6 +2,7 @@
 
 #include "app/CommandState.h"
 #include "app/SettingsCatalogue.h"
+#include "app/SpellingSwitch.h"
 #include "app/frmMyMDI.h"
 #include "collections/TextCollections.h"
 #include "editor/frmText.h"
@@ -102,6 +103,7 @@ Preferences MainOptionsHost::preferences() {
     p.newsApp = s.newsApp;
     p.snewsApp = s.snewsApp;
     p.ftpApp = s.ftpApp;
+    p.spellingLanguage = main.spelling().language();
     return p;
 }
 
@@ -126,6 +128,7 @@ void MainOptionsHost::setPreferences(const Preferences& p) {
     s.newsApp = p.newsApp;
     s.snewsApp = p.snewsApp;
     s.ftpApp = p.ftpApp;
+    main.spelling().setLanguage(p.spellingLanguage);
 }
 
 void MainOptionsHost::saveSetting(const QString& key, const QString& value) {
@@ -162,4 +165,8 @@ QString MainOptionsHost::shownNotesFile() {
 
 QString MainOptionsHost::shownTextBlocksFile() {
     return main.textCollections().shownTextBlocksFile();
+}
+
+QList<QPair<QString, QString>> MainOptionsHost::spellingLanguages() {
+    return main.spelling().languages();
 }

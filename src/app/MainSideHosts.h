@@ -42,6 +42,7 @@ public:
     QString shownQuotesFile() override;
     QString shownNotesFile() override;
     QString shownTextBlocksFile() override;
+    QList<QPair<QString, QString>> spellingLanguages() override;
 
 private:
     frmMyMDI& main;

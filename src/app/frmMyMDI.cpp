@@ -10,6 +10,7 @@
 #include "app/PreviewDock.h"
 #include "app/ProgramCommands.h"
 #include "app/ProgramSession.h"
+#include "app/SpellingSwitch.h"
 #include "app/StartupSequence.h"
 #include "app/StatusBar.h"
 #include "app/WindowCommands.h"
@@ -107,6 +108,7 @@ void frmMyMDI::buildWindow() {
     programs = new ProgramCommands(*this);
     autoCompletion = new AutoCompleteSwitch(*this);
     previewDock = new PreviewDock(*this, *mdi);
+    spellingSwitch = new SpellingSwitch(*this);
 
     toolbar = new MainToolbar(this);
     addToolBar(Qt::TopToolBarArea, toolbar);

@@ -35,6 +35,7 @@ class WindowCommands;
 class ProgramCommands;
 class AutoCompleteSwitch;
 class PreviewDock;
+class SpellingSwitch;
 class Document;
 class frmText;
 
@@ -74,6 +75,7 @@ public:
     ProgramCommands& programCommands() const { return *programs; }
     AutoCompleteSwitch& autoComplete() const { return *autoCompletion; }
     PreviewDock& preview() const { return *previewDock; }
+    SpellingSwitch& spelling() const { return *spellingSwitch; }
     FindSession& findSession();
     TextCollections& textCollections() const { return *collections; }
     DefaultsCommand& defaultsCommand() const { return *defaults; }
@@ -135,6 +137,7 @@ private:
     ProgramCommands* programs = nullptr;
     AutoCompleteSwitch* autoCompletion = nullptr;
     PreviewDock* previewDock = nullptr;
+    SpellingSwitch* spellingSwitch = nullptr;
     std::unique_ptr<MainTreeHost> treeHost;
     std::unique_ptr<DiskTree> tree;
     std::unique_ptr<MainProjectHost> projectHost;

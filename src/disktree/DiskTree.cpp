@@ -10,6 +10,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
@@ -274,6 +275,12 @@ static bool isTreeKey(const QKeyEvent& key) {
            (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+bool DiskTree::labelEditorOpen() const {
+    const auto* editor =
+        TreeView1->viewport()->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    return editor && !editor->isHidden();
+}
+
 bool DiskTree::eventFilter(QObject* watched, QEvent* event) {
     if (yielding() &&
         (watched == TreeView1 || watched == TreeView1->viewport() || watched == Drive1) &&
@@ -281,6 +288,11 @@ bool DiskTree::eventFilter(QObject* watched, QEvent* event) {
         return true;
     if (watched == Drive1) return false;
     if (watched == TreeView1) {
+        // The label editor's own keys come here when it leaves them (a Return ends the edit,
+        // a release follows each key): they are not the tree's.
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+            labelEditorOpen())
+            return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride: {
             // These keys belong to the tree while it has the focus.

@@ -154,6 +154,7 @@ private:
     QString parentFolderKey(QTreeWidgetItem* item) const;
     void startDrag();
     void installLabelEditing();
+    bool labelEditorOpen() const; // keys that reach the tree from it are the editor's
     void buildPopup();
     void buildToolbar();
     void focusTree();

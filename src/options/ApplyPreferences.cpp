@@ -74,6 +74,10 @@ void applyPreferences(const Preferences& chosen, OptionsHost& host) {
     // After the classic keys: whether RTF documents opened from now on show hidden text.
     rtf::setShowHiddenByDefault(chosen.showHiddenText);
     host.saveSetting(QStringLiteral("ShowHiddenText"), boolText(chosen.showHiddenText));
+    // The spelling language: what documents show is checked again in it.
+    p.spellingLanguage = chosen.spellingLanguage;
+    host.setPreferences(p);
+    host.saveSetting(QStringLiteral("SpellingLanguage"), p.spellingLanguage);
 }
 
 } // namespace options

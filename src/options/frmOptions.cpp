@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -116,6 +117,13 @@ QWidget* frmOptions::projectTab() {
     Text3->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ,]*")), Text3));
     form->addRow(label("Label7", QStringLiteral("Tab stops:"), page), Text3);
+    spellingLanguage = new QComboBox(page);
+    spellingLanguage->setObjectName(QStringLiteral("cboSpellingLanguage"));
+    spellingLanguage->setToolTip(QStringLiteral(
+        "The dictionary spelling is checked with. A web page or an RTF document that names its "
+        "own language is checked in that one, where its dictionary is installed."));
+    form->addRow(label("lblSpelling", QStringLiteral("Spelling language:"), page),
+                 spellingLanguage);
     v->addLayout(form);
 
     auto* fontRow = new QHBoxLayout;
@@ -230,6 +238,7 @@ void frmOptions::fill(const Preferences& p) {
     Check2->setChecked(p.autoLoadProject);
     Check3->setChecked(p.saveWindowState);
     Check6->setChecked(p.showHiddenText);
+    fillSpellingLanguages(p.spellingLanguage);
     Text1->setText(p.extensions);
     Text3->setText(p.tabs);
     Label1->setText(p.fontName);
@@ -249,11 +258,25 @@ void frmOptions::fill(const Preferences& p) {
     Text7[3]->setText(p.ftpApp);
 }
 
+// The installed dictionaries, after the user's own language; one chosen before that is no
+// longer installed stays chosen.
+void frmOptions::fillSpellingLanguages(const QString& chosenName) {
+    spellingLanguage->clear();
+    spellingLanguage->addItem(QStringLiteral("The system's language"), QString());
+    for (const auto& [name, language] : host.spellingLanguages())
+        spellingLanguage->addItem(language + QStringLiteral(" (") + name + QLatin1Char(')'), name);
+    if (chosenName.isEmpty()) return;
+    if (spellingLanguage->findData(chosenName) < 0)
+        spellingLanguage->addItem(chosenName + QStringLiteral(" (not installed)"), chosenName);
+    spellingLanguage->setCurrentIndex(spellingLanguage->findData(chosenName));
+}
+
 Preferences frmOptions::chosen() const {
     Preferences p;
     p.autoLoadProject = Check2->isChecked();
     p.saveWindowState = Check3->isChecked();
     p.showHiddenText = Check6->isChecked();
+    p.spellingLanguage = spellingLanguage->currentData().toString();
     p.extensions = Text1->text();
     p.tabs = Text3->text();
     p.fontName = Label1->text();

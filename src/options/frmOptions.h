@@ -9,6 +9,7 @@
 
 class OptionsHost;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +53,7 @@ private:
     void browseApplication(QLineEdit* edit);
     void chooseFont();
     void setFaceColor(int color);
+    void fillSpellingLanguages(const QString& chosenName);
 
     OptionsHost& host;
     QString outcome;
@@ -65,4 +67,5 @@ private:
               *Text5 = nullptr, *Text6 = nullptr;
     QLineEdit* Text7[4] = {nullptr, nullptr, nullptr, nullptr};
     QLabel *Label1 = nullptr, *Label3 = nullptr;
+    QComboBox* spellingLanguage = nullptr;
 };

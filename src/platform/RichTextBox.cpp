@@ -15,6 +15,7 @@
 #include "platform/richtext/RichMarks.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -74,6 +75,11 @@ QByteArray plainTextAsRtf(const QString& text, const QFont& font) {
     appendRtfText(out, text);
     out += "}";
     return out;
+}
+
+void Backend::release() {
+    setText(QString());
+    if (QTextDocument* doc = richDocument()) doc->clearUndoRedoStacks();
 }
 
 // The error numbers the callers test, from the C library's error.
@@ -202,6 +208,13 @@ int RichTextBox::textLength() const {
 }
 void RichTextBox::setText(const QString& text) {
     backend->setText(text);
+    showLongLinesNotice();
+}
+void RichTextBox::release() {
+    backend->release();
+    notRtfPath.clear();
+    showNotRtfNotice(false);
+    showBinaryNotice(false);
     showLongLinesNotice();
 }
 QByteArray RichTextBox::textRTF() const {
@@ -508,6 +521,16 @@ bool RichTextBox::isReadOnly() const {
 
 void RichTextBox::setReadOnly(bool on) {
     backend->setReadOnly(on);
+}
+
+bool RichTextBox::isBinary() const {
+    return backend->isBinary();
+}
+
+void RichTextBox::prepareContextMenu(QMenu* menu, const QContextMenuEvent& event) const {
+    if (!menuHook) return;
+    const bool byKey = event.reason() == QContextMenuEvent::Keyboard;
+    menuHook(menu, byKey ? selStart() : positionAt(event.pos()));
 }
 
 void RichTextBox::showBinaryNotice(bool show) {

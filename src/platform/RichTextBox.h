@@ -17,6 +17,8 @@
 #include <optional>
 
 class LongLinesNotice;
+class QContextMenuEvent;
+class QMenu;
 class QPrinter;
 class QTextDocument;
 
@@ -86,6 +88,10 @@ public:
     QString text() const;
     int textLength() const; // of text(), without building it
     void setText(const QString& text);
+    // Empties the control for good, as a closed document's window: the text, its undo
+    // history and everything kept to show and find it are freed (setText("") keeps the
+    // text in the undo history). The kind, font, colours and tab stops stay.
+    void release();
     QByteArray textRTF() const; // plain documents give their text as one RTF paragraph run
     // A quick copy for the recovery folder: RTF, or a plain document's text as UTF-8 (into
     // the memory `into` has when it is large enough).
@@ -168,6 +174,8 @@ public:
     void saveNextAsUtf8();
     bool isReadOnly() const;
     void setReadOnly(bool on);
+    // The file loaded is not text (it opened read-only under the notice).
+    bool isBinary() const;
 
     // Prints the selection, or everything when nothing is selected, onto an open print job.
     void selPrint(QPrinter* printer);
@@ -244,6 +252,13 @@ public:
     // checker reads; the same object whatever the kind.
     TextMarks* marks() const { return textMarks; }
 
+    // Called before the text's popup menu shows, with the position it is about: under the
+    // pointer, or the caret when a key opened it. The hook may put items at its top.
+    using MenuHook = std::function<void(QMenu* menu, int position)>;
+    void setContextMenuHook(MenuHook hook) { menuHook = std::move(hook); }
+    // Used by the editing widgets as their popup menu is about to show.
+    void prepareContextMenu(QMenu* menu, const QContextMenuEvent& event) const;
+
 signals:
     void changed();          // any edit of the text
     void selectionChanged(); // caret, selection or its format moved
@@ -267,6 +282,7 @@ private:
     QString notRtfPath; // loaded as RTF by name, but it held none
     ::LongLinesNotice* longLinesNotice = nullptr;
     std::function<bool(QChar)> keyFilter;
+    MenuHook menuHook;
     // Appearance outlives a change of kind (it is set before a file is loaded).
     int backColorValue;
     std::optional<QFont> fontChosen;

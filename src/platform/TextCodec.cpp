@@ -4,10 +4,76 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SCRIVLET_X86 1
+#endif
 
 namespace textcodec {
 
 namespace {
+
+// A file's whole text goes through these two on every open: 32 or 16 bytes at a time.
+#ifdef SCRIVLET_X86
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+
+__attribute__((target("avx2"))) qsizetype asciiPrefixAvx2(const unsigned char* p, qsizetype n) {
+    qsizetype i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        if (_mm256_movemask_epi8(v)) break;
+    }
+    return i;
+}
+
+__attribute__((target("avx2,popcnt"))) qsizetype countAvx2(const unsigned char* p, qsizetype n,
+                                                           unsigned char c, qsizetype* done) {
+    const __m256i wanted = _mm256_set1_epi8(char(c));
+    qsizetype count = 0, i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        count += __builtin_popcount(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, wanted))));
+    }
+    *done = i;
+    return count;
+}
+#endif
+
+// How many bytes at the start are ASCII, give or take the last few of a block.
+qsizetype asciiPrefix(const unsigned char* p, qsizetype n) {
+    qsizetype i = 0;
+#ifdef SCRIVLET_X86
+    if (hasAvx2) {
+        i = asciiPrefixAvx2(p, n);
+    } else {
+        for (; i + 16 <= n; i += 16)
+            if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)))) break;
+    }
+#endif
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
+    return i;
+}
+
+qsizetype countByte(const char* data, qsizetype n, char c) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    qsizetype count = 0, i = 0;
+#ifdef SCRIVLET_X86
+    if (hasAvx2) {
+        count = countAvx2(p, n, static_cast<unsigned char>(c), &i);
+    } else {
+        const __m128i wanted = _mm_set1_epi8(c);
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            count += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted))));
+        }
+    }
+#endif
+    return count + std::count(data + i, data + n, c);
+}
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five unassigned bytes map to the
 // C1 controls of the same value so that every byte survives a load and a save.
@@ -75,13 +141,8 @@ bool Utf8Validator::feed(const char* data, qsizetype size) {
     const auto* end = p + size;
     while (p < end) {
         if (pending == 0) {
-            // Plain ASCII runs dominate; test eight bytes at a time.
-            while (end - p >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, p, 8);
-                if (word & 0x8080808080808080ull) break;
-                p += 8;
-            }
+            // Plain ASCII runs dominate.
+            p += asciiPrefix(p, end - p);
             if (p == end) break;
             const unsigned b = *p++;
             if (b < 0x80) continue;
@@ -216,7 +277,7 @@ void LineEndingScanner::feed(const char* data, qsizetype size) {
     }
     if (!std::memchr(p, '\r', end - p)) {
         // Only LF breaks here: counted in one pass.
-        note(LineEnding::LF, std::count(p, end, '\n'));
+        note(LineEnding::LF, countByte(p, end - p, '\n'));
         return;
     }
     while (p < end) {

@@ -1,6 +1,7 @@
 // The main window end to end: start-up, document windows, saving, closing and shut-down,
 // driven through the real windows with scripted answers.
 
+#include "Waits.h"
 #include "WindowTestCase.h"
 #include "app/CommandState.h"
 #include "app/MainLayout.h"
@@ -80,7 +81,7 @@ private slots:
         QVERIFY(registry.isFree(2));
         QVERIFY(!registry.inSlot(2));
         // The closed window goes with its text; its slot is taken by the next new document.
-        QTRY_VERIFY(!second);
+        QTRY_VERIFY_WITH_TIMEOUT(!second, waits::Events);
         main->mnuNew_Click();
         QCOMPARE(main->documents().documentInSlot(2)->caption(), QString("Untitled:2"));
         QCOMPARE(registry.lastSlot(), 3);
@@ -133,8 +134,10 @@ private slots:
         const QString folder = env.work() + "/notes.txt";
         QDir().mkpath(folder);
         QString p = folder;
+        ask.expectOk();
         main->OpenPath(p);
         QVERIFY(main->loadedDocuments().isEmpty());
+        QCOMPARE(ask.messages().size(), 1);
         QVERIFY(ask.messages().value(0).startsWith("Error: " + folder + "\r\n"));
         QVERIFY(main->documents().registry().isFree(1));
     }
@@ -194,7 +197,7 @@ private slots:
         frmText* doc = TestEnv::open(*main, path);
         type(doc, "x");
         const QTextBlock last = doc->RichTextBox1->richDocument()->lastBlock();
-        QTRY_VERIFY_WITH_TIMEOUT(last.layout() && last.layout()->lineCount() > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(last.layout() && last.layout()->lineCount() > 0, waits::Events);
     }
 
     // Showing a loaded document changes nothing in it: a centred first paragraph stays centred
@@ -352,10 +355,12 @@ private slots:
         main->mnuNew_Click();
         QMdiSubWindow* sub = main->activeDocument()->subWindow();
         sub->move(main->mdiArea()->viewport()->width() + 300, 50);
-        QTRY_VERIFY(main->mdiArea()->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(main->mdiArea()->horizontalScrollBar()->isVisible(),
+                                 waits::Events);
         ask.answerMessage(Dialogs::No);
         main->activeDocument()->mnuClose_Click();
-        QTRY_VERIFY(!main->mdiArea()->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!main->mdiArea()->horizontalScrollBar()->isVisible(),
+                                 waits::Events);
     }
 
     void readOnlyAndFolderTargets() {
@@ -386,6 +391,7 @@ private slots:
         QDir().mkpath(folder);
         doc->setCaption(folder);
         doc->setModified(true);
+        ask.expectOk();
         doc->mnuSaveFile_Click();
         QVERIFY(ask.messages().last().startsWith("File: " + folder + "\r\n"));
         QVERIFY(ask.messages().last().endsWith("\r\nitem is a directory"));
@@ -513,8 +519,10 @@ private slots:
         auto main = env.start();
         const QString noDoc = "Error: No document has been selected.  Please select a document, "
                               "and then try again.";
+        ask.expectOk();
         main->commandState().toolbarButtonClicked("Cut");
         QCOMPARE(ask.messages().value(0), noDoc);
+        ask.expectOk();
         main->commandState().toolbarItemClicked("Save", "Document");
         QCOMPARE(ask.messages().size(), 2);
         main->commandState().toolbarButtonClicked("New"); // the face does nothing
@@ -559,7 +567,8 @@ private slots:
         }
         QCOMPARE(setting("ToolBarStyle"), QString("0"));
         auto again = env.start();
-        QTRY_COMPARE(again->Toolbar1()->shownKeys(), QStringList({"Save", "New", "Bold"}));
+        QTRY_COMPARE_WITH_TIMEOUT(again->Toolbar1()->shownKeys(),
+                                  QStringList({"Save", "New", "Bold"}), waits::Events);
         QVERIFY(!again->Toolbar1()->isFlatLook());
         emit again->Toolbar1()->rightClicked();
         QVERIFY(again->Toolbar1()->isFlatLook());
@@ -591,7 +600,8 @@ private slots:
         own->installEventFilter(&focusMove);
         main->mnuNew_Click();
         own->removeEventFilter(&focusMove);
-        QTRY_VERIFY(main->activeDocument() && !doc->isHidden() && own->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(main->activeDocument() && !doc->isHidden() && own->isHidden(),
+                                 waits::Events);
     }
 
     // Closing the active document makes the next one active, so its keys work at once.
@@ -609,8 +619,8 @@ private slots:
         frmText* second = TestEnv::open(*main, two);
         QCOMPARE(main->activeDocument(), second);
         QTest::keyClick(second->RichTextBox1->editorWidget(), Qt::Key_W, Qt::ControlModifier);
-        QTRY_COMPARE(main->activeDocument(), first);
-        QTRY_VERIFY(first->RichTextBox1->editorWidget()->hasFocus());
+        QTRY_COMPARE_WITH_TIMEOUT(main->activeDocument(), first, waits::Events);
+        QTRY_VERIFY_WITH_TIMEOUT(first->RichTextBox1->editorWidget()->hasFocus(), waits::Events);
         type(first, "x");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(TestEnv::readFile(one), QByteArray("x1"));
@@ -630,7 +640,7 @@ private slots:
         QTreeWidget* view = main->Picture1()->treeView1();
         QVERIFY(QTest::qWaitForWindowActive(main.get()));
         view->setFocus();
-        QTRY_VERIFY(view->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), waits::Events);
         TestEnv::writeFile(env.work() + "/new.txt", "n");
         QTest::keyClick(view, Qt::Key_F5);
         const auto item = [view](const QString& name) {
@@ -638,19 +648,21 @@ private slots:
                 view->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
             return found.isEmpty() ? nullptr : found.first();
         };
-        QTRY_VERIFY(item("new.txt"));
+        QTRY_VERIFY_WITH_TIMEOUT(item("new.txt"), waits::Events);
         view->setCurrentItem(item("new.txt"));
         QTest::keyClick(view, Qt::Key_F2);
-        QTRY_VERIFY(view->findChild<QLineEdit*>() && view->findChild<QLineEdit*>()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(view->findChild<QLineEdit*>() &&
+                                     view->findChild<QLineEdit*>()->isVisible(),
+                                 waits::Events);
         QTest::keyClick(view->findChild<QLineEdit*>(), Qt::Key_Escape);
 
         doc->RichTextBox1->editorWidget()->setFocus();
-        QTRY_VERIFY(doc->RichTextBox1->editorWidget()->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(doc->RichTextBox1->editorWidget()->hasFocus(), waits::Events);
         QTest::keyClick(doc->RichTextBox1->editorWidget(), Qt::Key_F4, Qt::ControlModifier);
-        QTRY_VERIFY(main->loadedDocuments().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(main->loadedDocuments().isEmpty(), waits::Events);
         TestEnv::open(*main, page);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
-        QTRY_VERIFY(main->loadedDocuments().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(main->loadedDocuments().isEmpty(), waits::Events);
     }
 
     void menusShowTheirCommands() {
@@ -746,7 +758,7 @@ private slots:
             QVERIFY(editor);
             editor->setText(name);
             QTest::keyClick(editor, Qt::Key_Return);
-            QTRY_VERIFY(!QFileInfo::exists(path));
+            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(path), waits::Events);
         };
         tree->findNode(folder + "/pages")->setExpanded(true);
         rename(folder + "/pages/a.htm", "b.htm");

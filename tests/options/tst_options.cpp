@@ -11,6 +11,7 @@
 #include "testing/ScriptedDialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +40,9 @@ public:
     void extensionsChanged() override { calls << "extensions " + memory.extensions; }
     void showHelpTopic(int topic) override { calls << "help " + QString::number(topic); }
     QString shownNotesFile() override { return notesShown; }
+    QList<QPair<QString, QString>> spellingLanguages() override {
+        return {{"de_DE", "German (Germany)"}, {"en_US", "English (United States)"}};
+    }
 
     QWidget main;
     Preferences memory;
@@ -90,7 +94,8 @@ const QStringList AllKeys = {"SaveWindowState",
                              "NewsApp",
                              "SNewsApp",
                              "FTPApp",
-                             "ShowHiddenText"};
+                             "ShowHiddenText",
+                             "SpellingLanguage"};
 
 Preferences remembered() {
     Preferences p;
@@ -106,6 +111,7 @@ Preferences remembered() {
     p.textBlocksFile = "/t/Blocks.txt";
     p.autoTagFile = "/a/AutoComplete.txt";
     p.emailApp = "mutt";
+    p.spellingLanguage = "fr_FR"; // chosen before, no longer installed
     return p;
 }
 
@@ -137,6 +143,9 @@ private slots:
                     QCOMPARE(child<QLineEdit>(d, "Text7_0")->text(), QString("mutt"));
                     QCOMPARE(child<QLineEdit>(d, "Text7_3")->text(), QString("FTP://"));
                     QCOMPARE(qobject_cast<frmOptions*>(d)->backColor(), 255);
+                    auto* spelling = child<QComboBox>(d, "cboSpellingLanguage");
+                    QCOMPARE(spelling->count(), 4); // the system's, two installed, the one kept
+                    QCOMPARE(spelling->currentText(), QString("fr_FR (not installed)"));
                     // Edits before a Cancel are discarded.
                     child<QLineEdit>(d, "Text1")->setText(".xml");
                     child<QCheckBox>(d, "Check2")->setChecked(false);
@@ -168,6 +177,8 @@ private slots:
                 child<QCheckBox>(d, "Check6")->setChecked(true);
                 child<QRadioButton>(d, "optDelete_0")->setChecked(true);
                 child<QLineEdit>(d, "Text2")->setText(" /q/Other.txt ");
+                auto* spelling = child<QComboBox>(d, "cboSpellingLanguage");
+                spelling->setCurrentIndex(spelling->findText("German (Germany) (de_DE)"));
                 button(d, 4)->click();
             },
             0, [&] { ask.answerColor(0x00FF00); });
@@ -183,6 +194,8 @@ private slots:
         QCOMPARE(host.values["QuoteFile"], QString(" /q/Other.txt ")); // paths as typed
         QCOMPARE(host.values["AutoCompleteAtStartup"], QString("True"));
         QCOMPARE(host.values["ShowHiddenText"], QString("True"));
+        QCOMPARE(host.values["SpellingLanguage"], QString("de_DE"));
+        QCOMPARE(host.memory.spellingLanguage, QString("de_DE"));
         QVERIFY(rtf::showHiddenByDefault()); // RTF documents opened from now on show it
         rtf::setShowHiddenByDefault(false);
         // Open documents get the tab stops and background first, then the font, then the

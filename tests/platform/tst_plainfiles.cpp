@@ -4,6 +4,7 @@
 
 #include "TestEnv.h"
 #include "platform/BinaryFileNotice.h"
+#include "platform/LongLinesNotice.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextCodec.h"
 #include "platform/richtext/OpenLimits.h"
@@ -170,6 +171,85 @@ private slots:
         QByteArray expected = line + "E";
         expected.insert(text.left(middle).toUtf8().size(), "M\xC3\xA9");
         QCOMPARE(TestEnv::readFile(path), "S" + expected);
+    }
+
+    // Files of several read chunks: a character split between the first two, a CR LF
+    // between the next two, and a byte that is not UTF-8 found late, which makes the whole
+    // file Windows-1252.
+    void readInChunks_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("seam"); // the text where the first chunk ends
+        QTest::addColumn<QString>("tail"); // its last characters
+        const auto fillTo = [](QByteArray& text, qsizetype size) {
+            while (text.size() < size)
+                text += "<p>line of text</p>\r\n";
+            text.truncate(size);
+        };
+        QByteArray text;
+        fillTo(text, (4 << 20) - 1);
+        text += "\xE2\x82\xAC"; // the euro sign from the chunk's last byte on
+        fillTo(text, (8 << 20) - 1);
+        text += "\r\nend ";
+        QTest::newRow("UTF-8") << text + "\xC3\xA9\r\n"
+                               << "UTF-8" << QStringLiteral("\u20ac<p>")
+                               << QStringLiteral("\r\nend \u00e9\r\n");
+        QTest::newRow("Windows-1252 found late")
+            << text + "\xE9"
+            << "Windows-1252" << QStringLiteral("\u00e2\u201a\u00ac<p>")
+            << QStringLiteral("\r\nend \u00e9");
+    }
+    void readInChunks() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, encoding);
+        QFETCH(QString, seam);
+        QFETCH(QString, tail);
+        const QString path = dir.filePath(QStringLiteral("chunks.txt"));
+        TestEnv::writeFile(path, bytes);
+        RichTextBox box;
+        QVERIFY(box.loadFile(path, Kind::Plain).ok);
+        QCOMPARE(box.encodingName(), encoding);
+        QVERIFY(box.text().endsWith(tail));
+        QVERIFY(box.text().contains(seam));
+        QVERIFY(box.saveFile(path, Kind::Plain).ok);
+        QVERIFY(TestEnv::readFile(path) == bytes);
+    }
+
+    // A released control is as new, whatever the file it held: nothing of it is left to undo,
+    // no notice stays, and what is typed next is saved as a new document's text is.
+    void releasedControlIsNew_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray elf("\x7f"
+                             "ELF\x02\x01\0\0\r\n",
+                             10);
+        QTest::newRow("binary, read-only") << elf;
+        QTest::newRow("UTF-16 CR LF") << utf16("one\r\ntwo\r\n", Encoding::Utf16LE);
+        QTest::newRow("a line of rows") << QByteArray(300 * 1024, 'x') + "\r\n";
+    }
+    void releasedControlIsNew() {
+        QFETCH(QByteArray, bytes);
+        const QString path = dir.filePath(QStringLiteral("released.txt"));
+        TestEnv::writeFile(path, bytes);
+        RichTextBox box;
+        box.resize(500, 300);
+        box.show();
+        QVERIFY(box.loadFile(path, Kind::Plain).ok);
+        box.setReadOnly(false);
+        box.setSelStart(0);
+        type(box.editorWidget(), QStringLiteral("edit"));
+        box.release();
+        QCOMPARE(box.kind(), Kind::Plain);
+        QCOMPARE(box.textLength(), 0);
+        QVERIFY(!box.isUndoAvailable());
+        QVERIFY(!box.isModified());
+        QVERIFY(!box.isReadOnly());
+        QCOMPARE(box.encodingName(), QStringLiteral("UTF-8"));
+        QVERIFY(!box.findChild<BinaryFileNotice*>());
+        QVERIFY(!box.findChild<LongLinesNotice*>());
+        type(box.editorWidget(), QStringLiteral("a\nb"));
+        QCOMPARE(box.text(), QStringLiteral("a\r\nb"));
+        QVERIFY(box.saveFile(path, Kind::Plain).ok);
+        QCOMPARE(TestEnv::readFile(path), QByteArray("a\nb"));
     }
 
     // A file that no document could hold is refused before any of it is read: a sparse file

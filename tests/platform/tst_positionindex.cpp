@@ -97,14 +97,22 @@ private slots:
     }
 
     // Edits inside lines, as a Replace All run makes them (each looked up just before, at
-    // its line's start or inside it), keep the index equal to a fresh one.
+    // its line's start or inside it) or as its undo does (line after line backward), keep
+    // the index equal to a fresh one.
+    void shiftedCheckpointsMatchFreshCount_data() {
+        QTest::addColumn<bool>("backward");
+        QTest::newRow("lines at random") << false;
+        QTest::newRow("lines backward") << true;
+    }
     void shiftedCheckpointsMatchFreshCount() {
+        QFETCH(bool, backward);
         ByteLines doc(sampleDocument(1000));
         PositionIndex index(doc);
         index.toByte(1 << 30); // count every checkpoint
         QRandomGenerator random(7);
         for (int round = 0; round < 400; ++round) {
-            const long line = long(random.bounded(int(doc.lineCount())));
+            const long line = backward ? long(doc.lineCount() - 1 - 2 * round)
+                                       : long(random.bounded(int(doc.lineCount())));
             long at = doc.lineStart(line) +
                       long(random.bounded(int(doc.lineEnd(line) - doc.lineStart(line) + 1)));
             while (!startsCharacter(doc.data, at))

@@ -1,5 +1,6 @@
 #include "Prerequisite.h"
 #include "TestEnv.h"
+#include "Waits.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextCodec.h"
 #include "platform/rtf/Rtf.h"
@@ -307,11 +308,11 @@ private slots:
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         box.editorWidget()->setFocus();
-        QTRY_VERIFY(focus.count() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(focus.count() > 0, waits::Events);
         selection.clear();
         box.setSelStart(4);
         box.setSelLength(3);
-        QTRY_VERIFY(selection.count() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(selection.count() > 0, waits::Events);
         QWidget* area = static_cast<QAbstractScrollArea*>(box.editorWidget())->viewport();
         QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(clicked.count(), 1);
@@ -439,6 +440,110 @@ private slots:
         box.setSelText(QString());
         check("line 2999 ");
         QCOMPARE(box.text().size(), box.find("line 4999", 0, 0) + 16);
+    }
+
+    // Typing, deleting, Enter and undo through the editor's own keys, also between the CR
+    // and the LF of a break, keep every position right: the length, the caret and the text
+    // of a selection agree with the text, in files of mixed breaks and wide characters.
+    void positionsFollowEditing_data() {
+        QTest::addColumn<QByteArray>("lineBreak"); // the most frequent, beside the others
+        QTest::newRow("mostly lf") << QByteArray("\n");
+        QTest::newRow("mostly crlf") << QByteArray("\r\n");
+    }
+    void positionsFollowEditing() {
+        QFETCH(QByteArray, lineBreak);
+        // Every seventh line ends in a lone CR, and another in the break that is not the
+        // most frequent.
+        const QByteArray other = lineBreak == "\n" ? QByteArray("\r\n") : QByteArray("\n");
+        QByteArray bytes;
+        for (int i = 0; i < 3000; ++i)
+            bytes += "row " + QByteArray::number(i) +
+                     (i % 4 ? " caf\xC3\xA9" : " \xF0\x9F\x98\x80") +
+                     (i % 7 == 3   ? QByteArray("\r")
+                      : i % 7 == 5 ? other
+                                   : lineBreak);
+        TestEnv::writeFile(path("edits.txt"), bytes);
+        RichTextBox box;
+        box.resize(500, 300);
+        box.show();
+        QVERIFY(box.loadFile(path("edits.txt"), Kind::Plain).ok);
+        auto* sci = qobject_cast<QsciScintilla*>(box.editorWidget());
+        QVERIFY(sci);
+        QRandomGenerator random(22);
+        const auto placeCaret = [&](long byte) {
+            sci->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, byte);
+        };
+        // A place a user's caret can have: not inside a character.
+        const auto onCharacter = [&](long byte) {
+            while (byte > 0 &&
+                   (sci->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, byte) & 0xC0) == 0x80)
+                --byte;
+            return byte;
+        };
+        for (int step = 0; step < 400; ++step) {
+            const long size = sci->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+            const long at = onCharacter(long(random.bounded(int(size) + 1)));
+            switch (random.bounded(8)) {
+            case 0:
+                placeCaret(at);
+                QTest::keyClicks(sci, QStringLiteral("ab"));
+                break;
+            case 1:
+                placeCaret(at);
+                QTest::sendKeyEvent(QTest::Click, sci, Qt::Key_unknown,
+                                    random.bounded(2) ? QStringLiteral("\u00e9")
+                                                      : QStringLiteral("\U0001F601"),
+                                    Qt::NoModifier);
+                break;
+            case 2:
+                placeCaret(at);
+                QTest::keyClick(sci, Qt::Key_Backspace);
+                break;
+            case 3:
+                placeCaret(at);
+                QTest::keyClick(sci, Qt::Key_Delete);
+                break;
+            case 4:
+                placeCaret(at);
+                QTest::keyClick(sci, Qt::Key_Return);
+                break;
+            case 5: { // between the CR and the LF of a break
+                const QByteArray all = sci->text().toUtf8();
+                const qsizetype crlf = all.indexOf("\r\n", random.bounded(int(all.size())));
+                if (crlf < 0) break;
+                placeCaret(long(crlf + 1));
+                QTest::keyClicks(sci, QStringLiteral("x"));
+                break;
+            }
+            case 6:
+                box.undo();
+                break;
+            case 7:
+                sci->SendScintilla(QsciScintillaBase::SCI_SETSEL, at,
+                                   onCharacter(qMin(size, at + 300)));
+                QTest::keyClick(sci, Qt::Key_Delete);
+                break;
+            }
+            const QString all = box.text();
+            QCOMPARE(box.textLength(), int(all.size()));
+            for (int k = 0; k < 3; ++k) {
+                // Bounds inside a break or a surrogate pair are moved before it.
+                const auto bound = [&all](int at) {
+                    if (at > 0 && at < all.size() &&
+                        ((all.at(at - 1) == u'\r' && all.at(at) == u'\n') ||
+                         all.at(at).isLowSurrogate()))
+                        --at;
+                    return at;
+                };
+                const int p = bound(random.bounded(int(all.size()) + 1));
+                int end = bound(qMin(int(all.size()), p + random.bounded(40)));
+                if (end < p) end = p;
+                box.setSelStart(p);
+                QCOMPARE(box.selStart(), p);
+                box.setSelLength(end - p);
+                QCOMPARE(box.selText(), all.mid(p, end - p));
+            }
+        }
     }
 
     void find_data() {
@@ -735,7 +840,7 @@ private slots:
         QVERIFY(box.richDocument()->pageSize().width() > 100);
         const QTextBlock last = box.richDocument()->lastBlock();
         QCOMPARE(last.text(), QString("The last paragraph."));
-        QTRY_VERIFY(last.layout() && last.layout()->lineCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(last.layout() && last.layout()->lineCount() > 0, waits::Events);
     }
 
     // A long document is laid out only as far as it has been shown or reached. The scroll
@@ -747,7 +852,9 @@ private slots:
         QTextDocument* doc = box.richDocument();
         auto* edit = qobject_cast<QTextEdit*>(box.editorWidget());
         QScrollBar* bar = edit->verticalScrollBar();
-        QTest::qWait(400);
+        // The shown part is laid out; the rest stays so while Qt's own layout would go on.
+        QTRY_VERIFY_WITH_TIMEOUT(firstBlockWithoutLines(doc) > 0, waits::Events);
+        QVERIFY(waits::pastTimers(400));
         const int laid = firstBlockWithoutLines(doc);
         QVERIFY2(laid > 0 && laid < doc->blockCount() / 10, qPrintable(QString::number(laid)));
         const int estimate = bar->maximum();
@@ -803,7 +910,7 @@ private slots:
         cut.setPosition(doc->characterCount() * 9 / 10, QTextCursor::KeepAnchor);
         cut.removeSelectedText();
         QVERIFY(doc->characterCount() < 1000000);
-        QTRY_COMPARE(firstBlockWithoutLines(doc), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(firstBlockWithoutLines(doc), -1, waits::Events);
         QVERIFY(doc->toPlainText().endsWith("The last paragraph."));
     }
 
@@ -857,7 +964,7 @@ private slots:
             if (step % 50 == 0) QTest::qWait(20);
         }
         QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
-        QTRY_COMPARE(firstBlockWithoutLines(doc), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(firstBlockWithoutLines(doc), -1, waits::Events);
         QVERIFY(edit->viewport()->rect().contains(edit->cursorRect().center()));
         qreal top = -1;
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {

@@ -23,6 +23,11 @@ private slots:
         QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
         QTest::newRow("truncated at end") << QByteArray("abc\xE2\x82") << false;
         QTest::newRow("latin-1 word") << QByteArray("caf\xE9 au lait") << false;
+        // Long ASCII runs are checked many bytes at a time; what follows them is still seen.
+        const QByteArray run(77, 'a');
+        QTest::newRow("after long runs") << run + "\xC3\xA9" + run + "\xE2\x82\xAC" + run << true;
+        QTest::newRow("bad after a long run") << run + run + "\xE9" + run << false;
+        QTest::newRow("cut after a long run") << run + "\xE2\x82" << false;
     }
     void utf8Check() {
         QFETCH(QByteArray, bytes);
@@ -71,6 +76,18 @@ private slots:
             << QByteArray("a\nb\r\nc\r\nd\re") << true << LineEnding::CRLF << true;
         QTest::newRow("cr at the very end")
             << QByteArray("ab\r") << true << LineEnding::CR << false;
+        // Counted many bytes at a time: lines of every length up to 40.
+        QByteArray lines, crlf;
+        for (int length = 0; length < 40; ++length) {
+            lines += QByteArray(length, 'x') + '\n';
+            crlf += QByteArray(length, 'x') + "\r\n";
+        }
+        QTest::newRow("many LF, one CR LF")
+            << lines + "y\r\n" + lines << true << LineEnding::LF << true;
+        QTest::newRow("as many CR LF as LF, LF first")
+            << lines + crlf << true << LineEnding::LF << true;
+        QTest::newRow("one more CR LF") << lines + crlf + "\r\n"
+                                        << true << LineEnding::CRLF << true;
     }
     void lineEndings() {
         QFETCH(QByteArray, bytes);
@@ -86,6 +103,22 @@ private slots:
             if (found) QCOMPARE(s.convention(), convention);
             QCOMPARE(s.mixed(), mixed);
         }
+    }
+
+    // Every break counted, in a piece of LF alone and in one with every kind.
+    void breaksCounted() {
+        QByteArray lines;
+        for (int length = 0; length < 100; ++length)
+            lines += QByteArray(length, 'x') + '\n';
+        LineEndingScanner s;
+        s.feed(lines.constData(), lines.size());
+        QCOMPARE(s.count(LineEnding::LF), 100);
+        const QByteArray mixed = lines + "\r\nz\rz" + lines;
+        s.feed(mixed.constData(), mixed.size());
+        s.finish();
+        QCOMPARE(s.count(LineEnding::LF), 300);
+        QCOMPARE(s.count(LineEnding::CRLF), 1);
+        QCOMPARE(s.count(LineEnding::CR), 1);
     }
 
     void windows1252EveryByte() {

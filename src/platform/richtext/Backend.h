@@ -27,6 +27,8 @@ public:
     virtual int length() const = 0;
     virtual QString text() const = 0;
     virtual void setText(const QString& text) = 0;
+    // Empties the editor and lets go of all it kept for the text: its undo history above all.
+    virtual void release();
     // The text of [from, to), line breaks as CR LF; exact even where a bound splits a break.
     virtual QString textRange(int from, int to) const = 0;
 
@@ -120,6 +122,10 @@ public:
     // See RichTextBox::tagCanStartAt; may colour the text up to position first.
     virtual bool tagCanStartAt(int) { return true; }
     virtual QTextDocument* richDocument() const { return nullptr; }
+    // The editing widget's popup menu is about to show.
+    void prepareMenu(QMenu* menu, const QContextMenuEvent& event) const {
+        box->prepareContextMenu(menu, event);
+    }
 
 protected:
     RichTextBox* box; // the control whose signals this editor raises

@@ -6,10 +6,12 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
 #include <QTextDocument>
@@ -62,21 +64,6 @@ QsciScintilla* makeEditor(PlainBackend* backend, QWidget* parent) {
     }();
     Q_UNUSED(installed);
     return new PlainEditor(backend, parent);
-}
-
-// True when every line break in the text is of the given kind.
-bool hasOnlyBreaksOf(LineEnding ending, const char* text, qsizetype size) {
-    const char* end = text + size;
-    for (const char* p = text; p < end; ++p) {
-        if (*p != '\r' && *p != '\n') continue;
-        const bool crlf = *p == '\r' && p + 1 < end && p[1] == '\n';
-        const LineEnding kind = crlf         ? LineEnding::CRLF
-                                : *p == '\r' ? LineEnding::CR
-                                             : LineEnding::LF;
-        if (kind != ending) return false;
-        if (crlf) ++p;
-    }
-    return true;
 }
 
 } // namespace
@@ -168,10 +155,19 @@ bool PlainEditor::viewportEvent(QEvent* e) {
     return handled;
 }
 
+void PlainEditor::contextMenuEvent(QContextMenuEvent* e) {
+    if (!contextMenuNeeded(e->pos().x(), e->pos().y())) return; // a margin's own menu
+    QMenu* menu = createStandardContextMenu();
+    if (!menu) return;
+    backend->prepareMenu(menu, *e);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
 PlainBackend::PlainBackend(RichTextBox* box)
     : Backend(box), editor(makeEditor(this, box)),
       colouring(std::make_unique<PlainColouring>(editor)), rows(editor), lines(rows.fileLines()),
-      positions(lines), search(editor, rows) {
+      positions(editor, lines, codec.format()), search(editor, rows) {
     editor->setUtf8(true);
     editor->setWrapMode(QsciScintilla::WrapNone);
     editor->setMarginType(0, QsciScintilla::NumberMargin);
@@ -199,16 +195,16 @@ PlainBackend::PlainBackend(RichTextBox* box)
     send(QsciScintillaBase::SCI_SETMODEVENTMASK,
          QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE);
     QObject::connect(editor, &QsciScintillaBase::SCN_MODIFIED, editor,
-                     [this](int position, int type, const char* text, int length) {
+                     [this](int position, int type, const char*, int length) {
                          if (loading) return;
                          changePending = true;
                          colouring->textChanged();
                          if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
                                      QsciScintillaBase::SC_MOD_BEFOREDELETE)) {
-                             if (keepCheckpoints)
-                                 positions.editAt(position);
+                             if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT)
+                                 positions.beforeInsertion(position, length);
                              else
-                                 positions.forgetAfter(position);
+                                 positions.beforeDeletion(position, length);
                              const auto origin = type & QsciScintillaBase::SC_PERFORMED_UNDO
                                                      ? SoftBreaks::Origin::Undo
                                                  : type & QsciScintillaBase::SC_PERFORMED_REDO
@@ -219,9 +215,6 @@ PlainBackend::PlainBackend(RichTextBox* box)
                              else
                                  rows.beforeDelete(position, length, origin);
                          }
-                         if ((type & QsciScintillaBase::SC_MOD_BEFOREINSERT) && text &&
-                             !hasOnlyBreaksOf(codec.format().lineEnding, text, length))
-                             lines.setBreakWidth(0);
                      });
     QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [this](int updated) {
         if (updated & QsciScintillaBase::SC_UPDATE_SELECTION) emit this->box->selectionChanged();
@@ -235,15 +228,49 @@ void PlainBackend::flushChanges() {
     emit box->changed();
 }
 
+namespace {
+
+// The text and style buffers of a big file leave the allocator's free lists holding
+// megabytes that the next open would not reuse whole: they go back to the system.
+void giveBackMemory(long freedBytes) {
+#ifdef __GLIBC__
+    if (freedBytes > 8 * 1024 * 1024) malloc_trim(0);
+#else
+    Q_UNUSED(freedBytes);
+#endif
+}
+
+} // namespace
+
 PlainBackend::~PlainBackend() {
     const long size = send(QsciScintillaBase::SCI_GETLENGTH);
     colouring.reset();
     delete editor;
-#ifdef __GLIBC__
-    // The text and style buffers of a big file leave the allocator's free lists holding
-    // megabytes that the next open would not reuse whole: they go back to the system.
-    if (size > 8 * 1024 * 1024) malloc_trim(0);
-#endif
+    giveBackMemory(size);
+}
+
+void PlainBackend::release() {
+    const long size = send(QsciScintillaBase::SCI_GETLENGTH);
+    loading = true;
+    const long mask = send(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
+    // The editor's document goes whole, with its undo history and line index; the view's
+    // caches of measured text go back to their usual size.
+    freshDocument(true);
+    send(QsciScintillaBase::SCI_SETSAVEPOINT); // the editor's own record of changes too
+    colouring->choose(QString(), true);
+    codec.reset();
+    applyLineEnding();
+    lines.setBreakWidth(1);
+    setTabs(tabStops);
+    send(QsciScintillaBase::SCI_SETPOSITIONCACHE, DefaultPositionCache);
+    marginDigits = 0;
+    updateMargin();
+    send(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
+    setReadOnly(false);
+    changePending = false;
+    loading = false;
+    giveBackMemory(size);
 }
 
 QWidget* PlainBackend::widget() const {
@@ -267,12 +294,8 @@ long PlainBackend::toByte(int position) const {
     return positions.toByte(position);
 }
 
-qint64 PlainBackend::units(long from, long to) const {
-    return lines.units(from, to);
-}
-
 int PlainBackend::length() const {
-    return toPosition(send(QsciScintillaBase::SCI_GETLENGTH));
+    return positions.length();
 }
 
 void PlainBackend::recoverySnapshot(QByteArray& bytes) const {
@@ -300,7 +323,7 @@ QString PlainBackend::text() const {
         all = QString::fromUtf8(characters(), send(QsciScintillaBase::SCI_GETLENGTH));
     else
         all = QString::fromUtf8(rows.fileBytes(0, send(QsciScintillaBase::SCI_GETLENGTH)));
-    if (codec.format().lineEnding == LineEnding::CRLF) return all;
+    if (lines.uniformBreakBytes() == 2) return all; // every break is CR LF already
     return textcodec::convertLineBreaks(all, LineEnding::CRLF);
 }
 
@@ -393,15 +416,6 @@ void PlainBackend::replaceSelection(const QString& text) {
     const long to =
         grouping ? std::max(groupAnchor, groupCaret) : send(QsciScintillaBase::SCI_GETSELECTIONEND);
     if (bytes.isEmpty() && from == to) return;
-    // A replacement inside one line (a Replace All run is thousands of them) moves the later
-    // position checkpoints instead of making them all be counted again.
-    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, from);
-    const bool inLine = send(QsciScintillaBase::SCI_LINEFROMPOSITION, to) == line &&
-                        !bytes.contains('\n') && !bytes.contains('\r');
-    const qint64 delta =
-        inLine ? qint64(textcodec::utf16Length(bytes.constData(), bytes.size())) - units(from, to)
-               : 0;
-    keepCheckpoints = inLine;
     quietEdit([&] {
         send(QsciScintillaBase::SCI_BEGINUNDOACTION);
         send(QsciScintillaBase::SCI_SETTARGETRANGE, from, to);
@@ -409,8 +423,6 @@ void PlainBackend::replaceSelection(const QString& text) {
                               bytes.constData());
         send(QsciScintillaBase::SCI_ENDUNDOACTION);
     });
-    keepCheckpoints = false;
-    if (inLine) positions.shiftAfter(line, delta);
     const long end = send(QsciScintillaBase::SCI_GETTARGETEND);
     setSelection(end, end);
     flushChanges();
@@ -541,7 +553,7 @@ void PlainBackend::freshDocument(bool styled) {
     send(QsciScintillaBase::SCI_SETDOCPOINTER, 0, doc);
     send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, doc);
     send(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
-    positions.clear();
+    positions.reset(0);
     rows.reset();
 }
 
@@ -566,7 +578,7 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
                                     },
                                     [this] { send(QsciScintillaBase::SCI_CLEARALL); }};
     FileResult result = codec.read(file, sink);
-    const QString tooLong = refusalOfLength(codec.positionsAtMost());
+    const QString tooLong = refusalOfLength(codec.positions());
     if (!tooLong.isEmpty()) {
         // A file of very short lines: its line breaks take positions beyond a document's.
         freshDocument(true);
@@ -598,7 +610,7 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     updateMargin();
     send(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
     setReadOnly(codec.isBinary());
-    positions.clear(); // nothing counted while the text came in holds
+    positions.reset(codec.positions()); // nothing counted while the text came in holds
     changePending = false;
     loading = false;
     return result;
@@ -610,10 +622,17 @@ const char* PlainBackend::characters() const {
 }
 
 bool PlainBackend::writePlain(QIODevice& out) {
-    return codec.write(out, characters(), send(QsciScintillaBase::SCI_GETLENGTH), rows.breaks());
+    // The two sides of the editor's gap as they lie: asking for the text in one piece would
+    // move the gap, a copy of all the text after an edit near its start.
+    const long size = send(QsciScintillaBase::SCI_GETLENGTH);
+    const long gap = qBound(0L, send(QsciScintillaBase::SCI_GETGAPPOSITION), size);
+    const SplitText text{lines.bytes(0, gap), lines.bytes(gap, size), gap, size};
+    return codec.write(out, text, rows.breaks());
 }
 
 bool PlainBackend::encodingHoldsText() const {
+    // Only a Windows-1252 file needs the text looked at (in one piece, moving the gap).
+    if (codec.format().encoding != textcodec::Encoding::Windows1252) return true;
     return codec.holds(characters(), send(QsciScintillaBase::SCI_GETLENGTH));
 }
 

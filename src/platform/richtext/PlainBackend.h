@@ -7,8 +7,8 @@
 #include "platform/richtext/LongLineRows.h"
 #include "platform/richtext/PlainColouring.h"
 #include "platform/richtext/PlainFileCodec.h"
+#include "platform/richtext/PlainPositions.h"
 #include "platform/richtext/PlainSearch.h"
-#include "platform/richtext/PositionIndex.h"
 #include "platform/richtext/ScintillaLines.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -29,6 +29,7 @@ protected:
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     PlainBackend* backend;
@@ -53,6 +54,7 @@ public:
     int length() const override;
     QString text() const override;
     void setText(const QString& text) override;
+    void release() override;
     QString textRange(int from, int to) const override;
 
     int selStart() const override;
@@ -124,8 +126,6 @@ public:
 
 private:
     long send(unsigned msg, unsigned long w = 0, long l = 0) const;
-    bool keepCheckpoints = false;           // the edit under way adjusts the position index itself
-    qint64 units(long from, long to) const; // UTF-16 units of the bytes [from, to)
     int toPosition(long bytePos) const;
     long toByte(int position) const;
     QByteArray toDocumentBytes(const QString& text) const; // UTF-8, the file's line breaks
@@ -152,7 +152,7 @@ private:
     bool changePending = false;
     LongLineRows rows;
     ScintillaLines& lines; // of rows
-    PositionIndex positions;
+    PlainPositions positions;
     PlainSearch search;
     bool grouping = false;    // in an undo group: the selection is kept here until its end
     bool groupPaused = false; // the group lets the event loop run: changes are reported

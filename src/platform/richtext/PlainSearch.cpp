@@ -2,81 +2,17 @@
 
 #include "platform/RichTextBox.h"
 #include "platform/TextCodec.h"
+#include "platform/richtext/ByteSearch.h"
 #include "platform/richtext/LongLineRows.h"
 
 #include <QString>
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
-#include <cctype>
 #include <cstring>
-#include <string_view>
 
 namespace richtext {
 
 namespace {
-
-bool isWordByte(unsigned char c) {
-    return std::isalnum(c) || c == '_' || c >= 0x80;
-}
-
-// The first match of needle in hay[from, to) as a byte offset, or -1. The needle is ASCII
-// when case is ignored; whole words have no word character on either side.
-qsizetype scanBytes(const char* hay, qsizetype size, qsizetype from, qsizetype to,
-                    const QByteArray& needle, bool matchCase, bool wholeWord) {
-    const qsizetype n = needle.size();
-    const auto* h = reinterpret_cast<const unsigned char*>(hay);
-    const auto* w = reinterpret_cast<const unsigned char*>(needle.constData());
-    auto fits = [&](qsizetype at) {
-        if (!wholeWord) return true;
-        return (at == 0 || !isWordByte(h[at - 1])) && (at + n >= size || !isWordByte(h[at + n]));
-    };
-    if (matchCase) {
-        const std::string_view all(hay, size_t(to));
-        const std::string_view what(needle.constData(), size_t(n));
-        for (size_t at = all.find(what, size_t(from)); at != std::string_view::npos;
-             at = all.find(what, at + 1))
-            if (fits(qsizetype(at))) return qsizetype(at);
-        return -1;
-    }
-    // Either case of the first byte, each looked for window by window and remembered: a case
-    // that does not occur must not cost a look through the rest of the document each time.
-    // Windows start small and grow, so a near match (a run of Replace All) looks at little.
-    constexpr qsizetype FirstWindow = 1024, MaxWindow = 64 * 1024;
-    qsizetype window[2] = {FirstWindow, FirstWindow};
-    const int cases[2] = {std::tolower(w[0]), std::toupper(w[0])};
-    const int caseCount = cases[0] == cases[1] ? 1 : 2;
-    qsizetype found[2] = {-1, -1}; // where the case was last found
-    qsizetype clearTo[2] = {0, 0}; // without a find: none of the case before this
-    const qsizetype last = to - n; // the last place a match can start
-    for (qsizetype at = from; at <= last;) {
-        qsizetype best = PTRDIFF_MAX;
-        qsizetype horizon = PTRDIFF_MAX;
-        for (int c = 0; c < caseCount; ++c) {
-            if (found[c] < at && clearTo[c] <= at) {
-                const qsizetype limit = std::min(last + 1, at + window[c]);
-                window[c] = std::min(MaxWindow, window[c] * 2);
-                const void* p = std::memchr(h + at, cases[c], size_t(limit - at));
-                found[c] = p ? static_cast<const unsigned char*>(p) - h : -1;
-                clearTo[c] = p ? found[c] : limit;
-            }
-            if (found[c] >= at)
-                best = std::min(best, found[c]);
-            else
-                horizon = std::min(horizon, clearTo[c]);
-        }
-        if (best >= horizon) {
-            at = horizon;
-            continue;
-        }
-        at = best;
-        qsizetype k = 1;
-        while (k < n && std::tolower(h[at + k]) == std::tolower(w[k]))
-            ++k;
-        if (k == n && fits(at)) return at;
-        ++at;
-    }
-    return -1;
-}
 
 bool isAscii(const QByteArray& bytes) {
     for (char c : bytes)
@@ -124,7 +60,8 @@ long PlainSearch::findInRows(const QByteArray& needle, long from, long to, int o
             std::min<qsizetype>(to <= after ? offsetOf(to) : hay.size(), offsetOf(end) + reach);
         qsizetype at = -1, length = n;
         if (bytewise) {
-            at = scanBytes(hay.constData(), hay.size(), lead, limit, needle, matchCase, wholeWord);
+            at = findBytes(hay.constData(), hay.size(), lead, limit,
+                           {needle.constData(), needle.size(), matchCase, wholeWord});
         } else {
             const QString h = QString::fromUtf8(hay);
             const qsizetype leadUnits = textcodec::utf16Length(hay.constData(), lead);
@@ -164,19 +101,49 @@ long PlainSearch::find(const QByteArray& needle, long from, long to, int options
 }
 
 // The document's own bytes, scanned in place: several times faster than the editor's
-// search, which folds case character by character.
+// search, which folds case character by character. The editor's text lies in two pieces
+// around its gap; each is searched where it lies, and the few bytes where they meet are
+// searched in a copy, for asking the editor for both at once would move the gap: a copy of
+// all the text between the two.
 long PlainSearch::findInPlace(const QByteArray& needle, long from, long to, int options,
                               long* stop) const {
     const long size = send(QsciScintillaBase::SCI_GETLENGTH);
-    const long extent = qMin(size, to + 1); // one byte more for the whole-word check
-    const long first = qMax(0L, from - 1);
-    const auto* data = reinterpret_cast<const char*>(
-        send(QsciScintillaBase::SCI_GETRANGEPOINTER, first, extent - first));
-    const qsizetype at = scanBytes(data, extent - first, from - first, to - first, needle,
-                                   options & MatchCase, options & WholeWord);
-    if (at < 0) return -1;
-    *stop = first + long(at) + long(needle.size());
-    return first + long(at);
+    const long n = needle.size();
+    const ByteNeedle wanted{needle.constData(), n, bool(options & MatchCase),
+                            bool(options & WholeWord)};
+    // Matches starting in [begin, end) of the bytes [lo, hi), which hold a byte on either
+    // side of each such match as far as the text goes.
+    const auto within = [&](const char* bytes, long lo, long hi, long begin, long end) -> long {
+        const long last = qMin(to, end + n - 1); // where such a match may end
+        if (end <= begin || last - begin < n) return -1;
+        const qsizetype at = findBytes(bytes, hi - lo, begin - lo, last - lo, wanted);
+        return at < 0 ? -1 : lo + long(at);
+    };
+    const auto piece = [this](long lo, long hi) {
+        return reinterpret_cast<const char*>(
+            send(QsciScintillaBase::SCI_GETRANGEPOINTER, lo, hi - lo));
+    };
+    const long lo = qMax(0L, from - 1);
+    const long hi = qMin(size, to + 1);
+    const long gap = send(QsciScintillaBase::SCI_GETGAPPOSITION);
+    long found = -1;
+    if (gap <= lo || gap >= hi) {
+        found = within(piece(lo, hi), lo, hi, from, to);
+    } else {
+        // Before the gap: matches with the byte after them there too.
+        found = within(piece(lo, gap), lo, gap, from, gap - n);
+        if (found < 0) {
+            const long seamLo = qMax(lo, gap - n - 1);
+            const long seamHi = qMin(hi, gap + n + 1);
+            QByteArray seam = QByteArray(piece(seamLo, gap), gap - seamLo);
+            seam.append(piece(gap, seamHi), seamHi - gap);
+            found = within(seam.constData(), seamLo, seamHi, qMax(from, gap - n), gap + 1);
+        }
+        if (found < 0) found = within(piece(gap, hi), gap, hi, qMax(from, gap + 1), to);
+    }
+    if (found < 0) return -1;
+    *stop = found + n;
+    return found;
 }
 
 long PlainSearch::findByEditor(const QByteArray& needle, long from, long to, int options,

@@ -10,7 +10,8 @@ namespace richtext {
 void PositionIndex::clear() {
     for (Known& k : known)
         k.byte = -1;
-    checkpoints.clear();
+    checkpoints = {}; // a big file's go with it
+    backwardRun = 0;
     shiftFrom = 0;
     shiftDelta = 0;
 }
@@ -50,12 +51,24 @@ void PositionIndex::shiftAfter(long line, qint64 delta) {
         if (k.line > line) k.byte = -1;
     const qsizetype first = line / CheckpointLines + 1;
     if (delta == 0 || first >= checkpoints.size()) return;
+    // A run of edits moving backward (an undo of Replace All) would move every checkpoint
+    // after each: from its second edit on, the later checkpoints are counted again instead.
+    if (shiftDelta == 0 || first > shiftFrom)
+        backwardRun = 0;
+    else if (first < shiftFrom)
+        ++backwardRun;
+    if (backwardRun > 1) {
+        checkpoints.resize(first);
+        shiftDelta = 0;
+        return;
+    }
     if (shiftDelta != 0) {
         // Settle the pending shift up to where the new one starts (or everywhere, when the
         // new one starts earlier).
         const qsizetype settleTo = first >= shiftFrom ? first : checkpoints.size();
+        qint64* values = checkpoints.data();
         for (qsizetype k = shiftFrom; k < settleTo; ++k)
-            checkpoints[k] += shiftDelta;
+            values[k] += shiftDelta;
         if (first < shiftFrom) shiftDelta = 0;
     }
     shiftFrom = first;

@@ -82,6 +82,7 @@ private:
     // Checkpoints from shiftFrom on are behind by shiftDelta.
     qsizetype shiftFrom = 0;
     qint64 shiftDelta = 0;
+    int backwardRun = 0; // shifts in a row, each starting before the last
 };
 
 } // namespace richtext

@@ -29,6 +29,8 @@ public:
     bool editRefused(const QTextCursor& cursor, int direction) const;
     // Drawn over the text after it is painted (the marks of RichMarks), given what is painted.
     std::function<void(const QRect&)> paintOver;
+    // Adds to the popup menu before it shows.
+    std::function<void(QMenu*, const QContextMenuEvent&)> beforeMenu;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -25,6 +25,7 @@ public:
     long softRowEnds(long from, long to) const;
     // Every break of the document takes this many bytes; 0 when they differ.
     void setBreakWidth(int width) { breakWidth = width; }
+    int uniformBreakBytes() const { return breakWidth; }
 
 private:
     QsciScintilla* editor;

@@ -108,9 +108,10 @@ void SoftBreaks::reset(std::vector<long> positions) {
     marks = std::move(positions);
     shiftFrom = long(marks.size());
     shiftDelta = 0;
-    done.clear();
-    undone.clear();
-    stepMarks.clear();
+    // The memory of a long history goes too.
+    done = {};
+    undone = {};
+    stepMarks = {};
 }
 
 SoftBreaks::Step SoftBreaks::stepFor(long pos, long length, bool insert,

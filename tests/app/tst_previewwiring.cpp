@@ -2,6 +2,7 @@
 // document, the caret and clicks tied both ways, hiding, the PDF export and what is remembered.
 // What the page shows is read back from the page itself.
 
+#include "Waits.h"
 #include "WindowTestCase.h"
 #include "app/MainToolbar.h"
 #include "app/PreviewDock.h"
@@ -25,7 +26,7 @@ namespace {
 
 // Runs the event loop until the condition holds. The web engine's work takes many turns of the
 // loop, which QTest::qWaitFor spaces out with sleeps; a running loop takes them at once.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000) {
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = waits::Events) {
     if (condition()) return true;
     QEventLoop loop;
     QTimer poll;
@@ -257,6 +258,7 @@ void TestPreviewWiring::exportsPreviewAsPdf() {
 
     // A file that cannot be written is told.
     ask.answerFile(site("absent/out.pdf"));
+    ask.expectOk();
     TestEnv::action("mnuExportPreviewPdf")->trigger();
     WAIT_UNTIL(written.count() == 2);
     QCOMPARE(written.at(1).at(1).toBool(), false);

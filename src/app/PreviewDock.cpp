@@ -34,9 +34,8 @@ PreviewDock::PreviewDock(frmMyMDI& main, QMdiArea& area) : QObject(&main), main(
     connect(&widthPause, &QTimer::timeout, this, &PreviewDock::rememberWidth);
     connect(&area, &QMdiArea::subWindowActivated, this, &PreviewDock::follow);
     DocumentRegistry& registry = main.documents().registry();
-    connect(&registry, &DocumentRegistry::renamed, this, [this](Document* document) {
-        if (document == shown) follow();
-    });
+    // A document saved under another name may become a page, or stop being one.
+    connect(&registry, &DocumentRegistry::renamed, this, &PreviewDock::follow);
     connect(&registry, &DocumentRegistry::closing, this, [this](Document* document) {
         if (document != shown) return;
         detach();

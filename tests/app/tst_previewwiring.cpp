@@ -159,6 +159,9 @@ void TestPreviewWiring::followsTheCurrentDocument() {
     ask.answerFile(site("renamed.txt"));
     main->activeDocument()->mnuSaveFileAs_Click();
     WAIT_UNTIL(pane()->message() == "No HTML document");
+    ask.answerFile(site("renamed.html"));
+    main->activeDocument()->mnuSaveFileAs_Click();
+    QVERIFY(pageShows(text, "untitled"));
 
     main->mnuCloseAll_Click();
     WAIT_UNTIL(main->loadedDocuments().isEmpty());

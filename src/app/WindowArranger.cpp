@@ -1,5 +1,7 @@
 #include "app/WindowArranger.h"
 
+#include "collections/SideWindow.h"
+
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -62,6 +64,8 @@ void tile(QMdiArea* area, bool stacked) {
 
 void WindowArranger::arrange(QMdiArea* area, int code) {
     if (!area) return;
+    // The notes and quotes windows dock to an edge whenever they are resized; not here.
+    const collections::Arranging arranging(area);
     switch (code) {
     case Cascade:
         area->cascadeSubWindows();

@@ -834,6 +834,39 @@ private slots:
         QDir::setCurrent(before);
     }
 
+    // Tiling gives every open window, the side windows included, its own share of the area:
+    // the notes and quotes windows do not dock back to the edge they keep otherwise.
+    void tilingArrangesEveryOpenWindow_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("vertical") << "mnuWindowTileVertical" << true;
+        QTest::newRow("horizontal") << "mnuWindowTileHoriz" << false;
+    }
+    void tilingArrangesEveryOpenWindow() {
+        QFETCH(QString, command);
+        QFETCH(bool, sideBySide);
+        env.forgetFirstRun(); // the welcome documents and the three side windows open
+        auto main = env.start();
+        QList<QMdiSubWindow*> windows;
+        for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
+            if (w->isVisible()) windows << w;
+        QCOMPARE(windows.size(), 5);
+        TestEnv::action(command)->trigger();
+        std::sort(windows.begin(), windows.end(), [sideBySide](QMdiSubWindow* a, QMdiSubWindow* b) {
+            return sideBySide ? a->x() < b->x() : a->y() < b->y();
+        });
+        const QRect client = main->mdiArea()->viewport()->rect();
+        int edge = sideBySide ? client.left() : client.top();
+        for (QMdiSubWindow* w : windows) {
+            const QRect r = w->geometry();
+            QCOMPARE(sideBySide ? r.left() : r.top(), edge);
+            QCOMPARE(sideBySide ? r.height() : r.width(),
+                     sideBySide ? client.height() : client.width());
+            edge = (sideBySide ? r.right() : r.bottom()) + 1;
+        }
+        QCOMPARE(edge - 1, sideBySide ? client.right() : client.bottom());
+    }
+
     void windowMenu() {
         auto main = env.start();
         main->mnuNew_Click();

@@ -471,7 +471,7 @@ void CommandState::syncToolbarWithCommands() {
         if (!a) continue;
         const bool usable =
             commands.isBound(route.command) && commands.action(route.command)->isEnabled();
-        a->setEnabled(usable && (!route.needsDocument || documentButtonsOn));
+        a->setEnabled(usable && (!route.whileDocumentsOpen || documentButtonsOn));
     }
 }
 

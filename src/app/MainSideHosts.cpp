@@ -151,6 +151,10 @@ void MainOptionsHost::extensionsChanged() {
     main.documents().BuildDocumentTypes();
 }
 
+QString MainOptionsHost::defaultExtensions() {
+    return DocumentTypes::defaultExtensions();
+}
+
 void MainOptionsHost::showHelpTopic(int topic) {
     main.showHelpTopic(topic);
 }

@@ -38,6 +38,7 @@ void applyPreferences(const Preferences& chosen, OptionsHost& host) {
     host.documentFontChanged();
 
     p.extensions = chosen.extensions.trimmed();
+    if (p.extensions.isEmpty()) p.extensions = host.defaultExtensions();
     host.setPreferences(p);
     host.extensionsChanged();
 

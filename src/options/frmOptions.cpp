@@ -239,7 +239,8 @@ void frmOptions::fill(const Preferences& p) {
     Check3->setChecked(p.saveWindowState);
     Check6->setChecked(p.showHiddenText);
     fillSpellingLanguages(p.spellingLanguage);
-    Text1->setText(p.extensions);
+    // An empty value stands for the default list: the field shows what is in effect.
+    Text1->setText(p.extensions.isEmpty() ? host.defaultExtensions() : p.extensions);
     Text3->setText(p.tabs);
     Label1->setText(p.fontName);
     Label3->setText(QString::number(double(float(p.fontSize)), 'g', 7));

@@ -38,6 +38,7 @@ public:
         calls << "font " + memory.fontName + " " + QString::number(memory.fontSize);
     }
     void extensionsChanged() override { calls << "extensions " + memory.extensions; }
+    QString defaultExtensions() override { return ".txt,.rtf"; }
     void showHelpTopic(int topic) override { calls << "help " + QString::number(topic); }
     QString shownNotesFile() override { return notesShown; }
     QList<QPair<QString, QString>> spellingLanguages() override {
@@ -233,6 +234,24 @@ private slots:
                               host.values["SNewsApp"], host.values["FTPApp"]}),
                  stored);
         QCOMPARE(host.memory.ftpApp, stored.last());
+    }
+
+    // An empty value stands for the default list: the field shows it, and an emptied field
+    // stores it rather than an empty text.
+    void anEmptiedExtensionsFieldStoresTheDefaultList() {
+        FakeOptionsHost host;
+        ScriptedDialogs ask;
+        DefaultsCommand command(host);
+        runDialog(
+            command, ask,
+            [&](QDialog* d) {
+                auto* extensions = child<QLineEdit>(d, "Text1");
+                QCOMPARE(extensions->text(), QString(".txt,.rtf"));
+                extensions->setText("  ");
+            },
+            0);
+        QCOMPARE(host.values["Extensions"], QString(".txt,.rtf"));
+        QVERIFY(host.calls.contains("extensions .txt,.rtf"));
     }
 
     void tabStopsTakeOnlyDigitsBlanksAndCommas_data() {

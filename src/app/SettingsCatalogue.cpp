@@ -2,6 +2,8 @@
 
 #include "platform/Dialogs.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLocale>
 #include <cmath>
 #include <limits>
@@ -47,6 +49,14 @@ QString boolText(bool value) {
 
 QString numberText(double value) {
     return QString::number(value, 'g', 7);
+}
+
+FontSetting defaultDocumentFont() {
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    FontSetting f;
+    f.name = QFontInfo(fixed).family();
+    if (fixed.pointSizeF() > 0) f.size = fixed.pointSizeF();
+    return f;
 }
 
 FontSetting parseFont(const QString& text, const FontSetting& fallback) {

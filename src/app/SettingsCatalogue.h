@@ -19,7 +19,10 @@ struct FontSetting {
     QString name;
     double size = 10;
 };
-FontSetting parseFont(const QString& text, const FontSetting& fallback = {"Courier New", 10});
+// The document font when none is set: the system's fixed-width font, by the name of the
+// family actually drawn.
+FontSetting defaultDocumentFont();
+FontSetting parseFont(const QString& text, const FontSetting& fallback = defaultDocumentFont());
 QString formatFont(const QString& name, double size);
 
 struct PadSize {

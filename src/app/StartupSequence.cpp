@@ -47,8 +47,7 @@ void StartupSequence::load() {
     s.extensions = read.text(QStringLiteral("Extensions"));
     main.documents().BuildDocumentTypes();
 
-    const FontSetting font =
-        parseFont(read.text(QStringLiteral("Font"), QStringLiteral("Courier New,10")));
+    const FontSetting font = parseFont(read.text(QStringLiteral("Font"))); // absent: fixed font
     s.fontName = font.name;
     s.fontSize = font.size;
 

@@ -117,6 +117,8 @@ void frmMyMDI::buildWindow() {
 
     status = new StatusBar(this);
     setStatusBar(status);
+    connect(status, &StatusBar::linePanelClicked, this,
+            [this] { commandSet->action(Command::GoToLine)->trigger(); });
 
     const auto suspend = [this](bool yielding) { commandStates->suspendCommands(yielding); };
     treeHost = std::make_unique<MainTreeHost>(*this);

@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -362,6 +364,9 @@ void frmOptions::reject() {
 void frmOptions::chooseFont() {
     Dialogs::FontChoice font;
     font.name = Label1->text().trimmed();
+    // A font that is not installed starts the dialog at the one drawn in its place.
+    if (!font.name.isEmpty() && !QFontDatabase::hasFamily(font.name))
+        font.name = QFontInfo(QFont(font.name)).family();
     const QString size = Label3->text().trimmed();
     font.size = size.isEmpty() ? 10 : TabStops::lenientNumber(size);
     if (!Dialogs::font(this, font)) return;

@@ -527,6 +527,20 @@ void PlainBackend::goToLine(int line) {
     editor->ensureLineVisible(row);
 }
 
+LineColumn PlainBackend::caretLineColumn() const {
+    const long caret = grouping ? groupCaret : send(QsciScintillaBase::SCI_GETCURRENTPOS);
+    long row = send(QsciScintillaBase::SCI_LINEFROMPOSITION, caret);
+    long line = row;
+    if (!rows.isEmpty()) {
+        // A line shown as rows: its number counts the rows ended by a break of the text, and
+        // its columns start at its first row.
+        line = row - lines.softRowEnds(0, send(QsciScintillaBase::SCI_POSITIONFROMLINE, row));
+        row = rows.rowOfLine(int(line));
+    }
+    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, row);
+    return {int(line), toPosition(caret) - toPosition(start)};
+}
+
 int PlainBackend::positionAt(const QPoint& viewportPos) const {
     return toPosition(
         send(QsciScintillaBase::SCI_POSITIONFROMPOINT, viewportPos.x(), viewportPos.y()));

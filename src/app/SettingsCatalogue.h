@@ -20,9 +20,10 @@ struct FontSetting {
     double size = 10;
 };
 // The document font when none is set: the system's fixed-width font, by the name of the
-// family actually drawn.
+// family actually drawn (needs the GUI application).
 FontSetting defaultDocumentFont();
-FontSetting parseFont(const QString& text, const FontSetting& fallback = defaultDocumentFont());
+// "name,size"; what cannot be read comes from the fallback.
+FontSetting parseFont(const QString& text, const FontSetting& fallback);
 QString formatFont(const QString& name, double size);
 
 struct PadSize {

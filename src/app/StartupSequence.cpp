@@ -47,7 +47,7 @@ void StartupSequence::load() {
     s.extensions = read.text(QStringLiteral("Extensions"));
     main.documents().BuildDocumentTypes();
 
-    const FontSetting font = parseFont(read.text(QStringLiteral("Font"))); // absent: fixed font
+    const FontSetting font = parseFont(read.text(QStringLiteral("Font")), defaultDocumentFont());
     s.fontName = font.name;
     s.fontSize = font.size;
 

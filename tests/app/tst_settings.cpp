@@ -122,11 +122,12 @@ private slots:
     }
 
     void compositeValues() {
-        const FontSetting f = parseFont("Arial,10.5");
+        const FontSetting fallback{"Mono", 11};
+        const FontSetting f = parseFont("Arial,10.5", fallback);
         QCOMPARE(f.name, QString("Arial"));
         QCOMPARE(f.size, 10.5);
-        QCOMPARE(parseFont("Arial").name, QString("Courier New"));
-        QCOMPARE(parseFont("Arial,big").size, 10.0);
+        QCOMPARE(parseFont("Arial", fallback).name, QString("Mono"));
+        QCOMPARE(parseFont("Arial,big", fallback).size, 11.0);
         QCOMPARE(formatFont("Arial", 10), QString("Arial,10"));
         QCOMPARE(formatFont("Arial", 10.5), QString("Arial,10.5"));
         const PadSize p = parsePadSize("100,200");

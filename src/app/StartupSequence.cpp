@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <cmath>
 
 using namespace settings;
 
@@ -69,6 +70,10 @@ void StartupSequence::load() {
     s.listFontSize = read.single(QStringLiteral("ListFontSize"), 10);
     if (s.listFontSize <= 0 || s.listFontSize > 200) s.listFontSize = 10;
     main.projectList()->setListFontSize(s.listFontSize);
+    // The left pane's width, in twips like the other remembered sizes.
+    LeftPane* pane = main.Picture1();
+    if (const int paneWidth = read.integer(QStringLiteral("PaneWidth"), 0); paneWidth > 0)
+        pane->setPreferredWidth(int(std::lround(paneWidth / pane->twipsPerPixel())));
 
     s.emailApp = read.text(QStringLiteral("EmailApp"), QStringLiteral("mailto:"));
     s.newsApp = read.text(QStringLiteral("NewsApp"), QStringLiteral("news://"));
@@ -237,4 +242,7 @@ void StartupSequence::writeRememberedState() {
     write(store, QStringLiteral("ListFontSize"), numberText(projects.listFontSize()));
     write(store, QStringLiteral("PlusImage"), QString::number(projects.plusImage()));
     write(store, QStringLiteral("MyPadSize"), formatPadSize(s.myPadSize));
+    write(
+        store, QStringLiteral("PaneWidth"),
+        QString::number(std::lround(main.Picture1()->width() * main.Picture1()->twipsPerPixel())));
 }

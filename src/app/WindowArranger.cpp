@@ -110,6 +110,20 @@ void WindowArranger::arrangeIcons(QMdiArea* area) {
     }
 }
 
+void WindowArranger::followAreaResize(QMdiArea* area, const QSize& before) {
+    const QSize now = area->viewport()->size();
+    if (!before.isValid() || before == now) return;
+    for (QMdiSubWindow* w : area->subWindowList()) {
+        if (!w->isVisible() || w->isMinimized() || w->isMaximized()) continue;
+        QPoint to = w->pos();
+        if (w->geometry().right() + 1 == before.width() && w->width() <= now.width())
+            to.setX(now.width() - w->width());
+        if (w->geometry().bottom() + 1 == before.height() && w->height() <= now.height())
+            to.setY(now.height() - w->height());
+        if (to != w->pos()) w->move(to);
+    }
+}
+
 void WindowArranger::sendToBack(QMdiArea* area, QMdiSubWindow* window) {
     if (!area) return;
     if (!window) window = area->activeSubWindow();

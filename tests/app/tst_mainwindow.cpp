@@ -27,11 +27,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -832,6 +834,33 @@ private slots:
         QVERIFY(tree->mnuRCTree->isEnabled());
         QVERIFY(!tree->yielding());
         QDir::setCurrent(before);
+    }
+
+    // The left pane's edge is a splitter: dragged wider, everything in the pane takes the new
+    // width, and the next start comes back with it.
+    void theLeftPaneIsDraggedWiderAndKeepsItsWidth() {
+        int width = 0;
+        {
+            auto main = env.start();
+            auto* splitter = main->findChild<QSplitter*>("Splitter1");
+            QVERIFY(splitter);
+            LeftPane* pane = main->Picture1();
+            const int before = pane->width();
+            QSplitterHandle* handle = splitter->handle(1);
+            const QPoint grip = handle->rect().center();
+            // Positions are the handle's, which moves with the drag: one move, then the release.
+            QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(handle, grip + QPoint(150, 0));
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, grip);
+            width = pane->width();
+            QCOMPARE(width, before + 150);
+            QCOMPARE(pane->treeView1()->geometry().right(), width - 5);
+            QCOMPARE(pane->list1()->width(), pane->treeView1()->width());
+            main->close();
+        }
+        QVERIFY(setting("PaneWidth") != "<absent>");
+        auto main = env.start();
+        QCOMPARE(main->Picture1()->width(), width);
     }
 
     // Tiling gives every open window, the side windows included, its own share of the area:

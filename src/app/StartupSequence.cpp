@@ -216,7 +216,15 @@ void StartupSequence::firstActivation() {
         projects.openWelcomeProject(s.ProgramFolder + QStringLiteral("/Welcome.prj"));
     }
     yield();
-    if (s.treeSync) main.diskTree()->TreeSyncWithCurDir();
+    if (s.treeSync) {
+        main.diskTree()->TreeSyncWithCurDir();
+    } else {
+        // The tree opens where the user left it; on the first run, or when that folder is
+        // gone, on the home folder.
+        const QString left = s.FirstRun ? QString() : read.text(QStringLiteral("TreeFolder"));
+        if (left.isEmpty() || !main.diskTree()->showFolder(left))
+            main.diskTree()->showFolder(QDir::homePath());
+    }
     yield();
     if (!askedToOpen) main.activateWindow();
 }
@@ -242,7 +250,9 @@ void StartupSequence::writeRememberedState() {
     write(store, QStringLiteral("ListFontSize"), numberText(projects.listFontSize()));
     write(store, QStringLiteral("PlusImage"), QString::number(projects.plusImage()));
     write(store, QStringLiteral("MyPadSize"), formatPadSize(s.myPadSize));
-    write(
-        store, QStringLiteral("PaneWidth"),
-        QString::number(std::lround(main.Picture1()->width() * main.Picture1()->twipsPerPixel())));
+    const LeftPane* pane = main.Picture1();
+    write(store, QStringLiteral("PaneWidth"),
+          QString::number(std::lround(pane->width() * pane->twipsPerPixel())));
+    const QString treeFolder = main.diskTree()->shownFolder();
+    if (!treeFolder.isEmpty()) write(store, QStringLiteral("TreeFolder"), treeFolder);
 }

@@ -836,6 +836,40 @@ private slots:
         QDir::setCurrent(before);
     }
 
+    // The disk tree is never empty at start: the first run shows the home folder, later starts
+    // the folder selected at the last exit (the home folder again once it is gone). The current
+    // directory stays where it was.
+    void theTreeOpensAtHomeThenWhereItWasLeft() {
+        const QString home = env.work() + "/home";
+        QDir().mkpath(home + "/site/css");
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home));
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", realHome); });
+        const QString before = QDir::currentPath();
+        env.forgetFirstRun();
+        {
+            auto main = env.start();
+            DiskTree* tree = main->diskTree();
+            QCOMPARE(tree->rootKey(), home);
+            QCOMPARE(tree->shownFolder(), home);
+            QVERIFY(tree->node(home + "/site"));
+            tree->selectNode(tree->node(home + "/site"));
+            main->close();
+        }
+        QCOMPARE(setting("TreeFolder"), home + "/site");
+        QCOMPARE(QDir::currentPath(), before);
+        {
+            auto main = env.start();
+            QCOMPARE(main->diskTree()->shownFolder(), home + "/site");
+            QVERIFY(main->diskTree()->node(home + "/site/css"));
+            QCOMPARE(QDir::currentPath(), before);
+            main->close();
+        }
+        QVERIFY(QDir(home + "/site").removeRecursively());
+        auto main = env.start();
+        QCOMPARE(main->diskTree()->shownFolder(), home);
+    }
+
     // The left pane's edge is a splitter: dragged wider, everything in the pane takes the new
     // width, and the next start comes back with it.
     void theLeftPaneIsDraggedWiderAndKeepsItsWidth() {

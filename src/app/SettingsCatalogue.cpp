@@ -75,6 +75,26 @@ QString formatFont(const QString& name, double size) {
     return name + ',' + numberText(size);
 }
 
+QList<OpenDocument> parseOpenDocuments(const QString& text) {
+    QList<OpenDocument> documents;
+    for (const QString& entry : text.split('\n', Qt::SkipEmptyParts)) {
+        const int comma = entry.indexOf(',');
+        bool ok = false;
+        const int line = comma > 0 ? entry.left(comma).toInt(&ok) : 0;
+        if (!ok || comma + 1 >= entry.size()) continue; // a hand-edited line that is no entry
+        documents.append({entry.mid(comma + 1), qMax(1, line)});
+    }
+    return documents;
+}
+
+QString formatOpenDocuments(const QList<OpenDocument>& documents) {
+    QStringList lines;
+    for (const OpenDocument& d : documents)
+        if (!d.path.isEmpty() && !d.path.contains('\n') && !d.path.contains('\r'))
+            lines << QString::number(qMax(1, d.line)) + ',' + d.path;
+    return lines.join('\n');
+}
+
 PadSize parsePadSize(const QString& text) {
     PadSize size;
     const int comma = text.indexOf(',');

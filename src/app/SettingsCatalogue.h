@@ -5,6 +5,7 @@
 
 #include "platform/SettingsStore.h"
 
+#include <QList>
 #include <QString>
 
 namespace settings {
@@ -25,6 +26,16 @@ FontSetting defaultDocumentFont();
 // "name,size"; what cannot be read comes from the fallback.
 FontSetting parseFont(const QString& text, const FontSetting& fallback);
 QString formatFont(const QString& name, double size);
+
+// The documents open at the last exit ("OpenDocuments"): one a line, the caret's line (from 1),
+// a comma and the path; the active document last. A path holding a line break is left out.
+struct OpenDocument {
+    QString path;
+    int line = 1;
+    bool operator==(const OpenDocument& o) const { return path == o.path && line == o.line; }
+};
+QList<OpenDocument> parseOpenDocuments(const QString& text);
+QString formatOpenDocuments(const QList<OpenDocument>& documents);
 
 struct PadSize {
     int height = 6780; // twips

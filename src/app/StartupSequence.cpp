@@ -10,6 +10,8 @@
 #include "app/frmMyMDI.h"
 #include "collections/TextCollections.h"
 #include "disktree/DiskTree.h"
+#include "editor/Document.h"
+#include "editor/frmText.h"
 #include "help/About.h"
 #include "help/Help.h"
 #include "help/HelpFiles.h"
@@ -25,6 +27,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 using namespace settings;
 
@@ -60,6 +63,7 @@ void StartupSequence::load() {
     main.projectList()->refreshRecentMenus();
 
     s.autoCopy = read.boolean(QStringLiteral("AutoCopy"), false);
+    s.reopenDocuments = read.boolean(QStringLiteral("ReopenDocuments"), true);
     s.saveWindowState = read.boolean(QStringLiteral("SaveWindowState"), false);
     readWindowState();
 
@@ -215,6 +219,9 @@ void StartupSequence::firstActivation() {
         // The welcome project opens its readme and welcome document on the first run.
         projects.openWelcomeProject(s.ProgramFolder + QStringLiteral("/Welcome.prj"));
     }
+    // The documents open at the last exit come back; files named on the command line take
+    // their place, and another running instance has them open already.
+    if (!askedToOpen && !s.anotherInstance && s.reopenDocuments) reopenDocuments();
     yield();
     if (s.treeSync) {
         main.diskTree()->TreeSyncWithCurDir();
@@ -229,11 +236,44 @@ void StartupSequence::firstActivation() {
     if (!askedToOpen) main.activateWindow();
 }
 
+void StartupSequence::reopenDocuments() {
+    const Reader read(main.store());
+    for (const OpenDocument& d : parseOpenDocuments(read.text(QStringLiteral("OpenDocuments")))) {
+        // A file gone since is left out without a word; a shortcut is never launched here.
+        if (!QFileInfo(d.path).isFile() ||
+            d.path.endsWith(QLatin1String("lnk"), Qt::CaseInsensitive))
+            continue;
+        QString path = d.path;
+        if (Document* document = main.OpenPath(path)) document->text().goToLine(d.line - 1);
+        yield();
+    }
+}
+
+void StartupSequence::rememberOpenDocuments() {
+    QList<OpenDocument> open;
+    std::optional<OpenDocument> active;
+    for (frmText* doc : main.loadedDocuments()) {
+        const QFileInfo file(doc->caption());
+        if (!file.isFile()) continue; // untitled, or never saved
+        const OpenDocument d{file.absoluteFilePath(),
+                             doc->RichTextBox1->caretLineColumn().line + 1};
+        if (doc == main.activeDocument())
+            active = d;
+        else
+            open << d;
+    }
+    if (active) open << *active; // opened last, it is the active one again
+    main.state().documentsAtExit = open;
+}
+
 void StartupSequence::writeRememberedState() {
-    if (main.documents().AnyDocumentOpen()) return;
     AppState& s = main.state();
     SettingsStore& store = main.store();
     const SettingsStore::Batch batch(store);
+    if (s.documentsAtExit && !s.anotherInstance)
+        write(store, QStringLiteral("OpenDocuments"),
+              s.reopenDocuments ? formatOpenDocuments(*s.documentsAtExit) : QString());
+    if (main.documents().AnyDocumentOpen()) return;
     ProjectList& projects = *main.projectList();
     if (const int k = projects.recent().entryOf(projects.model().ProjectPath))
         write(store, QStringLiteral("Most Recent"), QString::number(k));

@@ -836,6 +836,65 @@ private slots:
         QDir::setCurrent(before);
     }
 
+    // The documents open at exit come back at the next start, each at its caret's line, the
+    // active one in front; untitled documents are not kept and a file gone since is left out
+    // without a word.
+    void theDocumentsOpenAtExitComeBack() {
+        const QString a = env.work() + "/a.txt", b = env.work() + "/b.htm";
+        const QString gone = env.work() + "/gone.txt";
+        TestEnv::writeFile(a, "1\n2\n3\n4\n");
+        TestEnv::writeFile(b, "<p>\n<p>\n<p>\n");
+        TestEnv::writeFile(gone, "x");
+        {
+            auto main = env.start();
+            frmText* first = TestEnv::open(*main, a);
+            first->RichTextBox1->goToLine(2);
+            TestEnv::open(*main, gone);
+            main->mnuNew_Click();
+            TestEnv::open(*main, b)->RichTextBox1->goToLine(1);
+            main->documents().activateDocument(first);
+            ask.answerMessage(Dialogs::No); // the untitled document's changes
+            main->close();
+        }
+        QVERIFY(QFile::remove(gone));
+        auto main = env.start();
+        QStringList captions;
+        for (frmText* doc : main->loadedDocuments())
+            captions << doc->caption();
+        QCOMPARE(captions, QStringList({b, a}));
+        QCOMPARE(main->activeDocument()->caption(), a);
+        QCOMPARE(main->activeDocument()->RichTextBox1->caretLineColumn().line, 2);
+        QCOMPARE(main->loadedDocuments().first()->RichTextBox1->caretLineColumn().line, 1);
+    }
+
+    // A command line names the files to open instead, and the Defaults can turn it off (the
+    // list is then not kept either).
+    void theDocumentsAtExitGiveWay_data() {
+        QTest::addColumn<bool>("commandLine");
+        QTest::newRow("command line") << true;
+        QTest::newRow("turned off") << false;
+    }
+    void theDocumentsAtExitGiveWay() {
+        QFETCH(bool, commandLine);
+        const QString kept = env.work() + "/kept.txt", asked = env.work() + "/asked.txt";
+        TestEnv::writeFile(kept, "k");
+        TestEnv::writeFile(asked, "a");
+        {
+            auto main = env.start();
+            TestEnv::open(*main, kept);
+            main->close();
+        }
+        QCOMPARE(setting("OpenDocuments"), "1," + kept);
+        if (!commandLine) setSetting("ReopenDocuments", "False");
+        auto main = env.start(commandLine ? asked : QString());
+        QStringList captions;
+        for (frmText* doc : main->loadedDocuments())
+            captions << doc->caption();
+        QCOMPARE(captions, commandLine ? QStringList{asked} : QStringList());
+        main->close();
+        QCOMPARE(setting("OpenDocuments"), commandLine ? "1," + asked : QString());
+    }
+
     // The disk tree is never empty at start: the first run shows the home folder, later starts
     // the folder selected at the last exit (the home folder again once it is gone). The current
     // directory stays where it was.

@@ -130,6 +130,13 @@ private slots:
         QCOMPARE(parseFont("Arial,big", fallback).size, 11.0);
         QCOMPARE(formatFont("Arial", 10), QString("Arial,10"));
         QCOMPARE(formatFont("Arial", 10.5), QString("Arial,10.5"));
+        const QList<OpenDocument> open{{"/a,b.txt", 3}, {"/c.htm", 1}};
+        QCOMPARE(formatOpenDocuments(open), QString("3,/a,b.txt\n1,/c.htm"));
+        QCOMPARE(parseOpenDocuments(formatOpenDocuments(open)), open);
+        // Hand-edited lines that are no entries are passed over.
+        QCOMPARE(parseOpenDocuments("x,/d.txt\n,/e.txt\n7\n0,/f.txt"),
+                 (QList<OpenDocument>{{"/f.txt", 1}}));
+        QCOMPARE(formatOpenDocuments({{"/line\nbreak", 1}}), QString());
         const PadSize p = parsePadSize("100,200");
         QCOMPARE(p.height, 100);
         QCOMPARE(p.width, 200);

@@ -77,7 +77,8 @@ void StartupSequence::load() {
     // The left pane's width, in twips like the other remembered sizes.
     LeftPane* pane = main.Picture1();
     if (const int paneWidth = read.integer(QStringLiteral("PaneWidth"), 0); paneWidth > 0)
-        pane->setPreferredWidth(int(std::lround(paneWidth / pane->twipsPerPixel())));
+        pane->setPreferredWidth(std::min(int(std::lround(paneWidth / pane->twipsPerPixel())),
+                                         main.width() / 2)); // a smaller screen since
 
     s.emailApp = read.text(QStringLiteral("EmailApp"), QStringLiteral("mailto:"));
     s.newsApp = read.text(QStringLiteral("NewsApp"), QStringLiteral("news://"));

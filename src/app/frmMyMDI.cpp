@@ -242,7 +242,7 @@ bool frmMyMDI::event(QEvent* e) {
 bool frmMyMDI::eventFilter(QObject* watched, QEvent* e) {
     // The type first: while the window is destroyed mdi is no longer a QMdiArea.
     if (e->type() == QEvent::MouseMove && watched == mdi->viewport()) status->showDate();
-    if (e->type() == QEvent::Resize && watched == mdi->viewport())
+    if (e->type() == QEvent::Resize && mdi && watched == mdi->viewport())
         WindowArranger::followAreaResize(mdi, static_cast<QResizeEvent*>(e)->oldSize());
     return QMainWindow::eventFilter(watched, e);
 }

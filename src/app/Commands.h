@@ -56,6 +56,7 @@ enum class Command {
     Find,
     FindNext,
     Replace,
+    GoToLine,
     Refresh,
     DateGeneral,
     DateLong,

@@ -159,14 +159,15 @@ void PreviewDock::follow() {
     richtext::RichTextBox* box = &document->text();
     shownConnections << connect(box, &richtext::RichTextBox::changed, previewPane,
                                 &PreviewPane::documentEdited);
-    // The line of the caret is Scintilla's own count: no reading of the text at each move.
-    shownConnections << connect(box, &richtext::RichTextBox::selectionChanged, previewPane,
-                                [this, box] { previewPane->setCaretLine(box->caretLine()); });
+    // The caret's line is the control's own count: no reading of the text at each move.
+    shownConnections << connect(
+        box, &richtext::RichTextBox::selectionChanged, previewPane,
+        [this, box] { previewPane->setCaretLine(box->caretLineColumn().line); });
     // The document's load stamp names it for the run, whatever its caption becomes.
     QPointer<Document> source(document);
     previewPane->showDocument(QString::number(document->loadStamp()), path,
                               [source] { return source ? source->text().text() : QString(); });
-    previewPane->setCaretLine(box->caretLine());
+    previewPane->setCaretLine(box->caretLineColumn().line);
 }
 
 void PreviewDock::detach() {

@@ -244,6 +244,20 @@ QString RichTextBox::encodingName() const {
     }
     return {};
 }
+QString RichTextBox::lineEndingName() const {
+    const auto* plain = dynamic_cast<const PlainBackend*>(backend.get());
+    if (!plain) return {};
+    if (plain->mixedLineBreaks()) return QStringLiteral("mixed");
+    switch (plain->fileFormat().lineEnding) {
+    case textcodec::LineEnding::LF:
+        return QStringLiteral("LF");
+    case textcodec::LineEnding::CRLF:
+        return QStringLiteral("CR LF");
+    case textcodec::LineEnding::CR:
+        return QStringLiteral("CR");
+    }
+    return {};
+}
 void RichTextBox::setTextRTF(const QByteArray& rtf) {
     backend->setTextRTF(rtf);
 }
@@ -597,8 +611,8 @@ void RichTextBox::goToLine(int line) {
     backend->goToLine(line);
 }
 
-int RichTextBox::caretLine() const {
-    return backend->caretLine();
+LineColumn RichTextBox::caretLineColumn() const {
+    return backend->caretLineColumn();
 }
 
 int RichTextBox::rowOfLine(int line) const {

@@ -202,7 +202,7 @@ void TestPreviewWiring::caretAndClicksTiedBothWays() {
     QVERIFY(surface);
     surface->setFocus();
     QTest::mouseClick(surface, Qt::LeftButton, {}, centre);
-    WAIT_UNTIL(doc->RichTextBox1->caretLine() == 252);
+    WAIT_UNTIL(doc->RichTextBox1->caretLineColumn().line == 252);
     QCOMPARE(main->activeDocument(), doc);
     WAIT_UNTIL(doc->RichTextBox1->editorWidget()->hasFocus());
 }

@@ -398,8 +398,9 @@ void RichBackend::goToLine(int line) {
     edit->ensureCursorVisible();
 }
 
-int RichBackend::caretLine() const {
-    return edit->textCursor().blockNumber();
+LineColumn RichBackend::caretLineColumn() const {
+    const QTextCursor c = grouping ? groupCursor : edit->textCursor();
+    return {c.blockNumber(), c.positionInBlock()};
 }
 
 void RichBackend::emitSelectionIfMoved() {

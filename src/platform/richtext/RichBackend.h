@@ -127,7 +127,7 @@ public:
     bool selectionEditable() const override;
     QRect caretRect() const override;
     void goToLine(int line) override;
-    int caretLine() const override;
+    LineColumn caretLineColumn() const override;
     int positionAt(const QPoint& viewportPos) const override;
     bool insertPicture(const QImage& picture) override;
     QTextDocument* richDocument() const override;

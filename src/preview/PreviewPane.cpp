@@ -107,7 +107,7 @@ void PreviewPane::showDocument(const QString& newKey, const QString& newPath,
                                std::function<QString()> newText) {
     text = std::move(newText);
     if (hasDocument && newKey == key && newPath == filePath) return;
-    if (engine && hasDocument && pageReady) scrollOf.insert(key, engine->scrollPosition());
+    rememberScroll();
     const bool sameDocument = hasDocument && newKey == key;
     hasDocument = true;
     key = newKey;
@@ -125,7 +125,7 @@ void PreviewPane::showDocument(const QString& newKey, const QString& newPath,
 }
 
 void PreviewPane::showNoDocument(const QString& shown) {
-    if (engine && hasDocument && pageReady) scrollOf.insert(key, engine->scrollPosition());
+    rememberScroll();
     abandonPdf();
     hasDocument = false;
     text = nullptr;
@@ -136,11 +136,16 @@ void PreviewPane::showNoDocument(const QString& shown) {
     forgetResources();
     // The last page is left for a blank one, so that none of its scripts go on running.
     if (engine) {
-        PreviewLoad blank;
-        blank.html = QStringLiteral("<!DOCTYPE html><title></title>");
         pageReady = false;
         loading = true;
-        engine->load(blank);
+        engineKey.clear();
+        afterScrollReads([this] {
+            if (!engine || hasDocument) return; // a document's page comes instead
+            PreviewLoad blank;
+            blank.html = QStringLiteral("<!DOCTYPE html><title></title>");
+            blank.keepScroll = false;
+            engine->load(blank);
+        });
     }
     showMessage(shown.isEmpty() ? tr("No HTML document") : shown);
 }
@@ -224,13 +229,43 @@ void PreviewPane::startEngine() {
 
 void PreviewPane::closeEngine() {
     if (!engine) return;
-    if (hasDocument && pageReady) scrollOf.insert(key, engine->scrollPosition());
+    rememberScroll();
+    afterScrollReads([this] {
+        if (!isVisible()) dropEngine();
+    });
+}
+
+void PreviewPane::dropEngine() {
+    if (!engine) return;
     abandonPdf();
-    delete engine;
+    delete engine; // its questions go unanswered
     engine = nullptr;
+    engineKey.clear();
+    scrollReads = 0;
+    afterReads.clear();
+    pageHeld = false;
     loading = pageReady = false;
     caretPending = caretLine >= 0;
     forgetResources();
+}
+
+void PreviewPane::rememberScroll() {
+    if (!engine || !hasDocument || engineKey != key || !(pageReady || loading)) return;
+    ++scrollReads;
+    engine->readScroll([this, shownKey = key](QPointF scroll) {
+        scrollOf.insert(shownKey, scroll);
+        if (--scrollReads > 0) return;
+        const QList<std::function<void()>> steps = std::exchange(afterReads, {});
+        for (const std::function<void()>& step : steps)
+            step();
+    });
+}
+
+void PreviewPane::afterScrollReads(std::function<void()> next) {
+    if (scrollReads == 0)
+        next();
+    else
+        afterReads.append(std::move(next));
 }
 
 void PreviewPane::showPage(bool keepScroll, bool patchable) {
@@ -261,6 +296,15 @@ void PreviewPane::startPreparing() {
 
 void PreviewPane::pagePrepared() {
     if (!engine || !hasDocument) return;
+    if (scrollReads > 0) {
+        if (!pageHeld)
+            afterScrollReads([this] {
+                pageHeld = false;
+                if (!preparing.isRunning()) pagePrepared(); // else once that one is made
+            });
+        pageHeld = true;
+        return;
+    }
     const PreparedPage prepared = preparing.result();
     if (prepared.number != wantedPage) {
         startPreparing(); // the text changed meanwhile
@@ -279,6 +323,7 @@ void PreviewPane::pagePrepared() {
     requestedThisLoad.clear();
     loading = true;
     pageReady = false;
+    engineKey = key;
     stack->setCurrentWidget(engine->widget());
     engine->load(page);
 }

@@ -86,7 +86,14 @@ private:
                                     const QUrl& base, const QString& largePath, quint64 number);
 
     void startEngine();
+    // Once the page has told where it is scrolled to, unless the pane is shown again.
     void closeEngine();
+    void dropEngine();
+    // Asks the engine where the shown document's page is scrolled to, for its next showing.
+    void rememberScroll();
+    // Runs next once every such question has been answered: a page loaded before would be the
+    // one answering.
+    void afterScrollReads(std::function<void()> next);
     // keepScroll: the same document; patchable: changed only by an edit of its text
     void showPage(bool keepScroll, bool patchable);
     void startPreparing();
@@ -105,6 +112,10 @@ private:
     QString key, filePath;
     std::function<QString()> text;
     QHash<QString, QPointF> scrollOf;
+    QString engineKey; // the document the engine's page shows or is loading; "" for none
+    int scrollReads = 0;
+    QList<std::function<void()>> afterReads;
+    bool pageHeld = false; // a prepared page waits for the reads
     QSet<QString> remoteAllowed;
     QStringList blocked;
 

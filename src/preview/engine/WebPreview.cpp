@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QSaveFile>
+#include <QTimer>
 #include <QUuid>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineHistory>
@@ -13,8 +14,12 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <memory>
 
 namespace {
+
+// How long a page is given to tell where it is scrolled to.
+constexpr int scrollReadLimitMs = 1000;
 
 // What the page reports goes through its console, from a script world of its own. The page's
 // scripts cannot reach that world, nor the key its messages start with.
@@ -319,7 +324,7 @@ QWidget* WebPreview::widget() {
 }
 
 void WebPreview::load(const PreviewLoad& shown) {
-    if (shown.mayPatch && shownOk && !loading && !patching)
+    if (shown.mayPatch && shownOk && !loading && !patching && !reading)
         patch(shown);
     else
         fullLoad(shown);
@@ -351,10 +356,26 @@ void WebPreview::patch(const PreviewLoad& shown) {
 
 void WebPreview::fullLoad(const PreviewLoad& shown) {
     patching = false;
+    if (!shown.keepScroll || loading) {
+        reading = false; // a read under way is no longer waited for
+        // An update during a load keeps the place the load is going back to.
+        startLoad(shown, shown.keepScroll ? loadingScroll : shown.scroll);
+        return;
+    }
+    // The shown page again: back where the page itself is scrolled to.
+    readingPage = shown;
+    if (reading) return; // the read under way serves this load too
+    reading = true;
+    const quint64 number = ++readNumber;
+    readScroll([this, number](QPointF scroll) {
+        if (!reading || number != readNumber) return;
+        reading = false;
+        startLoad(readingPage, scroll);
+    });
+}
+
+void WebPreview::startLoad(const PreviewLoad& shown, QPointF scroll) {
     shownOk = false;
-    // An update during a load keeps the place the load is going back to.
-    const QPointF scroll =
-        shown.keepScroll ? (loading ? loadingScroll : page->scrollPosition()) : shown.scroll;
     loadingScroll = scroll;
     ++page->loadNumber;
     page->drawn = false;
@@ -397,8 +418,29 @@ void WebPreview::loadingChanged(const QWebEngineLoadingInfo& info) {
     client->pageLoaded(shownOk);
 }
 
-QPointF WebPreview::scrollPosition() const {
-    return page->scrollPosition();
+void WebPreview::readScroll(std::function<void(QPointF)> done) {
+    if (loading && !page->drawn) {
+        done(loadingScroll);
+        return;
+    }
+    // A page that never answers (a script that does not end, a process gone) gets the view's
+    // figure after a while.
+    struct Read {
+        std::function<void(QPointF)> done;
+        bool answered = false;
+    };
+    const auto read = std::make_shared<Read>(Read{std::move(done)});
+    QPointer<WebPreview> self(this);
+    const auto answer = [self, read](const QVariant& at) {
+        if (!self || self->closing || read->answered) return;
+        read->answered = true;
+        const QVariantList xy = at.toList();
+        read->done(xy.size() == 2 ? QPointF(xy.at(0).toDouble(), xy.at(1).toDouble())
+                                  : self->page->scrollPosition());
+    };
+    page->runJavaScript(QStringLiteral("[window.scrollX, window.scrollY]"),
+                        QWebEngineScript::ApplicationWorld, answer);
+    QTimer::singleShot(scrollReadLimitMs, this, [answer] { answer(QVariant()); });
 }
 
 void WebPreview::scrollToLine(int line) {

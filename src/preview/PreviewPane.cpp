@@ -117,6 +117,7 @@ void PreviewPane::showDocument(const QString& newKey, const QString& newPath,
         blocked.clear();
         bar->hide();
         caretLine = -1;
+        pageReady = false; // the page on screen is another document's
     }
     if (!engine && isVisible())
         startEngine();
@@ -195,6 +196,10 @@ void PreviewPane::runScript(const QString& script, std::function<void(const QVar
         done(QVariant());
         return;
     }
+    if (hasDocument && !pageReady && (loading || pageHeld || preparing.isRunning())) {
+        waitingScripts.append({script, std::move(done)});
+        return;
+    }
     QPointer<PreviewPane> self(this);
     engine->runScript(script, [self, done](const QVariant& result) {
         if (self) done(result);
@@ -240,6 +245,7 @@ void PreviewPane::dropEngine() {
     abandonPdf();
     delete engine; // its questions go unanswered
     engine = nullptr;
+    runWaitingScripts();
     engineKey.clear();
     scrollReads = 0;
     afterReads.clear();
@@ -331,6 +337,7 @@ void PreviewPane::pagePrepared() {
 void PreviewPane::showMessage(const QString& shown) {
     messageLabel->setText(shown);
     stack->setCurrentWidget(messageLabel);
+    runWaitingScripts();
 }
 
 void PreviewPane::forgetResources() {
@@ -387,6 +394,7 @@ void PreviewPane::pageLoaded(bool ok) {
 // The page is on screen (or failed): once per load, at its first frame or else at its end.
 void PreviewPane::pageReadyNow(bool ok) {
     pageReady = ok;
+    runWaitingScripts();
     if (caretPending && caretLine >= 0 && pageReady) {
         caretPending = false;
         engine->scrollToLine(caretLine);
@@ -400,6 +408,11 @@ void PreviewPane::sourceLineClicked(int line) {
 
 void PreviewPane::linkClicked(const QUrl& url) {
     if (hasDocument) SystemLauncher::launch(url.toString(QUrl::FullyEncoded));
+}
+
+void PreviewPane::runWaitingScripts() {
+    for (auto& [script, done] : std::exchange(waitingScripts, {}))
+        runScript(script, std::move(done));
 }
 
 void PreviewPane::abandonPdf() {

@@ -56,6 +56,8 @@ public:
     QWidget* pageView() const; // the engine's view, while it runs
     qint64 webProcessId() const;
     // Runs a script in the shown page and hands back its result (an invalid one without a page).
+    // While the document's page is on its way, the script waits for it: the page it replaces
+    // does not answer.
     void runScript(const QString& script, std::function<void(const QVariant&)> done);
 
 signals:
@@ -100,6 +102,7 @@ private:
     void pagePrepared();
     void pageReadyNow(bool ok);
     void abandonPdf();
+    void runWaitingScripts();
     void showMessage(const QString& shown);
     void forgetResources();
 
@@ -116,6 +119,7 @@ private:
     int scrollReads = 0;
     QList<std::function<void()>> afterReads;
     bool pageHeld = false; // a prepared page waits for the reads
+    QList<std::pair<QString, std::function<void(const QVariant&)>>> waitingScripts;
     QSet<QString> remoteAllowed;
     QStringList blocked;
 

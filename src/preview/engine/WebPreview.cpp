@@ -51,9 +51,12 @@ const char* const pageScriptSource = R"JS(
       window.setTimeout(function () { console.log(key + 'drawn:' + load); }, 0);
     });
   }, { once: true });
-  // Pictures may have lengthened the page since; unless the user scrolled meanwhile.
+  // Pictures may have lengthened the page since; unless the user scrolled meanwhile. The end
+  // of the load is told from here too: the view's own report of it may still be on its way
+  // when the next load has started, and would be taken for that one's.
   window.addEventListener('load', function () {
     if (!restored || (window.scrollX === restored.x && window.scrollY === restored.y)) restore();
+    console.log(key + 'loaded:' + load);
   }, { once: true });
   window.addEventListener('click', function (event) {
     if (event.button !== 0) return;
@@ -209,6 +212,7 @@ public:
     QUrl documentBase; // what the shown copy's relative addresses resolve against
     quint64 loadNumber = 0;
     bool drawn = false;
+    std::function<void()> loaded; // the page of the last load has ended loading
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
@@ -248,6 +252,8 @@ protected:
                 drawn = true;
                 client->pageDrawn();
             }
+        } else if (report.startsWith(u"loaded:")) {
+            if (report.mid(7).toULongLong(&ok) == loadNumber && ok && loaded) loaded();
         }
     }
 
@@ -302,6 +308,7 @@ WebPreview::WebPreview(PreviewEngineClient* client, QWidget* parent) : client(cl
     view->setObjectName("PreviewView");
     view->setPage(page);
     connect(page, &QWebEnginePage::loadingChanged, this, &WebPreview::loadingChanged);
+    page->loaded = [this] { loadEnded(true); };
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         shownOk = false;
         if (!loading && !patching) return;
@@ -405,17 +412,19 @@ void WebPreview::setPageScript(QPointF scroll) {
 }
 
 void WebPreview::loadingChanged(const QWebEngineLoadingInfo& info) {
-    // A load replaced by a newer one, and a navigation refused, only stop.
-    const auto status = info.status();
-    if (status != QWebEngineLoadingInfo::LoadSucceededStatus &&
-        status != QWebEngineLoadingInfo::LoadFailedStatus)
-        return;
+    // Success is told by the page itself; a load replaced by a newer one, and a navigation
+    // refused, only stop.
+    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || !loading || page->drawn) return;
+    loadEnded(false);
+}
+
+void WebPreview::loadEnded(bool ok) {
     if (!loading) return;
     loading = false;
-    shownOk = status == QWebEngineLoadingInfo::LoadSucceededStatus;
+    shownOk = ok;
     // Every update would stay in the history, each holding a copy of the page.
     page->history()->clear();
-    client->pageLoaded(shownOk);
+    client->pageLoaded(ok);
 }
 
 void WebPreview::readScroll(std::function<void(QPointF)> done) {

@@ -34,6 +34,7 @@ private:
     void fullLoad(const PreviewLoad& shown);
     void startLoad(const PreviewLoad& shown, QPointF scroll);
     void loadingChanged(const QWebEngineLoadingInfo& info);
+    void loadEnded(bool ok);
     void setPageScript(QPointF scroll);
 
     PreviewEngineClient* client;

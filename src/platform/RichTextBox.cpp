@@ -4,6 +4,7 @@
 #include "platform/CheckedRead.h"
 #include "platform/Dialogs.h"
 #include "platform/LongLinesNotice.h"
+#include "platform/PagePrinting.h"
 #include "platform/NoticeBar.h"
 #include "platform/SafeSave.h"
 #include "platform/TextCodec.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QScreen>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -602,7 +604,7 @@ int RichTextBox::rowOfLine(int line) const {
 }
 
 void RichTextBox::selPrint(QPrinter* printer) {
-    backend->print(printer);
+    printing::print(*this, *printer);
 }
 
 // --- Searching -----------------------------------------------------------------------------

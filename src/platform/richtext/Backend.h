@@ -105,7 +105,6 @@ public:
     virtual bool readOnly() const { return false; }
     virtual void setReadOnly(bool) {}
 
-    virtual void print(QPrinter* printer) = 0;
     virtual int find(const QString& text, int start, int end, int options) = 0;
     // The text of [from, to) as find sees it (a rich document leaves out its kept anchors).
     virtual QString searchText(int from, int to) const { return textRange(from, to); }

@@ -2,10 +2,8 @@
 
 #include "platform/rtf/Rtf.h"
 
-#include <QPrinter>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 
 namespace richtext {
 
@@ -186,18 +184,6 @@ FileResult RichBackend::loadPlain(QFile& file, const QString&) {
 
 void RichBackend::markSaved() {
     document->setModified(false);
-}
-
-void RichBackend::print(QPrinter* printer) {
-    const QTextCursor c = edit->textCursor();
-    if (!c.hasSelection()) {
-        document->print(printer);
-        return;
-    }
-    QTextDocument part;
-    part.setDefaultFont(document->defaultFont());
-    QTextCursor(&part).insertFragment(c.selection());
-    part.print(printer);
 }
 
 // --- Editing -------------------------------------------------------------------------------

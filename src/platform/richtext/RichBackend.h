@@ -50,7 +50,6 @@ public:
     bool writePlain(QIODevice& out) override { return files.writePlain(out); }
     void markSaved() override;
 
-    void print(QPrinter* printer) override;
     int find(const QString& text, int start, int end, int options) override;
     QString searchText(int from, int to) const override { return search.searchText(from, to); }
     void beginUndoGroup() override { group.begin(); }

@@ -1,6 +1,8 @@
 #include "platform/richtext/RichEdit.h"
 
+#include "platform/richtext/ListMarkers.h"
 #include "platform/richtext/PartialLayout.h"
+#include "platform/richtext/ScreenUnits.h"
 #include "platform/rtf/Rtf.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -16,8 +18,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
-#include <QTextList>
 #include <QTextObjectInterface>
 #include <memory>
 
@@ -51,7 +51,7 @@ public:
         painter->setBrush(QApplication::palette().color(QPalette::AlternateBase));
         painter->drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
         const QTextCharFormat cf = format.toCharFormat();
-        painter->setFont(cf.font());
+        painter->setFont(fontForPainter(cf.font(), *painter));
         painter->setPen(cf.hasProperty(QTextFormat::ForegroundBrush)
                             ? cf.foreground().color()
                             : QApplication::palette().color(QPalette::Text));
@@ -217,33 +217,12 @@ void RichEdit::resizeEvent(QResizeEvent* e) {
 void RichEdit::paintEvent(QPaintEvent* e) {
     QTextEdit::paintEvent(e);
     if (paintOver) paintOver(e->rect());
-    if (!document()->property(rtf::DrawnListsProperty).toBool()) return;
-    // Markers of lists Qt cannot number (see rtf::ListShownStyleProperty), drawn where Qt
-    // draws its own: right of the list's indent, before the first line's text.
+    if (!hasDrawnLists(*document())) return;
     QPainter painter(viewport());
     const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    rtf::ListNumbering numbering;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        QTextList* list = b.textList();
-        if (!list) continue;
-        const QString marker = numbering.marker(b); // every item counts, shown or not
-        if (list->format().style() != QTextListFormat::ListStyleUndefined || marker.isEmpty())
-            continue;
-        const QRectF r = layout->blockBoundingRect(b).translated(-scroll);
-        if (r.bottom() < e->rect().top()) continue;
-        if (r.top() > e->rect().bottom()) break;
-        const QTextLine line = b.layout()->lineCount() > 0 ? b.layout()->lineAt(0) : QTextLine();
-        if (!line.isValid()) continue;
-        const QTextCharFormat cf =
-            b.begin().atEnd() ? b.charFormat() : b.begin().fragment().charFormat();
-        const QFontMetricsF metrics(cf.font());
-        const qreal x = r.x() + line.x() - metrics.horizontalAdvance(marker + QLatin1Char(' '));
-        painter.setFont(cf.font());
-        painter.setPen(cf.hasProperty(QTextFormat::ForegroundBrush) ? cf.foreground().color()
-                                                                    : palette().text().color());
-        painter.drawText(QPointF(x, r.y() + line.y() + line.ascent()), marker);
-    }
+    painter.translate(-scroll);
+    drawListMarkers(painter, *document(), QRectF(e->rect()).translated(scroll),
+                    palette().text().color());
 }
 
 void RichEdit::contextMenuEvent(QContextMenuEvent* e) {

@@ -4,8 +4,8 @@
 #include "platform/CheckedRead.h"
 #include "platform/Dialogs.h"
 #include "platform/LongLinesNotice.h"
-#include "platform/PagePrinting.h"
 #include "platform/NoticeBar.h"
+#include "platform/PagePrinting.h"
 #include "platform/SafeSave.h"
 #include "platform/TextCodec.h"
 #include "platform/TextMarks.h"
@@ -271,14 +271,18 @@ QString RichTextBox::selText() const {
 QString RichTextBox::selSearchText() const {
     return backend->searchText(backend->selStart(), backend->selEnd());
 }
-void RichTextBox::setSelText(const QString& text) {
+bool RichTextBox::setSelText(const QString& text) {
+    if (!backend->selectionEditable()) return false;
     backend->replaceSelection(text);
+    return true;
 }
 QByteArray RichTextBox::selRTF() const {
     return backend->selRTF();
 }
-void RichTextBox::setSelRTF(const QByteArray& rtfOrText) {
+bool RichTextBox::setSelRTF(const QByteArray& rtfOrText) {
+    if (!backend->selectionEditable()) return false;
     backend->setSelRTF(rtfOrText);
+    return true;
 }
 
 Tri RichTextBox::selBold() const {

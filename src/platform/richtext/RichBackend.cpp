@@ -121,7 +121,9 @@ void RichBackend::insertKeepingAnchors(QTextCursor& c, const QString& text) {
                 for (int i = s; i < e; ++i)
                     anchors << f.charFormat();
         }
-    c.insertText(text);
+    QTextCharFormat format = edit->insertionFormat(c);
+    format.clearProperty(QTextFormat::ObjectType);
+    c.insertText(text, format);
     if (anchors.isEmpty()) return;
     const int end = c.position();
     QTextCursor at(document);
@@ -227,7 +229,7 @@ void RichBackend::setOverwriteMode(bool on) {
 }
 
 bool RichBackend::selectionEditable() const {
-    return !edit->editRefused(edit->textCursor(), 0);
+    return !edit->editRefused(group.active() ? group.selection() : edit->textCursor(), 0);
 }
 
 QRect RichBackend::caretRect() const {

@@ -95,6 +95,10 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
     // Long documents are laid out only as far as needed, and the rest of any document that an
     // edit stopped Qt laying out is laid out after it.
     new PartialLayout(this);
+    // A request to protect what is typed holds where it was made, for the typing there.
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (!typing) protectAt = -1;
+    });
 }
 
 bool RichEdit::isProtected(int from, int to) const {
@@ -118,9 +122,57 @@ bool RichEdit::editRefused(const QTextCursor& c, int direction) const {
     return pos > 0 && isProtected(pos - 1, pos) && isProtected(pos, pos + 1);
 }
 
+QTextCharFormat RichEdit::insertionFormat(const QTextCursor& c) const {
+    QTextCharFormat f = c.charFormat();
+    if (!f.boolProperty(rtf::ProtectedProperty)) return f;
+    if (!c.hasSelection() && (editRefused(c, 0) || c.position() == protectAt)) return f;
+    f.clearProperty(rtf::ProtectedProperty);
+    return f;
+}
+
+void RichEdit::protectTyping(bool on) {
+    protectAt = on ? textCursor().position() : -1;
+}
+
+bool RichEdit::typeFree(QKeyEvent* e) {
+    QTextCursor c = textCursor();
+    const QTextCharFormat format = insertionFormat(c);
+    if (format == c.charFormat()) return true;
+    if (!c.hasSelection()) {
+        setCurrentCharFormat(format);
+        return true;
+    }
+    // Over a selection Qt would type in the format of a protected character beside it.
+    const bool paragraph = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (!paragraph && e->text().isEmpty()) return true;
+    c.beginEditBlock();
+    c.removeSelectedText();
+    if (paragraph)
+        c.insertBlock(c.blockFormat(), format);
+    else
+        c.insertText(e->text(), format);
+    c.endEditBlock();
+    setTextCursor(c);
+    e->accept();
+    return false;
+}
+
+template <typename Handle> void RichEdit::typeAsked(Handle handle) {
+    const int before = textCursor().position();
+    const bool asked = before == protectAt;
+    const bool wasTyping = typing;
+    typing = true;
+    handle();
+    typing = wasTyping;
+    // Protected typing goes on after what was typed.
+    if (asked && textCursor().charFormat().boolProperty(rtf::ProtectedProperty))
+        protectAt = textCursor().position();
+}
+
 void RichEdit::keyPressEvent(QKeyEvent* e) {
     QTextCursor c = textCursor();
     bool edits = true;
+    bool inserts = false; // types text or a paragraph break
     int direction = 0;
     if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut)) {
         direction = 0;
@@ -135,16 +187,19 @@ void RichEdit::keyPressEvent(QKeyEvent* e) {
     } else if (e->key() == Qt::Key_Delete) {
         direction = 1;
     } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        direction = 0;
+        inserts = true;
     } else {
         const QString t = e->text();
-        edits = !t.isEmpty() && (t.at(0).isPrint() || t.at(0) == QLatin1Char('\t')) &&
-                !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+        edits = inserts = !t.isEmpty() && (t.at(0).isPrint() || t.at(0) == QLatin1Char('\t')) &&
+                          !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+        // Overwriting takes the character after the caret.
+        if (overwriteMode() && !c.hasSelection() && !c.atBlockEnd()) direction = 1;
     }
     if (edits && editRefused(c, direction)) {
         e->accept();
         return;
     }
+    if (inserts && !typeFree(e)) return;
     // A soft line break would read as one character; every break is a paragraph here.
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
         (e->modifiers() & Qt::ShiftModifier)) {
@@ -154,15 +209,18 @@ void RichEdit::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    QTextEdit::keyPressEvent(e);
+    typeAsked([&] { QTextEdit::keyPressEvent(e); });
 }
 
 void RichEdit::inputMethodEvent(QInputMethodEvent* e) {
-    if (!e->commitString().isEmpty() && editRefused(textCursor(), 0)) {
+    const QTextCursor c = textCursor();
+    const bool overwrites = overwriteMode() && !c.hasSelection() && !c.atBlockEnd();
+    if (!e->commitString().isEmpty() && editRefused(c, overwrites ? 1 : 0)) {
         e->accept();
         return;
     }
-    QTextEdit::inputMethodEvent(e);
+    if (!e->commitString().isEmpty() && !c.hasSelection()) setCurrentCharFormat(insertionFormat(c));
+    typeAsked([&] { QTextEdit::inputMethodEvent(e); });
 }
 
 namespace {
@@ -274,7 +332,20 @@ void RichEdit::insertFromMimeData(const QMimeData* source) {
             return;
         }
     }
+    // Pasted text takes the format typed text would.
+    const QTextCharFormat format = insertionFormat(c);
+    if (format == c.charFormat()) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    c.beginEditBlock();
+    if (c.hasSelection()) {
+        c.removeSelectedText();
+        setTextCursor(c);
+    }
+    setCurrentCharFormat(format);
     QTextEdit::insertFromMimeData(source);
+    c.endEditBlock();
 }
 
 QMimeData* RichEdit::createMimeDataFromSelection() const {

@@ -26,6 +26,11 @@ public:
     // Whether an edit of the cursor's selection (or, without one, of the character in the
     // direction: -1 before, +1 after, 0 an insertion) touches protected text.
     bool editRefused(const QTextCursor& cursor, int direction) const;
+    // The format of text inserted at the cursor: the cursor's, without the protection it takes
+    // from protected text beside it. Text typed at an edge of protected text is the user's
+    // own, to correct as any other, unless the user asked to protect what is typed there.
+    QTextCharFormat insertionFormat(const QTextCursor& cursor) const;
+    void protectTyping(bool on); // asked for (or not) at the caret, with no selection
     // Drawn over the text after it is painted (the marks of RichMarks), given what is painted.
     std::function<void(const QRect&)> paintOver;
     // Adds to the popup menu before it shows.
@@ -45,7 +50,14 @@ protected:
 private:
     QLabel* strip = nullptr;
     QLabel* notesStrip = nullptr;
+    bool typing = false; // a key or an input method is being handled
+    int protectAt = -1;  // where the user asked to protect what is typed
     void placeStrips();
+    // Lets Qt type a key in the format insertionFormat gives, or types it so; false when the
+    // key was typed here.
+    bool typeFree(QKeyEvent* e);
+    // Runs Qt's handling of a key or an input; protected typing that was asked for goes on.
+    template <typename Handle> void typeAsked(Handle handle);
 };
 
 } // namespace richtext

@@ -1,6 +1,7 @@
 #include "platform/richtext/RichFormats.h"
 
 #include "platform/Dialogs.h"
+#include "platform/richtext/RichEdit.h"
 #include "platform/richtext/RichPositions.h"
 #include "platform/rtf/Rtf.h"
 
@@ -27,13 +28,13 @@ double pointSize(const QTextCharFormat& f, const QTextDocument* doc) {
 
 } // namespace
 
-RichFormats::RichFormats(QTextEdit* edit) : edit(edit), document(edit->document()) {}
+RichFormats::RichFormats(RichEdit* edit) : edit(edit), document(edit->document()) {}
 
 // --- Character format ----------------------------------------------------------------------
 
 QList<QTextCharFormat> RichFormats::selectionFormats() const {
     const QTextCursor c = edit->textCursor();
-    if (!c.hasSelection()) return {edit->currentCharFormat()};
+    if (!c.hasSelection()) return {edit->insertionFormat(c)};
     const int from = c.selectionStart();
     const int to = c.selectionEnd();
     QList<QTextCharFormat> out;
@@ -98,6 +99,7 @@ void RichFormats::setCharFlag(CharFlag flag, bool on) {
         break;
     }
     mergeChar(f);
+    if (flag == CharFlag::Protected && !edit->textCursor().hasSelection()) edit->protectTyping(on);
 }
 
 std::optional<QString> RichFormats::fontName() const {

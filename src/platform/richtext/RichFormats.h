@@ -10,13 +10,14 @@
 #include <QTextCharFormat>
 
 class QTextDocument;
-class QTextEdit;
 
 namespace richtext {
 
+class RichEdit;
+
 class RichFormats : public TextFormats {
 public:
-    explicit RichFormats(QTextEdit* edit);
+    explicit RichFormats(RichEdit* edit);
 
     Tri charFlag(CharFlag flag) const override;
     void setCharFlag(CharFlag flag, bool on) override;
@@ -51,7 +52,7 @@ private:
     template <typename T, typename Get> std::optional<T> uniformChar(Get get) const;
     template <typename T, typename Get> std::optional<T> uniformBlock(Get get) const;
 
-    QTextEdit* edit;
+    RichEdit* edit;
     QTextDocument* document;
     int bulletIndentTwips = 0;
 };

@@ -1,11 +1,12 @@
 #include "platform/Dialogs.h"
 
+#include "platform/FontDialog.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -124,21 +125,9 @@ public:
         return chosen.isValid() ? fromQColor(chosen) : -1;
     }
     bool font(QWidget* owner, FontChoice& choice) override {
-        QFont initial(choice.name);
-        initial.setPointSizeF(choice.size > 0 ? choice.size : 10);
-        initial.setBold(choice.bold);
-        initial.setItalic(choice.italic);
-        initial.setStrikeOut(choice.strikeOut);
-        initial.setUnderline(choice.underline);
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, initial, owner);
-        if (!ok) return false;
-        choice.name = f.family();
-        choice.size = f.pointSizeF();
-        choice.bold = f.bold();
-        choice.italic = f.italic();
-        choice.strikeOut = f.strikeOut();
-        choice.underline = f.underline();
+        FontDialog dialog(owner, choice);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        choice = dialog.choice();
         return true;
     }
     bool print(QWidget* owner, QPrinter* printer, bool hasSelection,

@@ -296,6 +296,41 @@ private slots:
         QCOMPARE(box->selBold(), Tri::False);
     }
 
+    // Each character keeps its colour, font and emphasis unless the user chose another in the
+    // dialog: a selection of several colours does not turn black on OK.
+    void fontDialogKeepsWhatTheUserLeft() {
+        auto main = env.start();
+        frmText* doc = openRich(env, *main);
+        RichTextBox* box = doc->RichTextBox1;
+        select(box, 0, 5);
+        box->setSelColor(255);
+        select(box, 6, 4);
+        box->setSelBold(true);
+        box->setSelFontSize(16);
+        select(box, 0, 10);
+        QVERIFY(!box->selColor());
+        Dialogs::FontChoice left; // the dialog's answer when nothing was changed
+        left.name.clear();
+        left.size = 0;
+        left.color.reset();
+        ask.answerFont(left);
+        TestEnv::action("mnuFont")->trigger();
+        select(box, 0, 5);
+        QCOMPARE(box->selColor(), std::optional<int>(255));
+        QCOMPARE(box->selBold(), Tri::False);
+        select(box, 6, 4);
+        QCOMPARE(box->selColor(), std::optional<int>(0));
+        QCOMPARE(box->selBold(), Tri::True);
+        QCOMPARE(box->selFontSize(), std::optional<double>(16));
+        select(box, 0, 10);
+        Dialogs::FontChoice chosen = left;
+        chosen.color = 0x00ff00;
+        ask.answerFont(chosen);
+        TestEnv::action("mnuFont")->trigger();
+        QCOMPARE(box->selColor(), std::optional<int>(0x00ff00));
+        QCOMPARE(box->selBold(), Tri::Mixed);
+    }
+
     void superSubscriptTool_data() {
         QTest::addColumn<bool>("mixedSizes");
         QTest::addColumn<int>("top");

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -186,11 +187,32 @@ QString input(QWidget* owner, const QString& prompt, const QString& title,
     return provider().input(owner, prompt, titleOr(title), defaultText);
 }
 
+namespace {
+
+// A dialog asked to offer to create a missing file asks before it gives one back; No shows
+// the dialog again with the name given, to correct it or cancel.
+QString askForFile(QWidget* owner, FileRequest request, bool save) {
+    for (;;) {
+        const QString path =
+            save ? provider().saveFile(owner, request) : provider().openFile(owner, request);
+        if (path.isEmpty() || !(request.flags & CreatePrompt) || QFileInfo::exists(path))
+            return path;
+        const QString question =
+            QDir::toNativeSeparators(path) + QStringLiteral("\r\nThis file does not exist.\r\n"
+                                                            "Do you want to create it?");
+        if (message(owner, question, Buttons::YesNo, Icon::Question, request.title) == Yes)
+            return path;
+        request.fileName = path;
+    }
+}
+
+} // namespace
+
 QString openFile(QWidget* owner, const FileRequest& request) {
-    return provider().openFile(owner, request);
+    return askForFile(owner, request, false);
 }
 QString saveFile(QWidget* owner, const FileRequest& request) {
-    return provider().saveFile(owner, request);
+    return askForFile(owner, request, true);
 }
 int color(QWidget* owner, int initial) {
     return provider().color(owner, initial);

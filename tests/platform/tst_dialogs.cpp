@@ -60,6 +60,23 @@ private slots:
                  qPrintable(faults[3]));
     }
 
+    // Only a dialog given the flag asks before it names a missing file; a save dialog too.
+    void createPromptOnlyWhenAsked() {
+        ScriptedDialogs script;
+        const QString missing = QDir::temp().filePath("scrivlet-tst-dialogs-missing.txt");
+        QFile::remove(missing);
+        Dialogs::FileRequest request;
+        script.answerFile(missing);
+        QCOMPARE(Dialogs::openFile(nullptr, request), missing);
+        QCOMPARE(script.asks.size(), 1);
+        request.flags = Dialogs::CreatePrompt;
+        script.answerFile(missing);
+        script.answerMessage(Dialogs::Yes);
+        QCOMPARE(Dialogs::saveFile(nullptr, request), missing);
+        QCOMPARE(script.asks.size(), 3);
+        QCOMPARE(script.asks[2].icon, Dialogs::Icon::Question);
+    }
+
     void filtersAndColours() {
         QCOMPARE(Dialogs::qtFilters(".txt|*.txt|All Files|*.*"),
                  QStringList({".txt (*.txt)", "All Files (*)"}));

@@ -131,6 +131,9 @@ private slots:
         QTest::newRow("protecting after it, typing, Backspace")
             << 10 << 0 << "<mnuProtect>xy<bs>"
             << "plain boldxy tail\r\nbold start";
+        QTest::newRow("protecting after it, going away and back, typing, Backspace")
+            << 10 << 0 << "<mnuProtect><left><right>xy<bs>"
+            << "plain boldx tail\r\nbold start";
         QTest::newRow("Backspace at its end") << 10 << 0 << "<bs>" << same;
         QTest::newRow("Delete at its start") << 6 << 0 << "<del>" << same;
         QTest::newRow("Ctrl+Backspace after it") << 11 << 0 << "<ctrl-bs>" << same;
@@ -167,6 +170,8 @@ private slots:
             {"<del>", QKeyCombination(Qt::Key_Delete)},
             {"<ctrl-bs>", Qt::CTRL | Qt::Key_Backspace},
             {"<enter>", QKeyCombination(Qt::Key_Return)},
+            {"<left>", QKeyCombination(Qt::Key_Left)},
+            {"<right>", QKeyCombination(Qt::Key_Right)},
             {"<ins>", QKeyCombination(Qt::Key_Insert)},
             {"<paste>", Qt::CTRL | Qt::Key_V},
             {"<cut>", Qt::CTRL | Qt::Key_X},

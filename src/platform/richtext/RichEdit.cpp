@@ -96,7 +96,14 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
     // edit stopped Qt laying out is laid out after it.
     new PartialLayout(this);
     // A request to protect what is typed holds where it was made, for the typing there.
+    // Another edit or a move of the caret forgets it.
     connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (typing)
+            typingEdited = true;
+        else
+            protectAt = -1;
+    });
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (!typing) protectAt = -1;
     });
 }
@@ -162,11 +169,18 @@ template <typename Handle> void RichEdit::typeAsked(Handle handle) {
     const bool asked = before == protectAt;
     const bool wasTyping = typing;
     typing = true;
+    typingEdited = false;
     handle();
     typing = wasTyping;
-    // Protected typing goes on after what was typed.
-    if (asked && textCursor().charFormat().boolProperty(rtf::ProtectedProperty))
-        protectAt = textCursor().position();
+    if (!asked) return;
+    // Protected typing goes on after what was typed; a key that deleted or only moved the
+    // caret ends it.
+    const int after = textCursor().position();
+    if (typingEdited && after > before &&
+        textCursor().charFormat().boolProperty(rtf::ProtectedProperty))
+        protectAt = after;
+    else if (typingEdited || after != before)
+        protectAt = -1;
 }
 
 void RichEdit::keyPressEvent(QKeyEvent* e) {

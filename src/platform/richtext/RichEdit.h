@@ -50,8 +50,9 @@ protected:
 private:
     QLabel* strip = nullptr;
     QLabel* notesStrip = nullptr;
-    bool typing = false; // a key or an input method is being handled
-    int protectAt = -1;  // where the user asked to protect what is typed
+    bool typing = false;       // a key or an input method is being handled
+    bool typingEdited = false; // the key or input being handled changed the text
+    int protectAt = -1;        // where the user asked to protect what is typed
     void placeStrips();
     // Lets Qt type a key in the format insertionFormat gives, or types it so; false when the
     // key was typed here.

@@ -2,6 +2,7 @@
 
 #include "app/AutoCompleteSwitch.h"
 #include "app/DocumentController.h"
+#include "app/GoToLine.h"
 #include "app/MainLayout.h"
 #include "app/MainToolbar.h"
 #include "app/ProgramCommands.h"
@@ -124,6 +125,7 @@ void CommandState::bindCommands() {
     c.bindTo(Command::Find, this, [this] { main.mnuFind_Click(); });
     c.bindTo(Command::FindNext, this, [this] { main.mnuFindNext_Click(); });
     c.bindTo(Command::Replace, this, [this] { main.mnuReplace_Click(); });
+    c.bindTo(Command::GoToLine, this, [this] { gotoline::ask(main); });
     c.bind(Command::ToolBarCustomize, this, &CommandState::mnuToolBarCustomize_Click);
     c.bind(Command::ToolbarButtonRaised, this, &CommandState::mnuToolbarButtonRaised_Click);
     c.bind(Command::ToolbarButtonFlat, this, &CommandState::mnuToolbarButtonFlat_Click);
@@ -318,7 +320,9 @@ void CommandState::refreshCommands() {
          {Command::FindQuote, Command::FindNextQuote, Command::Random, Command::CopyQuote})
         commands.action(quote)->setEnabled(state.quoteCommandsOn);
     commands.action(Command::NotesSave)->setEnabled(state.notesSaveOn);
+    commands.action(Command::GoToLine)->setEnabled(doc != nullptr);
     syncToolbarWithCommands();
+    showCaretAndFormat(doc);
     if (!doc) {
         // Nothing is selected: no emphasis shows as pressed.
         for (const EmphasisShown& shown : emphasisShown) {
@@ -361,10 +365,33 @@ void CommandState::refreshCommands() {
     const std::optional<double> size = box->selFontSize();
     if (!name || !size) return;
     if (*name != doc->LastFontName || float(*size) != doc->LastFontSize) {
-        status->setFontText(tracking::fontPanelText(*name, *size));
+        // The panel names the font drawn; the tip says which one was asked for.
+        const QString drawn = tracking::drawnFamily(*name);
+        const bool substituted = drawn.compare(*name, Qt::CaseInsensitive) != 0;
+        status->setFontText(
+            tracking::fontPanelText(drawn, *size),
+            substituted ? QStringLiteral("%1 is not installed: shown in %2").arg(*name, drawn)
+                        : QString());
         doc->LastFontName = *name;
         doc->LastFontSize = float(*size);
     }
+}
+
+// The caret's line and column and the file's encoding and line breaks: each a question the
+// control answers from its indexes, never by reading the text up to the caret.
+void CommandState::showCaretAndFormat(frmText* doc) {
+    StatusBar* status = main.StatusBar1();
+    if (!doc) {
+        status->clearCaret();
+        status->setFileFormat(QString(), QString());
+        return;
+    }
+    const richtext::RichTextBox* box = doc->RichTextBox1;
+    const richtext::LineColumn at = box->caretLineColumn();
+    status->setCaret(at.line + 1, at.column + 1);
+    const bool rich = box->kind() == richtext::Kind::Rich;
+    status->setFileFormat(rich ? QStringLiteral("RTF") : box->encodingName(),
+                          box->lineEndingName());
 }
 
 QMenuBar* CommandState::shownMenuBar() const {
@@ -471,7 +498,7 @@ void CommandState::syncToolbarWithCommands() {
         if (!a) continue;
         const bool usable =
             commands.isBound(route.command) && commands.action(route.command)->isEnabled();
-        a->setEnabled(usable && (!route.needsDocument || documentButtonsOn));
+        a->setEnabled(usable && (!route.whileDocumentsOpen || documentButtonsOn));
     }
 }
 

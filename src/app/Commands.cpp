@@ -54,6 +54,7 @@ const Row rows[] = {
     {Command::Find, "mnuFind"},
     {Command::FindNext, "mnuFindNext"},
     {Command::Replace, "mnuReplace"},
+    {Command::GoToLine, "mnuGoToLine"},
     {Command::Refresh, "mnuRefresh"},
     {Command::DateGeneral, "mnuDateGeneral"},
     {Command::DateLong, "mnuDateLong"},

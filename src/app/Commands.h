@@ -55,6 +55,7 @@ enum class Command {
     Find,
     FindNext,
     Replace,
+    GoToLine,
     Refresh,
     DateGeneral,
     DateLong,

@@ -86,6 +86,7 @@ Preferences MainOptionsHost::preferences() {
     Preferences p;
     p.autoLoadProject = s.autoLoadProject;
     p.saveWindowState = s.saveWindowState;
+    p.reopenDocuments = s.reopenDocuments;
     p.extensions = s.extensions;
     p.tabs = s.tabsText;
     p.fontName = s.fontName;
@@ -111,6 +112,7 @@ void MainOptionsHost::setPreferences(const Preferences& p) {
     AppState& s = main.state();
     s.autoLoadProject = p.autoLoadProject;
     s.saveWindowState = p.saveWindowState;
+    s.reopenDocuments = p.reopenDocuments;
     s.extensions = p.extensions;
     s.tabsText = p.tabs;
     s.fontName = p.fontName;
@@ -149,6 +151,10 @@ void MainOptionsHost::documentFontChanged() {
 
 void MainOptionsHost::extensionsChanged() {
     main.documents().BuildDocumentTypes();
+}
+
+QString MainOptionsHost::defaultExtensions() {
+    return DocumentTypes::defaultExtensions();
 }
 
 void MainOptionsHost::showHelpTopic(int topic) {

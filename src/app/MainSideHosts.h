@@ -38,6 +38,7 @@ public:
     void tabStopsChanged() override;
     void documentFontChanged() override;
     void extensionsChanged() override;
+    QString defaultExtensions() override;
     void showHelpTopic(int topic) override;
     QString shownQuotesFile() override;
     QString shownNotesFile() override;

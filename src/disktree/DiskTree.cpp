@@ -79,8 +79,7 @@ DiskTree::DiskTree(TreeHost& host, QComboBox* drive1, QTreeWidget* treeView1, QT
 
     for (const QString& drive : TreePaths::drives())
         Drive1->addItem(drive);
-    // The selector names the current directory's drive; the tree itself stays empty until a
-    // drive is chosen or the tree is synchronised.
+    // The selector names the current directory's drive; start-up loads the tree (showFolder).
     Drive1->setCurrentIndex(
         Drive1->findText(TreePaths::driveOf(QDir::currentPath(), TreePaths::drives())));
     connect(Drive1, &QComboBox::activated, this, [this] { Drive1_Change(); });

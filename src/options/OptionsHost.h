@@ -30,6 +30,8 @@ public:
     virtual void documentFontChanged() = 0;
     // The "Extensions" text changed: rebuild the document types of the open dialogs.
     virtual void extensionsChanged() = 0;
+    // What an empty "Extensions" text stands for: an emptied field stores this list.
+    virtual QString defaultExtensions() = 0;
 
     // The help topic of the dialog (4000).
     virtual void showHelpTopic(int topic) = 0;

@@ -9,6 +9,7 @@ struct Preferences {
     // Project tab.
     bool autoLoadProject = false;
     bool saveWindowState = false;
+    bool reopenDocuments = true;
     QString extensions;
     QString tabs;
     QString fontName = QStringLiteral("Courier New");

@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -104,7 +106,9 @@ QWidget* frmOptions::projectTab() {
     Check6->setToolTip(QStringLiteral("Text an RTF document marks as hidden is shown with a "
                                       "dotted underline in documents opened afterwards. "
                                       "Hidden or not, it is kept when the document is saved."));
+    Check7 = check("Check7", QStringLiteral("Reopen the documents that were open at exit"), page);
     v->addWidget(Check2);
+    v->addWidget(Check7);
     v->addWidget(Check3);
     v->addWidget(Check6);
     auto* form = new QFormLayout;
@@ -239,7 +243,9 @@ void frmOptions::fill(const Preferences& p) {
     Check3->setChecked(p.saveWindowState);
     Check6->setChecked(p.showHiddenText);
     fillSpellingLanguages(p.spellingLanguage);
-    Text1->setText(p.extensions);
+    Check7->setChecked(p.reopenDocuments);
+    // An empty value stands for the default list: the field shows what is in effect.
+    Text1->setText(p.extensions.isEmpty() ? host.defaultExtensions() : p.extensions);
     Text3->setText(p.tabs);
     Label1->setText(p.fontName);
     Label3->setText(QString::number(double(float(p.fontSize)), 'g', 7));
@@ -277,6 +283,7 @@ Preferences frmOptions::chosen() const {
     p.saveWindowState = Check3->isChecked();
     p.showHiddenText = Check6->isChecked();
     p.spellingLanguage = spellingLanguage->currentData().toString();
+    p.reopenDocuments = Check7->isChecked();
     p.extensions = Text1->text();
     p.tabs = Text3->text();
     p.fontName = Label1->text();
@@ -361,6 +368,9 @@ void frmOptions::reject() {
 void frmOptions::chooseFont() {
     Dialogs::FontChoice font;
     font.name = Label1->text().trimmed();
+    // A font that is not installed starts the dialog at the one drawn in its place.
+    if (!font.name.isEmpty() && !QFontDatabase::hasFamily(font.name))
+        font.name = QFontInfo(QFont(font.name)).family();
     const QString size = Label3->text().trimmed();
     font.size = size.isEmpty() ? 10 : TabStops::lenientNumber(size);
     if (!Dialogs::font(this, font)) return;

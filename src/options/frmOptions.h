@@ -61,7 +61,7 @@ private:
     QTabWidget* tabs = nullptr;
     QMap<int, QPushButton*> Command1;
     QCheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr, *Check4 = nullptr,
-              *Check5 = nullptr, *Check6 = nullptr;
+              *Check5 = nullptr, *Check6 = nullptr, *Check7 = nullptr;
     QRadioButton* optDelete[2] = {nullptr, nullptr};
     QLineEdit *Text1 = nullptr, *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr,
               *Text5 = nullptr, *Text6 = nullptr;

@@ -246,6 +246,20 @@ QString RichTextBox::encodingName() const {
     }
     return {};
 }
+QString RichTextBox::lineEndingName() const {
+    const auto* plain = dynamic_cast<const PlainBackend*>(backend.get());
+    if (!plain) return {};
+    if (plain->mixedLineBreaks()) return QStringLiteral("mixed");
+    switch (plain->fileFormat().lineEnding) {
+    case textcodec::LineEnding::LF:
+        return QStringLiteral("LF");
+    case textcodec::LineEnding::CRLF:
+        return QStringLiteral("CR LF");
+    case textcodec::LineEnding::CR:
+        return QStringLiteral("CR");
+    }
+    return {};
+}
 void RichTextBox::setTextRTF(const QByteArray& rtf) {
     backend->setTextRTF(rtf);
 }
@@ -601,6 +615,10 @@ bool RichTextBox::insertPicture(const QImage& picture) {
 
 void RichTextBox::goToLine(int line) {
     backend->goToLine(line);
+}
+
+LineColumn RichTextBox::caretLineColumn() const {
+    return backend->caretLineColumn();
 }
 
 int RichTextBox::rowOfLine(int line) const {

@@ -72,6 +72,13 @@ struct FileResult {
 // The version of the plain-text editing library (QScintilla) the program was built with.
 QString editorLibraryVersion();
 
+// A place in the text: the line (0-based; a paragraph of rich text) and the column, the
+// UTF-16 units from the start of the line (0-based).
+struct LineColumn {
+    int line = 0;
+    int column = 0;
+};
+
 class Backend; // one of the two editors
 class TextMarks;
 
@@ -98,6 +105,9 @@ public:
     void recoverySnapshot(QByteArray& into) const;
     // The encoding a plain document is saved in ("UTF-8", "Windows-1252", ...); "" for RTF.
     QString encodingName() const;
+    // The line breaks of a plain document: "LF", "CR LF", "CR", or "mixed" when its file had
+    // more than one kind; "" for RTF.
+    QString lineEndingName() const;
     void setTextRTF(const QByteArray& rtf);
 
     // Selection.
@@ -230,6 +240,9 @@ public:
     int rowOfLine(int line) const;
     // Puts the caret at the start of a line (0-based, clamped to the document) and shows it.
     void goToLine(int line);
+    // Where the caret is, found without reading the text up to it (a line of the file, not a
+    // row of a very long line shown as rows).
+    LineColumn caretLineColumn() const;
     // The position under a point of the editing widget's viewport.
     int positionAt(const QPoint& viewportPos) const;
     // Puts a picture at the caret; false for plain documents.

@@ -27,11 +27,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -866,6 +868,159 @@ private slots:
         QVERIFY(tree->mnuRCTree->isEnabled());
         QVERIFY(!tree->yielding());
         QDir::setCurrent(before);
+    }
+
+    // The documents open at exit come back at the next start, each at its caret's line, the
+    // active one in front; untitled documents are not kept and a file gone since is left out
+    // without a word.
+    void theDocumentsOpenAtExitComeBack() {
+        const QString a = env.work() + "/a.txt", b = env.work() + "/b.htm";
+        const QString gone = env.work() + "/gone.txt";
+        TestEnv::writeFile(a, "1\n2\n3\n4\n");
+        TestEnv::writeFile(b, "<p>\n<p>\n<p>\n");
+        TestEnv::writeFile(gone, "x");
+        {
+            auto main = env.start();
+            frmText* first = TestEnv::open(*main, a);
+            first->RichTextBox1->goToLine(2);
+            TestEnv::open(*main, gone);
+            main->mnuNew_Click();
+            TestEnv::open(*main, b)->RichTextBox1->goToLine(1);
+            main->documents().activateDocument(first);
+            ask.answerMessage(Dialogs::No); // the untitled document's changes
+            main->close();
+        }
+        QVERIFY(QFile::remove(gone));
+        auto main = env.start();
+        QStringList captions;
+        for (frmText* doc : main->loadedDocuments())
+            captions << doc->caption();
+        QCOMPARE(captions, QStringList({b, a}));
+        QCOMPARE(main->activeDocument()->caption(), a);
+        QCOMPARE(main->activeDocument()->RichTextBox1->caretLineColumn().line, 2);
+        QCOMPARE(main->loadedDocuments().first()->RichTextBox1->caretLineColumn().line, 1);
+    }
+
+    // A command line names the files to open instead, and the Defaults can turn it off (the
+    // list is then not kept either).
+    void theDocumentsAtExitGiveWay_data() {
+        QTest::addColumn<bool>("commandLine");
+        QTest::newRow("command line") << true;
+        QTest::newRow("turned off") << false;
+    }
+    void theDocumentsAtExitGiveWay() {
+        QFETCH(bool, commandLine);
+        const QString kept = env.work() + "/kept.txt", asked = env.work() + "/asked.txt";
+        TestEnv::writeFile(kept, "k");
+        TestEnv::writeFile(asked, "a");
+        {
+            auto main = env.start();
+            TestEnv::open(*main, kept);
+            main->close();
+        }
+        QCOMPARE(setting("OpenDocuments"), "1," + kept);
+        if (!commandLine) setSetting("ReopenDocuments", "False");
+        auto main = env.start(commandLine ? asked : QString());
+        QStringList captions;
+        for (frmText* doc : main->loadedDocuments())
+            captions << doc->caption();
+        QCOMPARE(captions, commandLine ? QStringList{asked} : QStringList());
+        main->close();
+        QCOMPARE(setting("OpenDocuments"), commandLine ? "1," + asked : QString());
+    }
+
+    // The disk tree is never empty at start: the first run shows the home folder, later starts
+    // the folder selected at the last exit (the home folder again once it is gone). The current
+    // directory stays where it was.
+    void theTreeOpensAtHomeThenWhereItWasLeft() {
+        const QString home = env.work() + "/home";
+        QDir().mkpath(home + "/site/css");
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home));
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", realHome); });
+        const QString before = QDir::currentPath();
+        env.forgetFirstRun();
+        {
+            auto main = env.start();
+            DiskTree* tree = main->diskTree();
+            QCOMPARE(tree->rootKey(), home);
+            QCOMPARE(tree->shownFolder(), home);
+            QVERIFY(tree->node(home + "/site"));
+            tree->selectNode(tree->node(home + "/site"));
+            main->close();
+        }
+        QCOMPARE(setting("TreeFolder"), home + "/site");
+        QCOMPARE(QDir::currentPath(), before);
+        {
+            auto main = env.start();
+            QCOMPARE(main->diskTree()->shownFolder(), home + "/site");
+            QVERIFY(main->diskTree()->node(home + "/site/css"));
+            QCOMPARE(QDir::currentPath(), before);
+            main->close();
+        }
+        QVERIFY(QDir(home + "/site").removeRecursively());
+        auto main = env.start();
+        QCOMPARE(main->diskTree()->shownFolder(), home);
+    }
+
+    // The left pane's edge is a splitter: dragged wider, everything in the pane takes the new
+    // width, and the next start comes back with it.
+    void theLeftPaneIsDraggedWiderAndKeepsItsWidth() {
+        int width = 0;
+        {
+            auto main = env.start();
+            auto* splitter = main->findChild<QSplitter*>("Splitter1");
+            QVERIFY(splitter);
+            LeftPane* pane = main->Picture1();
+            const int before = pane->width();
+            QSplitterHandle* handle = splitter->handle(1);
+            const QPoint grip = handle->rect().center();
+            // Positions are the handle's, which moves with the drag: one move, then the release.
+            QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(handle, grip + QPoint(150, 0));
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, grip);
+            width = pane->width();
+            QCOMPARE(width, before + 150);
+            QCOMPARE(pane->treeView1()->geometry().right(), width - 5);
+            QCOMPARE(pane->list1()->width(), pane->treeView1()->width());
+            main->close();
+        }
+        QVERIFY(setting("PaneWidth") != "<absent>");
+        auto main = env.start();
+        QCOMPARE(main->Picture1()->width(), width);
+    }
+
+    // Tiling gives every open window, the side windows included, its own share of the area:
+    // the notes and quotes windows do not dock back to the edge they keep otherwise.
+    void tilingArrangesEveryOpenWindow_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("vertical") << "mnuWindowTileVertical" << true;
+        QTest::newRow("horizontal") << "mnuWindowTileHoriz" << false;
+    }
+    void tilingArrangesEveryOpenWindow() {
+        QFETCH(QString, command);
+        QFETCH(bool, sideBySide);
+        env.forgetFirstRun(); // the welcome documents and the three side windows open
+        auto main = env.start();
+        QList<QMdiSubWindow*> windows;
+        for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
+            if (w->isVisible()) windows << w;
+        QCOMPARE(windows.size(), 5);
+        TestEnv::action(command)->trigger();
+        std::sort(windows.begin(), windows.end(), [sideBySide](QMdiSubWindow* a, QMdiSubWindow* b) {
+            return sideBySide ? a->x() < b->x() : a->y() < b->y();
+        });
+        const QRect client = main->mdiArea()->viewport()->rect();
+        int edge = sideBySide ? client.left() : client.top();
+        for (QMdiSubWindow* w : windows) {
+            const QRect r = w->geometry();
+            QCOMPARE(sideBySide ? r.left() : r.top(), edge);
+            QCOMPARE(sideBySide ? r.height() : r.width(),
+                     sideBySide ? client.height() : client.width());
+            edge = (sideBySide ? r.right() : r.bottom()) + 1;
+        }
+        QCOMPARE(edge - 1, sideBySide ? client.right() : client.bottom());
     }
 
     void windowMenu() {

@@ -38,6 +38,7 @@ public:
         calls << "font " + memory.fontName + " " + QString::number(memory.fontSize);
     }
     void extensionsChanged() override { calls << "extensions " + memory.extensions; }
+    QString defaultExtensions() override { return ".txt,.rtf"; }
     void showHelpTopic(int topic) override { calls << "help " + QString::number(topic); }
     QString shownNotesFile() override { return notesShown; }
     QList<QPair<QString, QString>> spellingLanguages() override {
@@ -95,11 +96,13 @@ const QStringList AllKeys = {"SaveWindowState",
                              "SNewsApp",
                              "FTPApp",
                              "ShowHiddenText",
-                             "SpellingLanguage"};
+                             "SpellingLanguage",
+                             "ReopenDocuments"};
 
 Preferences remembered() {
     Preferences p;
     p.autoLoadProject = true;
+    p.reopenDocuments = false;
     p.extensions = ".txt,.htm*";
     p.tabs = "720";
     p.fontName = "Arial";
@@ -132,6 +135,7 @@ private slots:
                     QCOMPARE(d->windowTitle(), QString("Defaults"));
                     QVERIFY(child<QCheckBox>(d, "Check2")->isChecked());
                     QVERIFY(!child<QCheckBox>(d, "Check3")->isChecked());
+                    QVERIFY(!child<QCheckBox>(d, "Check7")->isChecked());
                     QCOMPARE(child<QLineEdit>(d, "Text1")->text(), QString(".txt,.htm*"));
                     QCOMPARE(child<QLineEdit>(d, "Text3")->text(), QString("720"));
                     QCOMPARE(child<QLabel>(d, "Label1")->text(), QString("Arial"));
@@ -172,6 +176,7 @@ private slots:
                 child<QLineEdit>(d, "Text1")->setText("  .txt,.css  ");
                 child<QLineEdit>(d, "Text3")->setText(" 1440 ");
                 child<QCheckBox>(d, "Check3")->setChecked(true);
+                child<QCheckBox>(d, "Check7")->setChecked(true);
                 child<QCheckBox>(d, "Check1")->setChecked(true);
                 QVERIFY(!child<QCheckBox>(d, "Check6")->isChecked()); // hidden text: off at first
                 child<QCheckBox>(d, "Check6")->setChecked(true);
@@ -198,6 +203,8 @@ private slots:
         QCOMPARE(host.memory.spellingLanguage, QString("de_DE"));
         QVERIFY(rtf::showHiddenByDefault()); // RTF documents opened from now on show it
         rtf::setShowHiddenByDefault(false);
+        QCOMPARE(host.values["ReopenDocuments"], QString("True"));
+        QVERIFY(host.memory.reopenDocuments);
         // Open documents get the tab stops and background first, then the font, then the
         // document types follow the extensions.
         QCOMPARE(host.calls, QStringList({"tabs 1440 " + QString::number(0x00FF00),
@@ -233,6 +240,24 @@ private slots:
                               host.values["SNewsApp"], host.values["FTPApp"]}),
                  stored);
         QCOMPARE(host.memory.ftpApp, stored.last());
+    }
+
+    // An empty value stands for the default list: the field shows it, and an emptied field
+    // stores it rather than an empty text.
+    void anEmptiedExtensionsFieldStoresTheDefaultList() {
+        FakeOptionsHost host;
+        ScriptedDialogs ask;
+        DefaultsCommand command(host);
+        runDialog(
+            command, ask,
+            [&](QDialog* d) {
+                auto* extensions = child<QLineEdit>(d, "Text1");
+                QCOMPARE(extensions->text(), QString(".txt,.rtf"));
+                extensions->setText("  ");
+            },
+            0);
+        QCOMPARE(host.values["Extensions"], QString(".txt,.rtf"));
+        QVERIFY(host.calls.contains("extensions .txt,.rtf"));
     }
 
     void tabStopsTakeOnlyDigitsBlanksAndCommas_data() {

@@ -98,6 +98,7 @@ public:
     virtual int rowOfLine(int line) const { return line; }
     // Puts the caret at the start of a line (0-based, clamped to the document) and shows it.
     virtual void goToLine(int line) = 0;
+    virtual LineColumn caretLineColumn() const = 0;
     // The position under a point of the viewport.
     virtual int positionAt(const QPoint& viewportPos) const = 0;
     // Puts a picture at the caret (rich text only).

@@ -526,6 +526,21 @@ void PlainBackend::goToLine(int line) {
     editor->ensureLineVisible(row);
 }
 
+LineColumn PlainBackend::caretLineColumn() const {
+    const long caret = grouping ? groupCaret : send(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long row = send(QsciScintillaBase::SCI_LINEFROMPOSITION, caret);
+    const long rowStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, row);
+    if (rows.isEmpty())
+        return {int(row), int(lines.units(rowStart, caret))}; // within the line only
+    // A line shown as rows: its number counts the rows ended by a break of the text, and its
+    // columns run from its first row, through the position index (a row is at most 1 KB).
+    const long line = row - lines.softRowEnds(0, rowStart);
+    const long first = rows.rowOfLine(int(line));
+    if (first == row) return {int(line), int(lines.units(rowStart, caret))};
+    return {int(line),
+            toPosition(caret) - toPosition(send(QsciScintillaBase::SCI_POSITIONFROMLINE, first))};
+}
+
 int PlainBackend::positionAt(const QPoint& viewportPos) const {
     return toPosition(
         send(QsciScintillaBase::SCI_POSITIONFROMPOINT, viewportPos.x(), viewportPos.y()));

@@ -51,6 +51,11 @@ void RichBackend::goToLine(int line) {
     edit->ensureCursorVisible();
 }
 
+LineColumn RichBackend::caretLineColumn() const {
+    const QTextCursor c = group.active() ? group.selection() : edit->textCursor();
+    return {c.blockNumber(), c.positionInBlock()};
+}
+
 void RichBackend::emitSelectionIfMoved() {
     const QTextCursor c = edit->textCursor();
     if (c.anchor() == lastAnchor && c.position() == lastCaret) return;

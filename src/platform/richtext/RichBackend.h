@@ -69,6 +69,7 @@ public:
     bool selectionEditable() const override;
     QRect caretRect() const override;
     void goToLine(int line) override;
+    LineColumn caretLineColumn() const override;
     int positionAt(const QPoint& viewportPos) const override;
     bool insertPicture(const QImage& picture) override { return files.insertPicture(picture); }
     QTextDocument* richDocument() const override;

@@ -149,6 +149,41 @@ private slots:
         QCOMPARE(panel(*main, "stsEncoding"), QString());
     }
 
+    // Typing moves the column with the caret, in plain text and in rich text.
+    void typingMovesTheColumn_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("atEnd");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("plain") << "t.txt" << QByteArray("abc\n") << "Ln 2, Col 1"
+                               << "Ln 2, Col 6"
+                               << "Ln 2, Col 5";
+        QTest::newRow("rich") << "t.rtf" << QByteArray("{\\rtf1\\ansi abc}") << "Ln 1, Col 4"
+                              << "Ln 1, Col 9"
+                              << "Ln 1, Col 8";
+    }
+    void typingMovesTheColumn() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        const QString path = env.work() + '/' + name;
+        TestEnv::writeFile(path, bytes);
+        auto main = env.start();
+        frmText* doc = TestEnv::open(*main, path);
+        QWidget* editor = doc->RichTextBox1->editorWidget();
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+        QFETCH(QString, atEnd);
+        QTRY_COMPARE(panel(*main, "stsLine"), atEnd);
+        QTest::keyClicks(editor, "hello");
+        QFETCH(QString, typed);
+        QTRY_COMPARE(panel(*main, "stsLine"), typed);
+        QTest::keyClick(editor, Qt::Key_Left);
+        QFETCH(QString, left);
+        QTRY_COMPARE(panel(*main, "stsLine"), left);
+        doc->RichTextBox1->setUnmodified();
+    }
+
     // A line of megabytes is shown as rows: the panel counts the lines of the file, and the
     // columns of such a line run on across its rows.
     void aLineShownAsRowsCountsAsOneLine() {

@@ -216,7 +216,13 @@ PlainBackend::PlainBackend(RichTextBox* box)
                          }
                      });
     QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [this](int updated) {
-        if (updated & QsciScintillaBase::SC_UPDATE_SELECTION) emit this->box->selectionChanged();
+        // Typing moves the caret with the text, which Scintilla reports as a change of the
+        // content alone.
+        const long caret = send(QsciScintillaBase::SCI_GETCURRENTPOS);
+        const bool moved = caret != reportedCaret;
+        reportedCaret = caret;
+        if (moved || (updated & QsciScintillaBase::SC_UPDATE_SELECTION))
+            emit this->box->selectionChanged();
     });
 }
 

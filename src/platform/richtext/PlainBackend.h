@@ -157,6 +157,7 @@ private:
     bool grouping = false;    // in an undo group: the selection is kept here until its end
     bool groupPaused = false; // the group lets the event loop run: changes are reported
     long groupAnchor = 0, groupCaret = 0;
+    long reportedCaret = -1; // the caret last told as moved
 };
 
 } // namespace richtext

@@ -170,11 +170,17 @@ void PlainColouring::tintShown(long first, long screen) {
         text[qsizetype(i)] = pairs.at(qsizetype(2 * i));
         styles[qsizetype(i)] = pairs.at(qsizetype(2 * i + 1));
     }
-    tints.clear();
+    QList<TintLayer::Run> wanted;
     for (const Tint& t : pageTints->tints(
              text.constData(), reinterpret_cast<const unsigned char*>(styles.constData()), n,
              from - lookFrom, to - lookFrom, lookFrom == 0))
-        tints.fill(lookFrom + t.from, lookFrom + t.to, tints.indicatorOf(t.colour));
+        if (const int indicator = tints.indicatorOf(t.colour); indicator >= 0)
+            wanted.append({lookFrom + t.from, lookFrom + t.to, indicator});
+    // A change of indicators has the whole view painted again: only when the tints differ.
+    if (tints.runs(from, to) == wanted) return;
+    tints.clear(from, to);
+    for (const TintLayer::Run& run : wanted)
+        tints.fill(run.from, run.to, run.indicator);
 }
 
 void PlainColouring::around(long bytePos) {

@@ -1,6 +1,7 @@
 #include "platform/richtext/TintLayer.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <algorithm>
 
 namespace richtext {
 
@@ -29,11 +30,27 @@ void TintLayer::fill(long from, long to, int indicator) {
 }
 
 void TintLayer::clear() {
-    const long length = send(Sci::SCI_GETLENGTH);
+    clear(0, send(Sci::SCI_GETLENGTH));
+}
+
+void TintLayer::clear(long from, long to) {
     for (int indicator : std::as_const(indicators)) {
         send(Sci::SCI_SETINDICATORCURRENT, indicator);
-        send(Sci::SCI_INDICATORCLEARRANGE, 0, length);
+        send(Sci::SCI_INDICATORCLEARRANGE, from, to - from);
     }
+}
+
+QList<TintLayer::Run> TintLayer::runs(long from, long to) const {
+    QList<Run> out;
+    for (int indicator : std::as_const(indicators))
+        for (long at = from; at < to;) {
+            const long end = qMin(to, send(Sci::SCI_INDICATOREND, indicator, at));
+            if (end <= at) break;
+            if (send(Sci::SCI_INDICATORVALUEAT, indicator, at)) out.append({at, end, indicator});
+            at = end;
+        }
+    std::sort(out.begin(), out.end(), [](const Run& a, const Run& b) { return a.from < b.from; });
+    return out;
 }
 
 void TintLayer::forget() {

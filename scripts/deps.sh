@@ -2,7 +2,7 @@
 SCRIVLET_PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev
  dpkg-dev libqscintilla2-qt6-dev libgl1-mesa-dev fonts-liberation2 xauth xvfb
  qt6-tools-dev qt6-tools-dev-tools libqt6help6 qt6-documentation-tools libqt6sql6-sqlite
- libreoffice-writer-nogui poppler-utils desktop-file-utils appstream xdotool
+ libreoffice-writer-nogui poppler-utils desktop-file-utils appstream xdotool clang-format
  libhunspell-dev hunspell-en-us hunspell-de-de libpcre2-dev ripgrep qt6-webengine-dev"
 
 scrivlet_install_deps() {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 class frmText;
 
@@ -27,6 +28,7 @@ struct AppState {
     bool treeSync = false;
     bool autoCompleteAtStartup = true;
     bool autoLoadProject = false;
+    bool reopenDocuments = true; // the documents open at exit come back at the next start
     QString emailApp = QStringLiteral("mailto:");
     QString newsApp = QStringLiteral("news://");
     QString snewsApp = QStringLiteral("snews://");
@@ -57,6 +59,9 @@ struct AppState {
     commandline::Request startRequest;            // what the command line asked to open
     QByteArray startInput;                        // standard input, when it was asked for
     std::function<void(frmText*)> documentOpened; // hears of each document a request opened
+
+    // Shut-down: the documents open when the close was agreed, for the next start.
+    std::optional<QList<settings::OpenDocument>> documentsAtExit;
 
     // Window menu.
     qint16 MinimizeAllState = 0;

@@ -2,9 +2,11 @@
 
 #include "app/AutoCompleteSwitch.h"
 #include "app/DocumentController.h"
+#include "app/GoToLine.h"
 #include "app/MainLayout.h"
 #include "app/MainToolbar.h"
 #include "app/ProgramCommands.h"
+#include "app/SpellingSwitch.h"
 #include "app/StatusBar.h"
 #include "app/WindowCommands.h"
 #include "app/frmMyMDI.h"
@@ -119,9 +121,11 @@ void CommandState::bindCommands() {
     c.bind(Command::OpenAutoComplete, autoComplete, &AutoCompleteSwitch::mnuOpenAutoComplete_Click);
     c.bind(Command::AutoCompleteToggle, autoComplete,
            &AutoCompleteSwitch::mnuAutoCompleteToggle_Click);
+    c.bind(Command::SpellCheckToggle, &main.spelling(), &SpellingSwitch::mnuSpellCheckToggle_Click);
     c.bindTo(Command::Find, this, [this] { main.mnuFind_Click(); });
     c.bindTo(Command::FindNext, this, [this] { main.mnuFindNext_Click(); });
     c.bindTo(Command::Replace, this, [this] { main.mnuReplace_Click(); });
+    c.bindTo(Command::GoToLine, this, [this] { gotoline::ask(main); });
     c.bind(Command::ToolBarCustomize, this, &CommandState::mnuToolBarCustomize_Click);
     c.bind(Command::ToolbarButtonRaised, this, &CommandState::mnuToolbarButtonRaised_Click);
     c.bind(Command::ToolbarButtonFlat, this, &CommandState::mnuToolbarButtonFlat_Click);
@@ -219,6 +223,7 @@ void CommandState::bindCommands() {
     bindDocument(Command::Strip, &frmText::editing, &DocumentEditing::mnuStrip_Click);
     bindDocument(Command::StripBlanks, &frmText::editing, &DocumentEditing::mnuStripBlanks_Click);
     bindDocument(Command::StripASCII, &frmText::editing, &DocumentEditing::mnuStripASCII_Click);
+    bindDocument(Command::Spelling, &frmText::editing, &DocumentEditing::mnuSpelling_Click);
     bindDocument(Command::Bold, &frmText::formatting, &DocumentFormatting::mnuBold_Click);
     bindDocument(Command::Italic, &frmText::formatting, &DocumentFormatting::mnuItalic_Click);
     bindDocument(Command::Underline, &frmText::formatting, &DocumentFormatting::mnuUnderline_Click);
@@ -302,6 +307,10 @@ void CommandState::refreshCommands() {
     const bool autoCompleteOn = main.autoComplete().isOn();
     commands.action(Command::AutoComplete)->setEnabled(autoCompleteOn);
     commands.action(Command::AutoCompleteToggle)->setChecked(autoCompleteOn);
+    QAction* spellCheck = commands.action(Command::SpellCheckToggle);
+    spellCheck->setChecked(main.spelling().isOn());
+    if (!main.spelling().hasDictionaries())
+        spellCheck->setStatusTip(main.spelling().missingDictionaryText());
     const bool flat = state.ToolBarStyle == 1;
     commands.action(Command::ToolbarButtonFlat)->setChecked(flat);
     commands.action(Command::ToolbarButtonRaised)->setChecked(!flat);
@@ -311,7 +320,9 @@ void CommandState::refreshCommands() {
          {Command::FindQuote, Command::FindNextQuote, Command::Random, Command::CopyQuote})
         commands.action(quote)->setEnabled(state.quoteCommandsOn);
     commands.action(Command::NotesSave)->setEnabled(state.notesSaveOn);
+    commands.action(Command::GoToLine)->setEnabled(doc != nullptr);
     syncToolbarWithCommands();
+    showCaretAndFormat(doc);
     if (!doc) {
         // Nothing is selected: no emphasis shows as pressed.
         for (const EmphasisShown& shown : emphasisShown) {
@@ -354,10 +365,33 @@ void CommandState::refreshCommands() {
     const std::optional<double> size = box->selFontSize();
     if (!name || !size) return;
     if (*name != doc->LastFontName || float(*size) != doc->LastFontSize) {
-        status->setFontText(tracking::fontPanelText(*name, *size));
+        // The panel names the font drawn; the tip says which one was asked for.
+        const QString drawn = tracking::drawnFamily(*name);
+        const bool substituted = drawn.compare(*name, Qt::CaseInsensitive) != 0;
+        status->setFontText(
+            tracking::fontPanelText(drawn, *size),
+            substituted ? QStringLiteral("%1 is not installed: shown in %2").arg(*name, drawn)
+                        : QString());
         doc->LastFontName = *name;
         doc->LastFontSize = float(*size);
     }
+}
+
+// The caret's line and column and the file's encoding and line breaks: each a question the
+// control answers from its indexes, never by reading the text up to the caret.
+void CommandState::showCaretAndFormat(frmText* doc) {
+    StatusBar* status = main.StatusBar1();
+    if (!doc) {
+        status->clearCaret();
+        status->setFileFormat(QString(), QString());
+        return;
+    }
+    const richtext::RichTextBox* box = doc->RichTextBox1;
+    const richtext::LineColumn at = box->caretLineColumn();
+    status->setCaret(at.line + 1, at.column + 1);
+    const bool rich = box->kind() == richtext::Kind::Rich;
+    status->setFileFormat(rich ? QStringLiteral("RTF") : box->encodingName(),
+                          box->lineEndingName());
 }
 
 QMenuBar* CommandState::shownMenuBar() const {
@@ -464,7 +498,7 @@ void CommandState::syncToolbarWithCommands() {
         if (!a) continue;
         const bool usable =
             commands.isBound(route.command) && commands.action(route.command)->isEnabled();
-        a->setEnabled(usable && (!route.needsDocument || documentButtonsOn));
+        a->setEnabled(usable && (!route.whileDocumentsOpen || documentButtonsOn));
     }
 }
 

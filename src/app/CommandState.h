@@ -65,6 +65,7 @@ private:
                       void (Commands::*handler)());
     void refreshEditMenu();
     void showActiveDocumentAfresh();
+    void showCaretAndFormat(frmText* doc);
 
     frmMyMDI& main;
     CommandSet& commands;

@@ -55,6 +55,7 @@ enum class Command {
     Find,
     FindNext,
     Replace,
+    GoToLine,
     Refresh,
     DateGeneral,
     DateLong,
@@ -83,6 +84,8 @@ enum class Command {
     Protect,
     SelCharOffset,
     AutoComplete,
+    Spelling,
+    SpellCheckToggle,
     // Project list
     OpenFromList,
     CopyListPath,

@@ -3,6 +3,7 @@
 #include "app/CommandState.h"
 #include "app/DocumentController.h"
 #include "app/ProgramSession.h"
+#include "app/SpellingSwitch.h"
 #include "app/WindowArranger.h"
 #include "app/frmMyMDI.h"
 #include "disktree/DiskTree.h"
@@ -74,6 +75,14 @@ recovery::Recorder* MainDocumentHost::recoveryRecorder() {
 
 void MainDocumentHost::showStatusMessage(const QString& text) {
     main.showStatusMessage(text);
+}
+
+spelling::Session* MainDocumentHost::spellingSession() {
+    return &main.spelling().session();
+}
+
+bool MainDocumentHost::checksSpellingAsTyped() const {
+    return main.spelling().isOn();
 }
 
 void MainDocumentHost::activateDocument(frmText* doc) {

@@ -33,6 +33,8 @@ public:
     outside::DiskWatch* diskWatch() override;
     recovery::Recorder* recoveryRecorder() override;
     void showStatusMessage(const QString& text) override;
+    spelling::Session* spellingSession() override;
+    bool checksSpellingAsTyped() const override;
 
 private:
     frmMyMDI& main;

@@ -5,14 +5,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
-constexpr int PaneWidth = 230;
 constexpr int Margin = 4; // left, right and top edge of the pane, in pixels
 constexpr int MinimumToolbarHeight = 26;
 
@@ -40,7 +42,8 @@ double MainLayout::clientHeightForPane(double paneHeight, double toolbar3Height,
 
 LeftPane::LeftPane(QWidget* parent) : QWidget(parent) {
     setObjectName("Picture1");
-    setFixedWidth(PaneWidth);
+    setMinimumWidth(MinimumWidth);
+    setMaximumWidth(MaximumWidth);
 
     label2_ = new QLabel("Project List", this);
     label2_->setObjectName("Label2");
@@ -66,8 +69,8 @@ LeftPane::LeftPane(QWidget* parent) : QWidget(parent) {
         bar->installEventFilter(this);
     }
 
-    // Left edges and widths never change; only tops and heights follow the pane's height.
-    const int width = PaneWidth - 2 * Margin;
+    // Left edges never change; widths follow the pane's width, tops and heights its height.
+    const int width = DefaultWidth - 2 * Margin;
     for (QWidget* w : std::initializer_list<QWidget*>{label2_, list1_, toolbar2_, label1_, drive1_,
                                                       treeView1_, toolbar3_})
         w->setGeometry(Margin, 0, width, w->sizeHint().height());
@@ -103,16 +106,33 @@ void LeftPane::relayout() {
     const MainLayout::PaneGeometry g = computeFor(height());
     const double tw = twipsPerPixel();
     auto px = [tw](double twips) { return int(std::lround(twips / tw)); };
-    list1_->resize(list1_->width(), px(g.list1Height));
-    toolbar2_->setGeometry(Margin, px(g.toolbar2Top), toolbar2_->width(), toolbarHeight(toolbar2_));
-    label1_->setGeometry(Margin, px(g.label1Top), label1_->width(), label1_->sizeHint().height());
-    drive1_->setGeometry(Margin, px(g.drive1Top), drive1_->width(), drive1_->sizeHint().height());
-    treeView1_->setGeometry(Margin, px(g.treeView1Top), treeView1_->width(), px(g.treeView1Height));
-    toolbar3_->setGeometry(Margin, px(g.toolbar3Top), toolbar3_->width(), toolbarHeight(toolbar3_));
+    const int w = std::max(1, width() - 2 * Margin);
+    label2_->resize(w, label2_->height());
+    list1_->resize(w, px(g.list1Height));
+    toolbar2_->setGeometry(Margin, px(g.toolbar2Top), w, toolbarHeight(toolbar2_));
+    label1_->setGeometry(Margin, px(g.label1Top), w, label1_->sizeHint().height());
+    drive1_->setGeometry(Margin, px(g.drive1Top), w, drive1_->sizeHint().height());
+    treeView1_->setGeometry(Margin, px(g.treeView1Top), w, px(g.treeView1Height));
+    toolbar3_->setGeometry(Margin, px(g.toolbar3Top), w, toolbarHeight(toolbar3_));
+}
+
+void LeftPane::setPreferredWidth(int pixels) {
+    preferredWidth = std::clamp(pixels, MinimumWidth, MaximumWidth);
+    updateGeometry();
+    auto* splitter = qobject_cast<QSplitter*>(parentWidget());
+    if (!splitter || !splitter->isVisible()) return; // the splitter starts from the size hint
+    QList<int> sizes = splitter->sizes();
+    const int index = splitter->indexOf(this);
+    if (index < 0 || sizes.size() < 2) return;
+    const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+    const int other = index == 0 ? 1 : 0;
+    sizes[index] = preferredWidth;
+    sizes[other] = std::max(0, total - preferredWidth);
+    splitter->setSizes(sizes);
 }
 
 QSize LeftPane::sizeHint() const {
-    return QSize(PaneWidth, 480);
+    return QSize(preferredWidth, 480);
 }
 
 QSize LeftPane::minimumSizeHint() const {
@@ -129,7 +149,7 @@ QSize LeftPane::minimumSizeHint() const {
         if (next <= height) break;
         height = next;
     }
-    return QSize(PaneWidth, height);
+    return QSize(MinimumWidth, height);
 }
 
 void LeftPane::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's left pane "Picture1": project list above, disk tree below, and the
-// arithmetic that shares the pane's height between them.
+// arithmetic that shares the pane's height between them. The pane's width is the user's (a
+// splitter beside it); everything in it takes the whole width.
 
 #include <QWidget>
 
@@ -61,8 +62,15 @@ public:
     bool toolbarsFlat() const { return flat; }
 
     double twipsPerPixel() const;
-    // Recomputes the vertical layout from the current size (done on every resize).
+    // Recomputes the layout from the current size (done on every resize).
     void relayout();
+
+    // The width the pane starts with, and takes at once when it stands in a splitter that is
+    // shown. Held between the narrowest and the widest width.
+    static constexpr int DefaultWidth = 230;
+    static constexpr int MinimumWidth = 120;
+    static constexpr int MaximumWidth = 1200;
+    void setPreferredWidth(int pixels);
 
     QSize sizeHint() const override;
     // Tall enough for the smallest list and tree and everything around them.
@@ -85,4 +93,5 @@ private:
     QTreeWidget* treeView1_ = nullptr;
     QToolBar* toolbar3_ = nullptr;
     bool flat = true;
+    int preferredWidth = DefaultWidth;
 };

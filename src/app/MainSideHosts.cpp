@@ -2,6 +2,7 @@
 
 #include "app/CommandState.h"
 #include "app/SettingsCatalogue.h"
+#include "app/SpellingSwitch.h"
 #include "app/frmMyMDI.h"
 #include "collections/TextCollections.h"
 #include "editor/frmText.h"
@@ -85,6 +86,7 @@ Preferences MainOptionsHost::preferences() {
     Preferences p;
     p.autoLoadProject = s.autoLoadProject;
     p.saveWindowState = s.saveWindowState;
+    p.reopenDocuments = s.reopenDocuments;
     p.extensions = s.extensions;
     p.tabs = s.tabsText;
     p.fontName = s.fontName;
@@ -102,6 +104,7 @@ Preferences MainOptionsHost::preferences() {
     p.newsApp = s.newsApp;
     p.snewsApp = s.snewsApp;
     p.ftpApp = s.ftpApp;
+    p.spellingLanguage = main.spelling().language();
     return p;
 }
 
@@ -109,6 +112,7 @@ void MainOptionsHost::setPreferences(const Preferences& p) {
     AppState& s = main.state();
     s.autoLoadProject = p.autoLoadProject;
     s.saveWindowState = p.saveWindowState;
+    s.reopenDocuments = p.reopenDocuments;
     s.extensions = p.extensions;
     s.tabsText = p.tabs;
     s.fontName = p.fontName;
@@ -126,6 +130,7 @@ void MainOptionsHost::setPreferences(const Preferences& p) {
     s.newsApp = p.newsApp;
     s.snewsApp = p.snewsApp;
     s.ftpApp = p.ftpApp;
+    main.spelling().setLanguage(p.spellingLanguage);
 }
 
 void MainOptionsHost::saveSetting(const QString& key, const QString& value) {
@@ -148,6 +153,10 @@ void MainOptionsHost::extensionsChanged() {
     main.documents().BuildDocumentTypes();
 }
 
+QString MainOptionsHost::defaultExtensions() {
+    return DocumentTypes::defaultExtensions();
+}
+
 void MainOptionsHost::showHelpTopic(int topic) {
     main.showHelpTopic(topic);
 }
@@ -162,4 +171,8 @@ QString MainOptionsHost::shownNotesFile() {
 
 QString MainOptionsHost::shownTextBlocksFile() {
     return main.textCollections().shownTextBlocksFile();
+}
+
+QList<QPair<QString, QString>> MainOptionsHost::spellingLanguages() {
+    return main.spelling().languages();
 }

@@ -38,10 +38,12 @@ public:
     void tabStopsChanged() override;
     void documentFontChanged() override;
     void extensionsChanged() override;
+    QString defaultExtensions() override;
     void showHelpTopic(int topic) override;
     QString shownQuotesFile() override;
     QString shownNotesFile() override;
     QString shownTextBlocksFile() override;
+    QList<QPair<QString, QString>> spellingLanguages() override;
 
 private:
     frmMyMDI& main;

@@ -138,6 +138,7 @@ void ProgramSession::closeEvent(QCloseEvent* e) {
     }
     if (sessionEnding) {
         // Nobody is there to answer; the unsaved text waits in the recovery folder.
+        sequence->rememberOpenDocuments();
         sequence->writeRememberedState();
         unloaded = true;
         e->accept();
@@ -159,6 +160,7 @@ void ProgramSession::closeEvent(QCloseEvent* e) {
         return;
     }
     Help::closeViewerWindows();
+    sequence->rememberOpenDocuments();
     documents.closeAllAsked();
     sequence->writeRememberedState();
     documents.hideAll();

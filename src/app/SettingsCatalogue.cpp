@@ -2,6 +2,8 @@
 
 #include "platform/Dialogs.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLocale>
 #include <cmath>
 #include <limits>
@@ -49,6 +51,14 @@ QString numberText(double value) {
     return QString::number(value, 'g', 7);
 }
 
+FontSetting defaultDocumentFont() {
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    FontSetting f;
+    f.name = QFontInfo(fixed).family();
+    if (fixed.pointSizeF() > 0) f.size = fixed.pointSizeF();
+    return f;
+}
+
 FontSetting parseFont(const QString& text, const FontSetting& fallback) {
     const int comma = text.indexOf(',');
     if (comma < 0) return fallback;
@@ -63,6 +73,26 @@ FontSetting parseFont(const QString& text, const FontSetting& fallback) {
 
 QString formatFont(const QString& name, double size) {
     return name + ',' + numberText(size);
+}
+
+QList<OpenDocument> parseOpenDocuments(const QString& text) {
+    QList<OpenDocument> documents;
+    for (const QString& entry : text.split('\n', Qt::SkipEmptyParts)) {
+        const int comma = entry.indexOf(',');
+        bool ok = false;
+        const int line = comma > 0 ? entry.left(comma).toInt(&ok) : 0;
+        if (!ok || comma + 1 >= entry.size()) continue; // a hand-edited line that is no entry
+        documents.append({entry.mid(comma + 1), qMax(1, line)});
+    }
+    return documents;
+}
+
+QString formatOpenDocuments(const QList<OpenDocument>& documents) {
+    QStringList lines;
+    for (const OpenDocument& d : documents)
+        if (!d.path.isEmpty() && !d.path.contains('\n') && !d.path.contains('\r'))
+            lines << QString::number(qMax(1, d.line)) + ',' + d.path;
+    return lines.join('\n');
 }
 
 PadSize parsePadSize(const QString& text) {

@@ -5,6 +5,7 @@
 
 #include "platform/SettingsStore.h"
 
+#include <QList>
 #include <QString>
 
 namespace settings {
@@ -19,8 +20,22 @@ struct FontSetting {
     QString name;
     double size = 10;
 };
-FontSetting parseFont(const QString& text, const FontSetting& fallback = {"Courier New", 10});
+// The document font when none is set: the system's fixed-width font, by the name of the
+// family actually drawn (needs the GUI application).
+FontSetting defaultDocumentFont();
+// "name,size"; what cannot be read comes from the fallback.
+FontSetting parseFont(const QString& text, const FontSetting& fallback);
 QString formatFont(const QString& name, double size);
+
+// The documents open at the last exit ("OpenDocuments"): one a line, the caret's line (from 1),
+// a comma and the path; the active document last. A path holding a line break is left out.
+struct OpenDocument {
+    QString path;
+    int line = 1;
+    bool operator==(const OpenDocument& o) const { return path == o.path && line == o.line; }
+};
+QList<OpenDocument> parseOpenDocuments(const QString& text);
+QString formatOpenDocuments(const QList<OpenDocument>& documents);
 
 struct PadSize {
     int height = 6780; // twips

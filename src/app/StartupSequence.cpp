@@ -10,6 +10,8 @@
 #include "app/frmMyMDI.h"
 #include "collections/TextCollections.h"
 #include "disktree/DiskTree.h"
+#include "editor/Document.h"
+#include "editor/frmText.h"
 #include "help/About.h"
 #include "help/Help.h"
 #include "help/HelpFiles.h"
@@ -24,6 +26,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <cmath>
+#include <optional>
 
 using namespace settings;
 
@@ -47,8 +51,7 @@ void StartupSequence::load() {
     s.extensions = read.text(QStringLiteral("Extensions"));
     main.documents().BuildDocumentTypes();
 
-    const FontSetting font =
-        parseFont(read.text(QStringLiteral("Font"), QStringLiteral("Courier New,10")));
+    const FontSetting font = parseFont(read.text(QStringLiteral("Font")), defaultDocumentFont());
     s.fontName = font.name;
     s.fontSize = font.size;
 
@@ -60,6 +63,7 @@ void StartupSequence::load() {
     main.projectList()->refreshRecentMenus();
 
     s.autoCopy = read.boolean(QStringLiteral("AutoCopy"), false);
+    s.reopenDocuments = read.boolean(QStringLiteral("ReopenDocuments"), true);
     s.saveWindowState = read.boolean(QStringLiteral("SaveWindowState"), false);
     readWindowState();
 
@@ -70,6 +74,11 @@ void StartupSequence::load() {
     s.listFontSize = read.single(QStringLiteral("ListFontSize"), 10);
     if (s.listFontSize <= 0 || s.listFontSize > 200) s.listFontSize = 10;
     main.projectList()->setListFontSize(s.listFontSize);
+    // The left pane's width, in twips like the other remembered sizes.
+    LeftPane* pane = main.Picture1();
+    if (const int paneWidth = read.integer(QStringLiteral("PaneWidth"), 0); paneWidth > 0)
+        pane->setPreferredWidth(std::min(int(std::lround(paneWidth / pane->twipsPerPixel())),
+                                         main.width() / 2)); // a smaller screen since
 
     s.emailApp = read.text(QStringLiteral("EmailApp"), QStringLiteral("mailto:"));
     s.newsApp = read.text(QStringLiteral("NewsApp"), QStringLiteral("news://"));
@@ -211,17 +220,61 @@ void StartupSequence::firstActivation() {
         // The welcome project opens its readme and welcome document on the first run.
         projects.openWelcomeProject(s.ProgramFolder + QStringLiteral("/Welcome.prj"));
     }
+    // The documents open at the last exit come back; files named on the command line take
+    // their place, and another running instance has them open already.
+    if (!askedToOpen && !s.anotherInstance && s.reopenDocuments) reopenDocuments();
     yield();
-    if (s.treeSync) main.diskTree()->TreeSyncWithCurDir();
+    if (s.treeSync) {
+        main.diskTree()->TreeSyncWithCurDir();
+    } else {
+        // The tree opens where the user left it; on the first run, or when that folder is
+        // gone, on the home folder.
+        const QString left = s.FirstRun ? QString() : read.text(QStringLiteral("TreeFolder"));
+        if (left.isEmpty() || !main.diskTree()->showFolder(left))
+            main.diskTree()->showFolder(QDir::homePath());
+    }
     yield();
     if (!askedToOpen) main.activateWindow();
 }
 
+void StartupSequence::reopenDocuments() {
+    const Reader read(main.store());
+    for (const OpenDocument& d : parseOpenDocuments(read.text(QStringLiteral("OpenDocuments")))) {
+        // A file gone since is left out without a word; a shortcut is never launched here.
+        if (!QFileInfo(d.path).isFile() ||
+            d.path.endsWith(QLatin1String("lnk"), Qt::CaseInsensitive))
+            continue;
+        QString path = d.path;
+        if (Document* document = main.OpenPath(path)) document->text().goToLine(d.line - 1);
+        yield();
+    }
+}
+
+void StartupSequence::rememberOpenDocuments() {
+    QList<OpenDocument> open;
+    std::optional<OpenDocument> active;
+    for (frmText* doc : main.loadedDocuments()) {
+        const QFileInfo file(doc->caption());
+        if (!file.isFile()) continue; // untitled, or never saved
+        const OpenDocument d{file.absoluteFilePath(),
+                             doc->RichTextBox1->caretLineColumn().line + 1};
+        if (doc == main.activeDocument())
+            active = d;
+        else
+            open << d;
+    }
+    if (active) open << *active; // opened last, it is the active one again
+    main.state().documentsAtExit = open;
+}
+
 void StartupSequence::writeRememberedState() {
-    if (main.documents().AnyDocumentOpen()) return;
     AppState& s = main.state();
     SettingsStore& store = main.store();
     const SettingsStore::Batch batch(store);
+    if (s.documentsAtExit && !s.anotherInstance)
+        write(store, QStringLiteral("OpenDocuments"),
+              s.reopenDocuments ? formatOpenDocuments(*s.documentsAtExit) : QString());
+    if (main.documents().AnyDocumentOpen()) return;
     ProjectList& projects = *main.projectList();
     if (const int k = projects.recent().entryOf(projects.model().ProjectPath))
         write(store, QStringLiteral("Most Recent"), QString::number(k));
@@ -238,4 +291,9 @@ void StartupSequence::writeRememberedState() {
     write(store, QStringLiteral("ListFontSize"), numberText(projects.listFontSize()));
     write(store, QStringLiteral("PlusImage"), QString::number(projects.plusImage()));
     write(store, QStringLiteral("MyPadSize"), formatPadSize(s.myPadSize));
+    const LeftPane* pane = main.Picture1();
+    write(store, QStringLiteral("PaneWidth"),
+          QString::number(std::lround(pane->width() * pane->twipsPerPixel())));
+    const QString treeFolder = main.diskTree()->shownFolder();
+    if (!treeFolder.isEmpty()) write(store, QStringLiteral("TreeFolder"), treeFolder);
 }

@@ -19,10 +19,14 @@ public:
     void firstActivation();
     // Creates the welcome and template projects once per user; returns true when it ran.
     bool firstRunSetup();
-    // Writes the remembered state (only when no document is still open).
+    // Shut-down, once closing is agreed: the documents open now come back at the next start.
+    void rememberOpenDocuments();
+    // Writes the remembered state (only when no document is still open; the documents
+    // remembered are written all the same).
     void writeRememberedState();
 
 private:
     void readWindowState();
+    void reopenDocuments();
     frmMyMDI& main;
 };

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QTime>
 #include <QTimer>
 
@@ -23,8 +24,9 @@ QString currentTime() {
 } // namespace
 
 const QStringList& StatusBar::panelKeys() {
-    static const QStringList keys = {"stsDate",   "stsTime",   "stsCaps", "stsNum",
-                                     "stsInsert", "stsScroll", "stsFont"};
+    static const QStringList keys = {"stsDate",     "stsTime",   "stsCaps", "stsNum",
+                                     "stsInsert",   "stsScroll", "stsFont", "stsLine",
+                                     "stsEncoding", "stsLineEnd"};
     return keys;
 }
 
@@ -50,9 +52,21 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
                 16;
         else if (key == "stsTime")
             width = fm.horizontalAdvance(currentTime()) + 16;
+        else if (key == "stsLine")
+            width = fm.horizontalAdvance("Ln 9999999, Col 99999") + 16;
+        else if (key == "stsEncoding")
+            width = fm.horizontalAdvance("UTF-16LE without BOM") + 16;
+        else if (key == "stsLineEnd")
+            width = fm.horizontalAdvance("mixed") + 16;
         label->setMinimumWidth(width);
         addWidget(label);
     }
+
+    QLabel* line = panels.value("stsLine");
+    line->setCursor(Qt::PointingHandCursor);
+    line->setToolTip(QStringLiteral("Go to line (Ctrl+G)"));
+    panels.value("stsEncoding")->setToolTip(QStringLiteral("Encoding of the file"));
+    panels.value("stsLineEnd")->setToolTip(QStringLiteral("Line breaks of the file"));
 
     timer = new QTimer(this);
     timer->setInterval(500);
@@ -90,8 +104,22 @@ void StatusBar::showDate() {
     setPanel("stsDate", currentDate());
 }
 
-void StatusBar::setFontText(const QString& text) {
+void StatusBar::setFontText(const QString& text, const QString& toolTip) {
     setPanel("stsFont", text);
+    panels.value("stsFont")->setToolTip(toolTip);
+}
+
+void StatusBar::setCaret(int line, int column) {
+    setPanel("stsLine", QStringLiteral("Ln %1, Col %2").arg(line).arg(column));
+}
+
+void StatusBar::clearCaret() {
+    setPanel("stsLine", QString());
+}
+
+void StatusBar::setFileFormat(const QString& encoding, const QString& lineEnding) {
+    setPanel("stsEncoding", encoding);
+    setPanel("stsLineEnd", lineEnding);
 }
 
 void StatusBar::setInsertMode(bool on) {
@@ -119,6 +147,11 @@ void StatusBar::setLockStates(bool c, bool n, bool s) {
 }
 
 bool StatusBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && watched == panels.value("stsLine") &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        emit linePanelClicked();
+        return true;
+    }
     // Each key reaches a top-level window first; count it there, not at every widget it visits.
     if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
         auto* ke = static_cast<QKeyEvent*>(event);

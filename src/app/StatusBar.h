@@ -1,6 +1,8 @@
 #pragma once
 // The main window's status bar "StatusBar1": date (or a button description), time, the lock
-// and insert key states and the font of the selection.
+// and insert key states, the font of the selection, and at the right the caret's line and
+// column and the active document's encoding and line breaks. A click on the line panel asks
+// to go to a line.
 
 #include <QHash>
 #include <QStatusBar>
@@ -15,7 +17,8 @@ public:
     explicit StatusBar(QWidget* parent = nullptr);
     ~StatusBar() override;
 
-    // "stsDate", "stsTime", "stsCaps", "stsNum", "stsInsert", "stsScroll", "stsFont".
+    // "stsDate", "stsTime", "stsCaps", "stsNum", "stsInsert", "stsScroll", "stsFont",
+    // "stsLine", "stsEncoding", "stsLineEnd".
     static const QStringList& panelKeys();
     QString panelText(const QString& key) const;
     QLabel* panel(const QString& key) const;
@@ -26,12 +29,20 @@ public:
     void showDate();
     bool isShowingDate() const { return showingDate; }
 
-    void setFontText(const QString& text);
+    // The tip says more where the text is short (the font asked for when another is drawn).
+    void setFontText(const QString& text, const QString& toolTip = QString());
+    // The caret (1-based; "" without a document), the encoding and the line breaks.
+    void setCaret(int line, int column);
+    void clearCaret();
+    void setFileFormat(const QString& encoding, const QString& lineEnding);
     // On shows "INS".
     void setInsertMode(bool on);
 
     // Brings date, time and the lock keys up to date now (the timer does it regularly).
     void refresh();
+
+signals:
+    void linePanelClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

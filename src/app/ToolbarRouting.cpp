@@ -6,12 +6,13 @@ namespace {
 
 // A document's command: without an active document the no-document message shows.
 Route onDocument(const char* button, Command command, const char* item = "") {
-    return {QString::fromLatin1(button), QString::fromLatin1(item), command, true};
+    return {QString::fromLatin1(button), QString::fromLatin1(item), command, true, true};
 }
 
-Route onMain(const char* button, Command command, const char* item = "",
-             bool needsDocument = false) {
-    return {QString::fromLatin1(button), QString::fromLatin1(item), command, needsDocument};
+Route onMain(const char* button, Command command, const char* item = "", bool needsDocument = false,
+             bool whileDocumentsOpen = false) {
+    return {QString::fromLatin1(button), QString::fromLatin1(item), command, needsDocument,
+            needsDocument || whileDocumentsOpen};
 }
 
 bool same(const QString& a, const QString& b) {
@@ -39,7 +40,7 @@ const QList<Route>& routes() {
         onDocument("Strikethru", Command::StrikeThru),
         onDocument("Bullet", Command::Bullet),
         onDocument("Protected", Command::Protect),
-        onMain("Auto", Command::AutoCompleteToggle),
+        onMain("Auto", Command::AutoCompleteToggle, "", false, true),
         onMain("New", Command::NewProject, "Project"),
         onMain("New", Command::New, "Document"),
         onMain("New", Command::NewRtf, "RtfDocument"),

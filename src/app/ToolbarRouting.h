@@ -15,6 +15,9 @@ struct Route {
     QString item; // empty for the button's face
     Command command;
     bool needsDocument; // without an active document the no-document message shows
+    // Enabled only while documents are open: every document button, and "Auto" too, which
+    // otherwise works without an active document (beside a side window).
+    bool whileDocumentsOpen;
 };
 
 // The buttons and items that run a command; the faces of drop-down buttons run none.

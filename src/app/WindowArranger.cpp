@@ -1,5 +1,7 @@
 #include "app/WindowArranger.h"
 
+#include "collections/SideWindow.h"
+
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -62,6 +64,8 @@ void tile(QMdiArea* area, bool stacked) {
 
 void WindowArranger::arrange(QMdiArea* area, int code) {
     if (!area) return;
+    // The notes and quotes windows dock to an edge whenever they are resized; not here.
+    const collections::Arranging arranging(area);
     switch (code) {
     case Cascade:
         area->cascadeSubWindows();
@@ -103,6 +107,20 @@ void WindowArranger::arrangeIcons(QMdiArea* area) {
         w->move(x, bottom - s.height());
         x += s.width();
         rowHeight = std::max(rowHeight, s.height());
+    }
+}
+
+void WindowArranger::followAreaResize(QMdiArea* area, const QSize& before) {
+    const QSize now = area->viewport()->size();
+    if (!before.isValid() || before == now) return;
+    for (QMdiSubWindow* w : area->subWindowList()) {
+        if (!w->isVisible() || w->isMinimized() || w->isMaximized()) continue;
+        QPoint to = w->pos();
+        if (w->geometry().right() + 1 == before.width() && w->width() <= now.width())
+            to.setX(now.width() - w->width());
+        if (w->geometry().bottom() + 1 == before.height() && w->height() <= now.height())
+            to.setY(now.height() - w->height());
+        if (to != w->pos()) w->move(to);
     }
 }
 

@@ -26,6 +26,10 @@ QRect newWindowGeometry(const QRect& area, int openWindows, const QSize& wanted,
 // Places a window that is about to be shown for the first time that way.
 void placeNewWindow(QMdiArea* area, QMdiSubWindow* window);
 
+// The area was resized (its splitter dragged, the main window resized): windows that met its
+// right or bottom edge before meet it again, as the notes and quotes windows dock there.
+void followAreaResize(QMdiArea* area, const QSize& before);
+
 // Moves the window (the active one when null) behind all others and activates the window
 // that is now on top.
 void sendToBack(QMdiArea* area, QMdiSubWindow* window = nullptr);

@@ -9,8 +9,10 @@
 #include "app/MainTreeHost.h"
 #include "app/ProgramCommands.h"
 #include "app/ProgramSession.h"
+#include "app/SpellingSwitch.h"
 #include "app/StartupSequence.h"
 #include "app/StatusBar.h"
+#include "app/WindowArranger.h"
 #include "app/WindowCommands.h"
 #include "collections/TextCollections.h"
 #include "disktree/DiskTree.h"
@@ -27,12 +29,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -84,10 +87,10 @@ void frmMyMDI::buildWindow() {
                              : QRect(0, 0, 1280, 900);
     resize(qMax(800, screen.width() * 9 / 10), qMax(600, screen.height() * 9 / 10));
 
-    auto* central = new QWidget(this);
-    auto* row = new QHBoxLayout(central);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    // The left pane and the window area share the width; the user drags the pane's edge.
+    auto* central = new QSplitter(Qt::Horizontal, this);
+    central->setObjectName(QStringLiteral("Splitter1"));
+    central->setChildrenCollapsible(false);
     pane = new LeftPane(central);
     mdi = new QMdiArea(central);
     mdi->setObjectName(QStringLiteral("MDIClient"));
@@ -95,8 +98,10 @@ void frmMyMDI::buildWindow() {
     mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi->viewport()->setMouseTracking(true);
     mdi->viewport()->installEventFilter(this);
-    row->addWidget(pane);
-    row->addWidget(mdi, 1);
+    central->addWidget(pane);
+    central->addWidget(mdi);
+    central->setStretchFactor(0, 0);
+    central->setStretchFactor(1, 1);
 
     commandSet = new CommandSet(this);
     docs = new DocumentController(*this, *mdi);
@@ -104,6 +109,7 @@ void frmMyMDI::buildWindow() {
     windowMenu = new WindowCommands(*this, *mdi);
     programs = new ProgramCommands(*this);
     autoCompletion = new AutoCompleteSwitch(*this);
+    spellingSwitch = new SpellingSwitch(*this);
 
     toolbar = new MainToolbar(this);
     addToolBar(Qt::TopToolBarArea, toolbar);
@@ -115,6 +121,8 @@ void frmMyMDI::buildWindow() {
 
     status = new StatusBar(this);
     setStatusBar(status);
+    connect(status, &StatusBar::linePanelClicked, this,
+            [this] { commandSet->action(Command::GoToLine)->trigger(); });
 
     const auto suspend = [this](bool yielding) { commandStates->suspendCommands(yielding); };
     treeHost = std::make_unique<MainTreeHost>(*this);
@@ -234,6 +242,8 @@ bool frmMyMDI::event(QEvent* e) {
 bool frmMyMDI::eventFilter(QObject* watched, QEvent* e) {
     // The type first: while the window is destroyed mdi is no longer a QMdiArea.
     if (e->type() == QEvent::MouseMove && watched == mdi->viewport()) status->showDate();
+    if (e->type() == QEvent::Resize && mdi && watched == mdi->viewport())
+        WindowArranger::followAreaResize(mdi, static_cast<QResizeEvent*>(e)->oldSize());
     return QMainWindow::eventFilter(watched, e);
 }
 

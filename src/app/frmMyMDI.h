@@ -34,6 +34,7 @@ class ProgramSession;
 class WindowCommands;
 class ProgramCommands;
 class AutoCompleteSwitch;
+class SpellingSwitch;
 class Document;
 class frmText;
 
@@ -72,6 +73,7 @@ public:
     WindowCommands& windowCommands() const { return *windowMenu; }
     ProgramCommands& programCommands() const { return *programs; }
     AutoCompleteSwitch& autoComplete() const { return *autoCompletion; }
+    SpellingSwitch& spelling() const { return *spellingSwitch; }
     FindSession& findSession();
     TextCollections& textCollections() const { return *collections; }
     DefaultsCommand& defaultsCommand() const { return *defaults; }
@@ -132,6 +134,7 @@ private:
     WindowCommands* windowMenu = nullptr;
     ProgramCommands* programs = nullptr;
     AutoCompleteSwitch* autoCompletion = nullptr;
+    SpellingSwitch* spellingSwitch = nullptr;
     std::unique_ptr<MainTreeHost> treeHost;
     std::unique_ptr<DiskTree> tree;
     std::unique_ptr<MainProjectHost> projectHost;

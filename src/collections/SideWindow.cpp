@@ -1,5 +1,6 @@
 #include "collections/SideWindow.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace collections {
@@ -22,6 +23,22 @@ void setWindowStateCode(QMdiSubWindow* window, int state) {
 int twipsPerPixel(const QWidget* widget) {
     const int dpi = widget->logicalDpiY();
     return dpi > 0 ? qMax(1, 1440 / dpi) : 15;
+}
+
+namespace {
+const char* const arrangingProperty = "scrivletArranging"; // how many guards are up
+} // namespace
+
+Arranging::Arranging(QMdiArea* area) : area(area) {
+    if (area) area->setProperty(arrangingProperty, area->property(arrangingProperty).toInt() + 1);
+}
+
+Arranging::~Arranging() {
+    if (area) area->setProperty(arrangingProperty, area->property(arrangingProperty).toInt() - 1);
+}
+
+bool Arranging::underway(const QMdiArea* area) {
+    return area && area->property(arrangingProperty).toInt() > 0;
 }
 
 } // namespace collections

@@ -182,6 +182,10 @@ void frmMyPad::setWindowStateCode(int state) {
 
 void frmMyPad::dock() {
     if (sub->isMinimized() || sub->isMaximized()) return;
+    if (collections::Arranging::underway(host.mdiArea())) {
+        sizeApplied = true; // the arrangement gave it a size
+        return;
+    }
     if (!sizeApplied) {
         sizeApplied = true;
         int height = 0, width = 0;

@@ -58,7 +58,7 @@ private:
     QByteArray diskHash; // empty: there was no file
     bool replaceNewerFile(const QString& target);
     // Notes not changed here follow the file when another program changes it.
-    QFileSystemWatcher watcher;
+    QFileSystemWatcher watcher{this};
     QTimer outsideChange; // lets a write that comes in pieces finish first
     void watch(const QString& file);
     void reloadIfUnchanged();

@@ -214,6 +214,7 @@ void frmQuotes::selectionChanged() {
 
 void frmQuotes::dock() {
     if (sub->isMinimized() || sub->isMaximized()) return;
+    if (collections::Arranging::underway(host.mdiArea())) return;
     const QWidget* inner = host.mdiArea()->viewport();
     sub->move(inner->width() - sub->width(), inner->height() - sub->height());
 }

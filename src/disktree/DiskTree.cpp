@@ -10,6 +10,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
@@ -78,8 +79,7 @@ DiskTree::DiskTree(TreeHost& host, QComboBox* drive1, QTreeWidget* treeView1, QT
 
     for (const QString& drive : TreePaths::drives())
         Drive1->addItem(drive);
-    // The selector names the current directory's drive; the tree itself stays empty until a
-    // drive is chosen or the tree is synchronised.
+    // The selector names the current directory's drive; start-up loads the tree (showFolder).
     Drive1->setCurrentIndex(
         Drive1->findText(TreePaths::driveOf(QDir::currentPath(), TreePaths::drives())));
     connect(Drive1, &QComboBox::activated, this, [this] { Drive1_Change(); });
@@ -274,6 +274,12 @@ static bool isTreeKey(const QKeyEvent& key) {
            (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+bool DiskTree::labelEditorOpen() const {
+    const auto* editor =
+        TreeView1->viewport()->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    return editor && !editor->isHidden();
+}
+
 bool DiskTree::eventFilter(QObject* watched, QEvent* event) {
     if (yielding() &&
         (watched == TreeView1 || watched == TreeView1->viewport() || watched == Drive1) &&
@@ -281,6 +287,11 @@ bool DiskTree::eventFilter(QObject* watched, QEvent* event) {
         return true;
     if (watched == Drive1) return false;
     if (watched == TreeView1) {
+        // The label editor's own keys come here when it leaves them (a Return ends the edit,
+        // a release follows each key): they are not the tree's.
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+            labelEditorOpen())
+            return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride: {
             // These keys belong to the tree while it has the focus.

@@ -76,6 +76,11 @@ public:
     bool ShellDeletePaths(const QStringList& paths, bool useRecycleBin);
     // Selects a drive in Drive1 and loads it.
     void setDrive(const QString& drive);
+    // Loads the drive of a folder and opens the tree down to it, leaving the current
+    // directory as it was (start-up); false when the folder cannot be entered.
+    bool showFolder(const QString& path);
+    // The folder of the selected node (a file's folder); "" while the tree is empty.
+    QString shownFolder() const;
 
     // While a long loop (loading a folder of many entries, opening, adding or pruning many
     // checked items) yields, the tree's toolbar, popup, drive selector, keys, clicks and drops
@@ -154,6 +159,7 @@ private:
     QString parentFolderKey(QTreeWidgetItem* item) const;
     void startDrag();
     void installLabelEditing();
+    bool labelEditorOpen() const; // keys that reach the tree from it are the editor's
     void buildPopup();
     void buildToolbar();
     void focusTree();

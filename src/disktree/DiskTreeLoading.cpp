@@ -206,6 +206,29 @@ void DiskTree::Drive1_Change() {
     }
 }
 
+bool DiskTree::showFolder(const QString& path) {
+    const QString current = QDir::currentPath();
+    if (yielding() || !QDir::setCurrent(path)) return false;
+    // The drive is the one that holds the folder most closely (the home folder for one in it),
+    // whichever the selector showed; then the tree opens down to the folder.
+    QStringList driveList;
+    for (int i = 0; i < Drive1->count(); ++i)
+        driveList << Drive1->itemText(i);
+    const QString drive = TreePaths::driveOf(QDir::currentPath(), driveList);
+    if (!rootNode() || root != drive) setDrive(drive);
+    TreeSyncWithCurDir();
+    QTreeWidgetItem* here = findNode(QDir::currentPath());
+    if (!here || (imageIndex(here) != Open && imageIndex(here) != Root)) TreeSyncWithCurDir();
+    QDir::setCurrent(current);
+    return true;
+}
+
+QString DiskTree::shownFolder() const {
+    QTreeWidgetItem* item = selectedNode();
+    if (item && imageIndex(item) == Leaf) item = item->parent();
+    return item ? keyOf(item) : QString();
+}
+
 void DiskTree::TreeSyncWithCurDir() {
     // Asked for from outside while a loop of the tree yields: the tree follows next time.
     if (yielding()) return;

@@ -1,9 +1,12 @@
 #include "editor/DocumentEditing.h"
 
+#include "editor/DocumentSpelling.h"
 #include "editor/EditCommands.h"
 #include "editor/SelectionTracking.h"
+#include "editor/SpellingDialog.h"
 #include "editor/TextTransforms.h"
 #include "editor/frmText.h"
+#include "platform/Dialogs.h"
 #include "platform/RichTextBox.h"
 
 DocumentEditing::DocumentEditing(frmText& window) : QObject(&window), window(window) {}
@@ -94,4 +97,17 @@ void DocumentEditing::mnuStripBlanks_Click() {
 void DocumentEditing::mnuStripASCII_Click() {
     if (editcommands::stripAscii(&window, *window.RichTextBox1, window.StripCodeText))
         window.setModified(true);
+}
+
+void DocumentEditing::mnuSpelling_Click() {
+    DocumentSpelling* spelling = window.spelling();
+    if (!spelling) return;
+    if (spelling->dictionary().name.isEmpty()) {
+        Dialogs::message(&window, spelling->noDictionaryMessage(), Dialogs::Buttons::Ok,
+                         Dialogs::Icon::Information);
+        return;
+    }
+    SpellingDialog dialog(*window.RichTextBox1, *spelling, &window);
+    Dialogs::exec(&dialog);
+    window.RichTextBox1->editorWidget()->setFocus();
 }

@@ -33,6 +33,8 @@ public slots:
     void mnuStrip_Click();
     void mnuStripBlanks_Click();
     void mnuStripASCII_Click();
+    // The Spelling dialog, from the caret on.
+    void mnuSpelling_Click();
 
 private:
     frmText& window;

@@ -13,6 +13,9 @@ class DiskWatch;
 namespace recovery {
 class Recorder;
 }
+namespace spelling {
+class Session;
+}
 
 class DocumentHost {
 public:
@@ -24,7 +27,7 @@ public:
     virtual void placeNewWindow(QMdiSubWindow* window) = 0;
     virtual void activateDocument(frmText* doc) = 0;
     virtual frmText* activeDocument() const = 0;
-    // The window of a slot, loaded or not; nullptr for a slot never used.
+    // The window of an open document in a slot; nullptr for a free slot or one never used.
     virtual frmText* documentInSlot(int slot) const = 0;
     virtual int lastSlot() const = 0;
     // The owner of messages about all documents.
@@ -55,4 +58,8 @@ public:
     virtual outside::DiskWatch* diskWatch() { return nullptr; }
     virtual recovery::Recorder* recoveryRecorder() { return nullptr; }
     virtual void showStatusMessage(const QString&) {}
+    // Spelling shared by every document window (null where the host keeps none), and whether
+    // it is checked as the user types.
+    virtual spelling::Session* spellingSession() { return nullptr; }
+    virtual bool checksSpellingAsTyped() const { return false; }
 };

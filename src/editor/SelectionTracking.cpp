@@ -7,11 +7,16 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QFontInfo>
 
 namespace tracking {
 
 QString fontPanelText(const QString& name, double points) {
     return name + QStringLiteral(", ") + QString::number(points, 'g', 7);
+}
+
+QString drawnFamily(const QString& name) {
+    return QFontInfo(QFont(name)).family();
 }
 
 SelectionTracker::SelectionTracker(frmText* doc, DocumentHost& host)

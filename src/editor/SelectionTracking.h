@@ -14,6 +14,8 @@ namespace tracking {
 
 // "Courier New, 10", "Arial, 10.5".
 QString fontPanelText(const QString& name, double points);
+// The family drawn for the family asked for: another one when it is not installed.
+QString drawnFamily(const QString& name);
 
 class SelectionTracker : public QObject {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "editor/DocumentFormatting.h"
 #include "editor/DocumentGuard.h"
 #include "editor/DocumentHost.h"
+#include "editor/DocumentSpelling.h"
 #include "editor/DocumentTypes.h"
 #include "editor/EditCommands.h"
 #include "editor/Formatting.h"
@@ -92,6 +93,9 @@ frmText::frmText(DocumentHost& host) : host(host) {
     printing = new DocumentPrinting(this, RichTextBox1, [this] { return caption(); });
     editCommands = new DocumentEditing(*this);
     formatCommands = new DocumentFormatting(*this);
+    if (spelling::Session* words = host.spellingSession())
+        spellCheck =
+            new DocumentSpelling(*RichTextBox1, *words, host.checksSpellingAsTyped(), this);
 
     loaded = true;
     host.documentLoaded(this);
@@ -150,6 +154,7 @@ void frmText::setModified(bool modified) {
 
 void frmText::fileLoaded() {
     doc->fileLoaded();
+    if (spellCheck) spellCheck->fileLoaded(caption());
 }
 
 DocumentGuard* frmText::guard() const {

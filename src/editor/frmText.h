@@ -17,6 +17,7 @@ class DocumentDragDrop;
 class DocumentEditing;
 class DocumentFormatting;
 class DocumentPrinting;
+class DocumentSpelling;
 class DocumentHost;
 class Document;
 class FileChangedBar;
@@ -113,6 +114,8 @@ public:
     void ShowAutoComplete();
     AutoCompletePopup* autoCompletePopup(); // made on first use; typing "<" goes through it
     DocumentDragDrop* dragDrop() const { return dragAndDrop; }
+    // Spelling in this window; null where the host keeps none.
+    DocumentSpelling* spelling() const { return spellCheck; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -131,4 +134,5 @@ private:
     DocumentPrinting* printing = nullptr;
     DocumentEditing* editCommands = nullptr;
     DocumentFormatting* formatCommands = nullptr;
+    DocumentSpelling* spellCheck = nullptr;
 };

@@ -23,6 +23,7 @@ QString fontText(const QString& name, double size) {
 void applyPreferences(const Preferences& chosen, OptionsHost& host) {
     Preferences p = host.preferences();
     p.autoLoadProject = chosen.autoLoadProject;
+    p.reopenDocuments = chosen.reopenDocuments;
     p.saveWindowState = chosen.saveWindowState;
     host.saveSetting(QStringLiteral("SaveWindowState"), boolText(p.saveWindowState));
     p.tabs = chosen.tabs.trimmed();
@@ -38,6 +39,7 @@ void applyPreferences(const Preferences& chosen, OptionsHost& host) {
     host.documentFontChanged();
 
     p.extensions = chosen.extensions.trimmed();
+    if (p.extensions.isEmpty()) p.extensions = host.defaultExtensions();
     host.setPreferences(p);
     host.extensionsChanged();
 
@@ -74,6 +76,11 @@ void applyPreferences(const Preferences& chosen, OptionsHost& host) {
     // After the classic keys: whether RTF documents opened from now on show hidden text.
     rtf::setShowHiddenByDefault(chosen.showHiddenText);
     host.saveSetting(QStringLiteral("ShowHiddenText"), boolText(chosen.showHiddenText));
+    // The spelling language: what documents show is checked again in it.
+    p.spellingLanguage = chosen.spellingLanguage;
+    host.setPreferences(p);
+    host.saveSetting(QStringLiteral("SpellingLanguage"), p.spellingLanguage);
+    host.saveSetting(QStringLiteral("ReopenDocuments"), boolText(p.reopenDocuments));
 }
 
 } // namespace options

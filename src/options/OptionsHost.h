@@ -4,6 +4,8 @@
 
 #include "options/Preferences.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class QWidget;
@@ -28,9 +30,14 @@ public:
     virtual void documentFontChanged() = 0;
     // The "Extensions" text changed: rebuild the document types of the open dialogs.
     virtual void extensionsChanged() = 0;
+    // What an empty "Extensions" text stands for: an emptied field stores this list.
+    virtual QString defaultExtensions() = 0;
 
     // The help topic of the dialog (4000).
     virtual void showHelpTopic(int topic) = 0;
+
+    // The spelling dictionaries installed: each one's name (en_GB) and the language it checks.
+    virtual QList<QPair<QString, QString>> spellingLanguages() { return {}; }
 
     // The file of each side window while it is shown, else "" (proposed when browsing).
     virtual QString shownQuotesFile() { return {}; }

@@ -9,6 +9,7 @@ struct Preferences {
     // Project tab.
     bool autoLoadProject = false;
     bool saveWindowState = false;
+    bool reopenDocuments = true;
     QString extensions;
     QString tabs;
     QString fontName = QStringLiteral("Courier New");
@@ -17,6 +18,9 @@ struct Preferences {
     // RTF documents opened from now on show their hidden text (dotted underline). The reader
     // holds the choice, so this starts from it.
     bool showHiddenText = rtf::showHiddenByDefault();
+    // The spelling dictionary (en_GB); empty for the user's language. A document's own
+    // language wins.
+    QString spellingLanguage;
     // Tree view tab.
     bool treeSync = false;
     bool treeDelMethod = false; // true: delete from disk permanently

@@ -6,6 +6,9 @@
 #include "platform/Dialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -103,7 +106,9 @@ QWidget* frmOptions::projectTab() {
     Check6->setToolTip(QStringLiteral("Text an RTF document marks as hidden is shown with a "
                                       "dotted underline in documents opened afterwards. "
                                       "Hidden or not, it is kept when the document is saved."));
+    Check7 = check("Check7", QStringLiteral("Reopen the documents that were open at exit"), page);
     v->addWidget(Check2);
+    v->addWidget(Check7);
     v->addWidget(Check3);
     v->addWidget(Check6);
     auto* form = new QFormLayout;
@@ -116,6 +121,13 @@ QWidget* frmOptions::projectTab() {
     Text3->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ,]*")), Text3));
     form->addRow(label("Label7", QStringLiteral("Tab stops:"), page), Text3);
+    spellingLanguage = new QComboBox(page);
+    spellingLanguage->setObjectName(QStringLiteral("cboSpellingLanguage"));
+    spellingLanguage->setToolTip(QStringLiteral(
+        "The dictionary spelling is checked with. A web page or an RTF document that names its "
+        "own language is checked in that one, where its dictionary is installed."));
+    form->addRow(label("lblSpelling", QStringLiteral("Spelling language:"), page),
+                 spellingLanguage);
     v->addLayout(form);
 
     auto* fontRow = new QHBoxLayout;
@@ -230,7 +242,10 @@ void frmOptions::fill(const Preferences& p) {
     Check2->setChecked(p.autoLoadProject);
     Check3->setChecked(p.saveWindowState);
     Check6->setChecked(p.showHiddenText);
-    Text1->setText(p.extensions);
+    fillSpellingLanguages(p.spellingLanguage);
+    Check7->setChecked(p.reopenDocuments);
+    // An empty value stands for the default list: the field shows what is in effect.
+    Text1->setText(p.extensions.isEmpty() ? host.defaultExtensions() : p.extensions);
     Text3->setText(p.tabs);
     Label1->setText(p.fontName);
     Label3->setText(QString::number(double(float(p.fontSize)), 'g', 7));
@@ -249,11 +264,26 @@ void frmOptions::fill(const Preferences& p) {
     Text7[3]->setText(p.ftpApp);
 }
 
+// The installed dictionaries, after the user's own language; one chosen before that is no
+// longer installed stays chosen.
+void frmOptions::fillSpellingLanguages(const QString& chosenName) {
+    spellingLanguage->clear();
+    spellingLanguage->addItem(QStringLiteral("The system's language"), QString());
+    for (const auto& [name, language] : host.spellingLanguages())
+        spellingLanguage->addItem(language + QStringLiteral(" (") + name + QLatin1Char(')'), name);
+    if (chosenName.isEmpty()) return;
+    if (spellingLanguage->findData(chosenName) < 0)
+        spellingLanguage->addItem(chosenName + QStringLiteral(" (not installed)"), chosenName);
+    spellingLanguage->setCurrentIndex(spellingLanguage->findData(chosenName));
+}
+
 Preferences frmOptions::chosen() const {
     Preferences p;
     p.autoLoadProject = Check2->isChecked();
     p.saveWindowState = Check3->isChecked();
     p.showHiddenText = Check6->isChecked();
+    p.spellingLanguage = spellingLanguage->currentData().toString();
+    p.reopenDocuments = Check7->isChecked();
     p.extensions = Text1->text();
     p.tabs = Text3->text();
     p.fontName = Label1->text();
@@ -338,6 +368,9 @@ void frmOptions::reject() {
 void frmOptions::chooseFont() {
     Dialogs::FontChoice font;
     font.name = Label1->text().trimmed();
+    // A font that is not installed starts the dialog at the one drawn in its place.
+    if (!font.name.isEmpty() && !QFontDatabase::hasFamily(font.name))
+        font.name = QFontInfo(QFont(font.name)).family();
     const QString size = Label3->text().trimmed();
     font.size = size.isEmpty() ? 10 : TabStops::lenientNumber(size);
     if (!Dialogs::font(this, font)) return;

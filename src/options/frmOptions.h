@@ -9,6 +9,7 @@
 
 class OptionsHost;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +53,7 @@ private:
     void browseApplication(QLineEdit* edit);
     void chooseFont();
     void setFaceColor(int color);
+    void fillSpellingLanguages(const QString& chosenName);
 
     OptionsHost& host;
     QString outcome;
@@ -59,10 +61,11 @@ private:
     QTabWidget* tabs = nullptr;
     QMap<int, QPushButton*> Command1;
     QCheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr, *Check4 = nullptr,
-              *Check5 = nullptr, *Check6 = nullptr;
+              *Check5 = nullptr, *Check6 = nullptr, *Check7 = nullptr;
     QRadioButton* optDelete[2] = {nullptr, nullptr};
     QLineEdit *Text1 = nullptr, *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr,
               *Text5 = nullptr, *Text6 = nullptr;
     QLineEdit* Text7[4] = {nullptr, nullptr, nullptr, nullptr};
     QLabel *Label1 = nullptr, *Label3 = nullptr;
+    QComboBox* spellingLanguage = nullptr;
 };

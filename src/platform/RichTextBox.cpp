@@ -15,6 +15,7 @@
 #include "platform/richtext/RichMarks.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -240,6 +241,20 @@ QString RichTextBox::encodingName() const {
         return QStringLiteral("UTF-16BE without BOM");
     case textcodec::Encoding::Windows1252:
         return QStringLiteral("Windows-1252");
+    }
+    return {};
+}
+QString RichTextBox::lineEndingName() const {
+    const auto* plain = dynamic_cast<const PlainBackend*>(backend.get());
+    if (!plain) return {};
+    if (plain->mixedLineBreaks()) return QStringLiteral("mixed");
+    switch (plain->fileFormat().lineEnding) {
+    case textcodec::LineEnding::LF:
+        return QStringLiteral("LF");
+    case textcodec::LineEnding::CRLF:
+        return QStringLiteral("CR LF");
+    case textcodec::LineEnding::CR:
+        return QStringLiteral("CR");
     }
     return {};
 }
@@ -522,6 +537,16 @@ void RichTextBox::setReadOnly(bool on) {
     backend->setReadOnly(on);
 }
 
+bool RichTextBox::isBinary() const {
+    return backend->isBinary();
+}
+
+void RichTextBox::prepareContextMenu(QMenu* menu, const QContextMenuEvent& event) const {
+    if (!menuHook) return;
+    const bool byKey = event.reason() == QContextMenuEvent::Keyboard;
+    menuHook(menu, byKey ? selStart() : positionAt(event.pos()));
+}
+
 void RichTextBox::showBinaryNotice(bool show) {
     if (!show) {
         delete binaryNotice;
@@ -584,6 +609,10 @@ bool RichTextBox::insertPicture(const QImage& picture) {
 
 void RichTextBox::goToLine(int line) {
     backend->goToLine(line);
+}
+
+LineColumn RichTextBox::caretLineColumn() const {
+    return backend->caretLineColumn();
 }
 
 int RichTextBox::rowOfLine(int line) const {

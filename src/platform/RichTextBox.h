@@ -17,6 +17,8 @@
 #include <optional>
 
 class LongLinesNotice;
+class QContextMenuEvent;
+class QMenu;
 class QPrinter;
 class QTextDocument;
 
@@ -70,6 +72,13 @@ struct FileResult {
 // The version of the plain-text editing library (QScintilla) the program was built with.
 QString editorLibraryVersion();
 
+// A place in the text: the line (0-based; a paragraph of rich text) and the column, the
+// UTF-16 units from the start of the line (0-based).
+struct LineColumn {
+    int line = 0;
+    int column = 0;
+};
+
 class Backend; // one of the two editors
 class TextMarks;
 
@@ -96,6 +105,9 @@ public:
     void recoverySnapshot(QByteArray& into) const;
     // The encoding a plain document is saved in ("UTF-8", "Windows-1252", ...); "" for RTF.
     QString encodingName() const;
+    // The line breaks of a plain document: "LF", "CR LF", "CR", or "mixed" when its file had
+    // more than one kind; "" for RTF.
+    QString lineEndingName() const;
     void setTextRTF(const QByteArray& rtf);
 
     // Selection.
@@ -172,6 +184,8 @@ public:
     void saveNextAsUtf8();
     bool isReadOnly() const;
     void setReadOnly(bool on);
+    // The file loaded is not text (it opened read-only under the notice).
+    bool isBinary() const;
 
     // Prints the selection, or everything when nothing is selected, onto an open print job.
     void selPrint(QPrinter* printer);
@@ -226,6 +240,9 @@ public:
     int rowOfLine(int line) const;
     // Puts the caret at the start of a line (0-based, clamped to the document) and shows it.
     void goToLine(int line);
+    // Where the caret is, found without reading the text up to it (a line of the file, not a
+    // row of a very long line shown as rows).
+    LineColumn caretLineColumn() const;
     // The position under a point of the editing widget's viewport.
     int positionAt(const QPoint& viewportPos) const;
     // Puts a picture at the caret; false for plain documents.
@@ -245,6 +262,13 @@ public:
     // Marks laid over the text that are no part of it (misspelled words), and what their
     // checker reads; the same object whatever the kind.
     TextMarks* marks() const { return textMarks; }
+
+    // Called before the text's popup menu shows, with the position it is about: under the
+    // pointer, or the caret when a key opened it. The hook may put items at its top.
+    using MenuHook = std::function<void(QMenu* menu, int position)>;
+    void setContextMenuHook(MenuHook hook) { menuHook = std::move(hook); }
+    // Used by the editing widgets as their popup menu is about to show.
+    void prepareContextMenu(QMenu* menu, const QContextMenuEvent& event) const;
 
 signals:
     void changed();          // any edit of the text
@@ -269,6 +293,7 @@ private:
     QString notRtfPath; // loaded as RTF by name, but it held none
     ::LongLinesNotice* longLinesNotice = nullptr;
     std::function<bool(QChar)> keyFilter;
+    MenuHook menuHook;
     // Appearance outlives a change of kind (it is set before a file is loaded).
     int backColorValue;
     std::optional<QFont> fontChosen;

@@ -2,9 +2,9 @@
 
 #include "platform/RichTextBox.h"
 #include "spelling/DocumentLanguage.h"
+#include "spelling/DocumentWords.h"
 #include "spelling/ProseRules.h"
 #include "spelling/Session.h"
-#include "spelling/WordSplitter.h"
 
 #include <QKeyEvent>
 #include <algorithm>
@@ -12,12 +12,10 @@
 namespace spelling {
 
 using richtext::Span;
-using richtext::StyledText;
 
 namespace {
 
 constexpr int LanguageHead = 4096; // where a web page says its language
-constexpr int Tail = 128;          // read after a stretch, for the word it ends in
 constexpr int TypedWordLimit = 100;
 
 bool isWordLetter(QChar c) {
@@ -187,35 +185,18 @@ void AsYouType::onCaretMoved() {
 void AsYouType::check(Span span) {
     const QString dictionaryName = dictionary().name;
     if (dictionaryName.isEmpty()) return;
-    const Markup markup = markupOf(marks->colouring());
-    const int lead = isMarkup(markup) ? MarkupLead : Tail;
-    const StyledText context = marks->read({qMax(0, span.from - lead), span.to + Tail});
-    const QString& text = context.text;
-    const QByteArray& styles = context.styles;
-    const QByteArray roles = proseRoles(markup, text, [&](qsizetype i) {
-        if (styles.isEmpty()) return -1;
-        const int style = static_cast<unsigned char>(styles.at(i));
-        return style == 255 ? -1 : style;
-    });
-    // The stretch checked begins and ends between words.
-    qsizetype from = qBound(qsizetype(0), qsizetype(span.from - context.from), text.size());
-    qsizetype to = qBound(from, qsizetype(span.to - context.from), text.size());
-    while (from > 0 && !text.at(from - 1).isSpace())
-        --from;
-    while (to < text.size() && !text.at(to).isSpace())
-        ++to;
+    const StretchWords stretch = wordsAround(*marks, span);
     // The word being typed, with the caret in it.
     const int caret = typing && box && box->selLength() == 0 ? box->selStart() : -1;
     QList<Span> wrong;
-    for (const Word& w : wordsToCheck(text, roles, from, to)) {
-        const Span at{context.from + int(w.from), context.from + int(w.to)};
-        if (caret >= at.from && caret <= at.to) {
-            spared = at;
+    for (const PlacedWord& w : stretch.words) {
+        if (caret >= w.at.from && caret <= w.at.to) {
+            spared = w.at;
             continue;
         }
-        if (!session->isCorrect(w.text, dictionaryName)) wrong.append(at);
+        if (!session->isCorrect(w.text, dictionaryName)) wrong.append(w.at);
     }
-    marks->setMarks({context.from + int(from), context.from + int(to)}, wrong);
+    marks->setMarks(stretch.span, wrong);
 }
 
 } // namespace spelling

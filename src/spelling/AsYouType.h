@@ -23,9 +23,8 @@ class Session;
 class AsYouType : public QObject {
     Q_OBJECT
 public:
-    static constexpr int EditDelay = 250;   // ms from an edit to its check
-    static constexpr int ShownDelay = 40;   // from a scroll to the check of what it shows
-    static constexpr int MarkupLead = 8192; // read before a stretch of markup, for its tags
+    static constexpr int EditDelay = 250; // ms from an edit to its check
+    static constexpr int ShownDelay = 40; // from a scroll to the check of what it shows
 
     AsYouType(richtext::RichTextBox* box, Session* session, QObject* parent = nullptr);
     ~AsYouType() override; // takes its marks off

@@ -46,11 +46,18 @@ void installAnswers() {
         answers.answerMessage(code.trimmed().toInt());
 }
 
-void typeWhenIdle() {
+// Types once the active document has the focus: a start slowed down by a loaded machine or a
+// sanitizer may take longer than any fixed delay to get there.
+void typeWhenFocused(frmMyMDI& window) {
     if (!qEnvironmentVariableIsSet("SCRIVLET_TEST_TYPE")) return;
-    QTimer::singleShot(200, qApp, [] {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, &window] {
         QWidget* target = QApplication::focusWidget();
-        if (!target) return;
+        const frmText* doc = window.activeDocument();
+        if (!target || !doc || !doc->isAncestorOf(target)) return;
+        poll->stop();
+        poll->deleteLater();
         for (const QChar c : qEnvironmentVariable("SCRIVLET_TEST_TYPE")) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
             QApplication::sendEvent(target, &press);
@@ -58,6 +65,7 @@ void typeWhenIdle() {
             QApplication::sendEvent(target, &release);
         }
     });
+    poll->start();
 }
 
 void noteOpened(frmText* doc) {
@@ -102,7 +110,7 @@ ProgramHooks fromEnvironment() {
     if (ok && idleMs > 0) hooks.recoveryIdleMs = idleMs;
     if (qEnvironmentVariableIsSet("SCRIVLET_OPENED_LOG")) hooks.documentOpened = noteOpened;
     hooks.windowShown = [](frmMyMDI& window) {
-        typeWhenIdle();
+        typeWhenFocused(window);
         if (qEnvironmentVariableIsSet("SCRIVLET_EXIT_WHEN_IDLE")) {
             static IdleQuitter quitter(window);
             qApp->installEventFilter(&quitter);

@@ -4,7 +4,7 @@
 //   SCRIVLET_TEST_ANSWERS="6,7"  answers the program's questions in order (scripted dialogs);
 //   SCRIVLET_TEST_ASKS=FILE      appends every question's text to FILE, one line each
 //                                (CR LF written as "|");
-//   SCRIVLET_TEST_TYPE=TEXT      typed into the focused widget once the program is idle;
+//   SCRIVLET_TEST_TYPE=TEXT      typed into the active document once it has the focus;
 //   SCRIVLET_TEST_RECOVERY_IDLE_MS=N  the idle time before recovery copies are written;
 //   SCRIVLET_OPENED_LOG=FILE     appends each document a command line opened: caption, caret
 //                                line and the start of its text;

@@ -129,7 +129,13 @@ int ScriptedDialogs::message(QWidget*, const QString& text, Dialogs::Buttons but
                              Dialogs::Icon icon, const QString& title) {
     asks.push_back({Ask::Message, text, title, buttons, icon, {}});
     if (buttons == Dialogs::Buttons::Ok) {
-        if (!script.empty() && script.front().okBox) script.pop_front();
+        // An OK box tells the user something: a test that did not expect it missed a fault.
+        if (!script.empty() && script.front().okBox) {
+            script.pop_front();
+        } else {
+            ++unanswered;
+            reportFault(QStringLiteral("nobody expected the OK box \"%1\"").arg(text));
+        }
         return Dialogs::Ok;
     }
     Answer a;

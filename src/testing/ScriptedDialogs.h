@@ -1,7 +1,8 @@
 #pragma once
 // A dialog provider for tests: answers come from a script, every ask is recorded.
-// A question nobody scripted and an answer nobody asked for are faults: they go to the fault
-// reporter, which the test support turns into a failure of the running test function.
+// A question nobody scripted, an OK box nobody expected and an answer nobody asked for are
+// faults: they go to the fault reporter, which the test support turns into a failure of the
+// running test function.
 
 #include "platform/Dialogs.h"
 
@@ -29,8 +30,8 @@ public:
     void answerPrint(bool ok, bool selection = false);
     // Called with the dialog instead of exec(); returns the dialog's result.
     void answerModal(std::function<int(QDialog*)> handler);
-    // An OK-only box that must come next. OK boxes need no answer and never take one meant for
-    // a later question; a test that cares about one expects it here or reads it from asks.
+    // An OK-only box that must come next. An OK box that nobody expected is a fault like a
+    // question nobody scripted; an expected one never takes an answer meant for a question.
     void expectOk();
 
     QList<Dialogs::Ask> asks; // everything asked, in order

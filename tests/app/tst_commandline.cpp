@@ -1,6 +1,7 @@
 // The command line: which files open in which order and at which line, standard input, and a
 // second start handing its files to the running program.
 
+#include "Waits.h"
 #include "WindowTestCase.h"
 #include "app/CommandLine.h"
 #include "app/frmMyMDI.h"
@@ -43,15 +44,11 @@ class TestCommandLine : public WindowTestCase {
             p->start(program, args);
         return p;
     }
-    static QStringList waitForLines(const QString& log, int count) {
-        QStringList lines;
-        for (int i = 0; i < 1200 && lines.size() < count; ++i) { // up to a minute (sanitizers)
-            QTest::qWait(50);
-            QFile f(log);
-            if (f.open(QIODevice::ReadOnly))
-                lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-        }
-        return lines;
+    static QStringList linesOf(const QString& log) {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                   : QStringList();
     }
     void makeHome(const QString& home) {
         for (const char* v :
@@ -127,11 +124,13 @@ private slots:
             p->kill();
             p->waitForFinished();
         });
-        const QStringList said = waitForLines(asks, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!linesOf(asks).isEmpty(), waits::Program);
+        const QStringList said = linesOf(asks);
         QCOMPARE(said.size(), 1);
         QVERIFY2(said[0].startsWith("Error: caf\uFFFD.txt|This file name is not valid UTF-8"),
                  qPrintable(said[0]));
-        const QStringList docs = waitForLines(log, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!linesOf(log).isEmpty(), waits::Program);
+        const QStringList docs = linesOf(log);
         QCOMPARE(docs.size(), 1);
         QCOMPARE(docs[0].section('\t', 0, 0), at("dq\"quote.txt"));
         QVERIFY(!QFileInfo::exists(at("dqquote.txt")));
@@ -148,9 +147,10 @@ private slots:
             p->kill();
             p->waitForFinished();
         });
-        QCOMPARE(waitForLines(asks, 1),
-                 QStringList{"Standard input|Only the first 64 MB were read."});
-        const QStringList docs = waitForLines(log, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!linesOf(asks).isEmpty(), waits::Program);
+        QCOMPARE(linesOf(asks), QStringList{"Standard input|Only the first 64 MB were read."});
+        QTRY_VERIFY_WITH_TIMEOUT(!linesOf(log).isEmpty(), waits::Program);
+        const QStringList docs = linesOf(log);
         QCOMPARE(docs.size(), 1);
         QVERIFY(docs[0].startsWith("Untitled:"));
     }
@@ -183,14 +183,16 @@ private slots:
             first->kill();
             first->waitForFinished();
         });
-        QCOMPARE(waitForLines(log, 1).value(0).section('\t', 0, 0), at("a.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(!linesOf(log).isEmpty(), waits::Program);
+        QCOMPARE(linesOf(log).value(0).section('\t', 0, 0), at("a.html"));
 
         QProcess* second = startProgram({"b.css:2", "-"}, home, log);
         second->write("from a pipe\n");
         second->closeWriteChannel();
-        QVERIFY(second->waitForFinished(10000));
+        QVERIFY(second->waitForFinished(waits::Program));
         QCOMPARE(second->exitCode(), 0);
-        const QStringList lines = waitForLines(log, 3);
+        QTRY_VERIFY_WITH_TIMEOUT(linesOf(log).size() >= 3, waits::Program);
+        const QStringList lines = linesOf(log);
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[1].section('\t', 0, 1), at("b.css") + "\t2");
         QVERIFY(lines[2].section('\t', 0, 0).startsWith("Untitled:"));
@@ -207,11 +209,11 @@ private slots:
         env.remove("WAYLAND_DISPLAY");
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationDirPath() + "/../scrivlet", {"--version"});
-        QVERIFY(p.waitForFinished(10000));
+        QVERIFY(p.waitForFinished(waits::Program));
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(p.readAllStandardOutput(), QByteArray("scrivlet 1.00\n"));
         p.start(QCoreApplication::applicationDirPath() + "/../scrivlet", {"--help"});
-        QVERIFY(p.waitForFinished(10000));
+        QVERIFY(p.waitForFinished(waits::Program));
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(p.readAllStandardOutput().contains("--new-window"));
     }

@@ -110,14 +110,17 @@ private slots:
                 QAction* button = route.item.isEmpty()
                                       ? toolbar->buttonAction(route.button)
                                       : toolbar->itemAction(route.button, route.item);
-                const bool usable = main->commands().action(route.command)->isEnabled() &&
-                                    (!route.needsDocument || main->documents().AnyDocumentOpen());
+                const bool usable =
+                    main->commands().action(route.command)->isEnabled() &&
+                    (!route.whileDocumentsOpen || main->documents().AnyDocumentOpen());
                 if (button->isEnabled() != usable) return QString(route.button + '/' + route.item);
             }
             return QString();
         };
         QCOMPARE(saveNotes->shortcut(), QKeySequence("Ctrl+S"));
+        QVERIFY(!toolbar->buttonAction("Auto")->isEnabled()); // no document to complete in
         frmText* plain = TestEnv::open(*main, page);
+        QVERIFY(toolbar->buttonAction("Auto")->isEnabled());
         QVERIFY(!bold->isEnabled());
         QVERIFY(saveNotes->shortcut().isEmpty()); // Ctrl+S saves the document here
         QCOMPARE(toolbarAgrees(), QString());
@@ -147,6 +150,7 @@ private slots:
         QVERIFY(!toolbar->buttonAction("Bold")->isChecked());
         QVERIFY(!bold->isChecked());
         QCOMPARE(toolbarAgrees(), QString());
+        QVERIFY(!toolbar->buttonAction("Auto")->isEnabled());
         QCOMPARE(main->commandState().shownMenuBar(), main->commandState().mainMenuBar());
         QCOMPARE(saveNotes->shortcut(), QKeySequence("Ctrl+S"));
     }

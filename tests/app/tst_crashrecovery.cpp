@@ -2,6 +2,7 @@
 // the next start offers that text back. The program's questions are answered through its test
 // hooks (SCRIVLET_TEST_ANSWERS) and logged (SCRIVLET_TEST_ASKS).
 
+#include "Waits.h"
 #include "WindowTestCase.h"
 #include "app/ProgramSession.h"
 #include "app/frmMyMDI.h"
@@ -19,7 +20,6 @@
 #include <Qsci/qsciscintilla.h>
 #include <QtTest>
 #include <csignal>
-#include <functional>
 #include <memory>
 
 class TestCrashRecovery : public WindowTestCase {
@@ -47,7 +47,7 @@ class TestCrashRecovery : public WindowTestCase {
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(QCoreApplication::applicationDirPath() + "/../scrivlet-hooked", args);
-        if (!p->waitForStarted()) qFatal("the program did not start");
+        if (!p->waitForStarted(waits::Program)) qFatal("the program did not start");
         return p;
     }
     QStringList asks() const {
@@ -65,13 +65,6 @@ class TestCrashRecovery : public WindowTestCase {
                 found << entry;
         }
         return found;
-    }
-    static bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 200; ++i) {
-            if (done()) return true;
-            QTest::qWait(50);
-        }
-        return done();
     }
 
 private slots:
@@ -121,7 +114,7 @@ private slots:
         ScriptedDialogs& dialogs = ask;
         dialogs.answerMessage(Dialogs::Yes);
         auto main = env.start();
-        QTRY_COMPARE(main->loadedDocuments().size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(main->loadedDocuments().size(), 3, waits::Events);
         frmMyPad* pad = main->textCollections().notesWindow();
         QVERIFY(pad && pad->isShown() && pad->isChanged());
         QCOMPARE(pad->path(), notes);
@@ -163,10 +156,11 @@ private slots:
         QFile::remove(home.filePath("opened.log"));
         auto first = start({file}, "", "quick ", QString());
         const qint64 pid = first->processId();
-        QVERIFY(waitFor([&] { return QFile::exists(home.filePath("opened.log")); }));
-        QVERIFY2(waitFor([&] { return !copiesOf(pid).isEmpty(); }), "no copy after a pause");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.filePath("opened.log")), waits::Program);
+        QTRY_VERIFY2_WITH_TIMEOUT(!copiesOf(pid).isEmpty(), "no copy after a pause",
+                                  waits::Program);
         ::kill(pid_t(pid), SIGKILL);
-        QVERIFY(first->waitForFinished());
+        QVERIFY(first->waitForFinished(waits::Program));
         const QList<recovery::Entry> offered = recovery::leftBehind(recoveryDir);
         QCOMPARE(offered.size(), 1);
         QCOMPARE(offered[0].content, QByteArray("quick one\ntwo\n"));
@@ -177,29 +171,30 @@ private slots:
         // Killed with unsaved text: its copy is on disk.
         auto first = start({file}, "", "typed ");
         const qint64 firstPid = first->processId(); // gone once it has finished
-        QVERIFY2(waitFor([&] { return !copiesOf(firstPid).isEmpty(); }),
-                 "no recovery copy was written");
+        // Started, typed into and idle: a sanitizer build on a loaded machine takes its time.
+        QTRY_VERIFY2_WITH_TIMEOUT(!copiesOf(firstPid).isEmpty(), "no recovery copy was written",
+                                  waits::Program);
         const recovery::Entry copy = copiesOf(firstPid).first();
         QCOMPARE(copy.content, QByteArray("typed one\ntwo\n"));
         QCOMPARE(copy.caption, file);
         ::kill(pid_t(firstPid), SIGKILL);
-        QVERIFY(first->waitForFinished());
+        QVERIFY(first->waitForFinished(waits::Program));
         QVERIFY(asks().isEmpty());
 
         // The next start offers it; Yes restores it into a changed window, whose own copy
         // then replaces the old one.
         auto second = start({}, "6");
         const qint64 secondPid = second->processId();
-        QVERIFY2(waitFor([&] { return copiesOf(secondPid).size() == 1; }),
-                 qPrintable(asks().join('\n')));
+        QTRY_VERIFY2_WITH_TIMEOUT(copiesOf(secondPid).size() == 1, qPrintable(asks().join('\n')),
+                                  waits::Program);
         QCOMPARE(asks().size(), 1);
         QVERIFY(asks()[0].contains("did not end properly") && asks()[0].contains("|" + file + "|"));
         QCOMPARE(copiesOf(secondPid).first().content, QByteArray("typed one\ntwo\n"));
-        QVERIFY(waitFor([&] { return copiesOf(firstPid).isEmpty(); }));
+        QTRY_VERIFY_WITH_TIMEOUT(copiesOf(firstPid).isEmpty(), waits::Program);
 
         // SIGTERM: the copy stays, no question is asked, the program ends.
         ::kill(pid_t(secondPid), SIGTERM);
-        QVERIFY(second->waitForFinished());
+        QVERIFY(second->waitForFinished(waits::Program));
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 128 + SIGTERM);
         QCOMPARE(asks().size(), 1);
@@ -207,11 +202,11 @@ private slots:
 
         // No, then Yes to the second question: the copies are gone.
         auto third = start({}, "7,6");
-        QVERIFY(waitFor([&] { return QDir(recoveryDir).isEmpty(); }));
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(recoveryDir).isEmpty(), waits::Program);
         QCOMPARE(asks().size(), 3);
         QVERIFY(asks()[2].contains("lost for good"));
         ::kill(pid_t(third->processId()), SIGTERM);
-        QVERIFY(third->waitForFinished());
+        QVERIFY(third->waitForFinished(waits::Program));
         QVERIFY(QDir(recoveryDir).isEmpty());
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));

@@ -49,6 +49,7 @@ class TestHostileInputs : public WindowTestCase {
     void expectRefused(frmMyMDI& main, const QString& path, const QString& why) {
         const int before = int(main.loadedDocuments().size());
         QString p = path;
+        ask.expectOk();
         main.OpenPath(p);
         QCOMPARE(int(main.loadedDocuments().size()), before);
         QCOMPARE(ask.messages(), QStringList{"Error: " + path + CRLF + why});
@@ -196,6 +197,7 @@ private slots:
             prerequisite::AsUnprivilegedUser user;
             SCRIVLET_REQUIRE("nonroot", user.ok(),
                              "a user without root's rights (switching to nobody was refused)");
+            if (!fileWritable) ask.expectOk();
             doc->mnuSaveFile_Click();
         }
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -224,6 +226,7 @@ private slots:
         QVERIFY(bar.label->text().contains("a folder now stands"));
         QVERIFY(!bar.label->text().contains("writes it again"));
         QTest::keyClicks(doc->RichTextBox1->editorWidget(), "x");
+        ask.expectOk();
         doc->mnuSaveFile_Click();
         QCOMPARE(ask.messages(),
                  QStringList{"File: " + path + CRLF +
@@ -244,6 +247,7 @@ private slots:
         auto main = env.start();
         frmText* doc = TestEnv::open(*main, script);
         QVERIFY(doc);
+        ask.expectOk();
         doc->mnuViewFile_Click();
         QVERIFY(launcher.calls.isEmpty());
         QCOMPARE(ask.messages().size(), 1);
@@ -261,6 +265,7 @@ private slots:
         ProjectList* projects = main->projectList();
         projects->AddNewDocOrLink(entry);
         projects->List1()->setCurrentRow(1);
+        ask.expectOk();
         ask.answerFile(""); // the open dialog that follows a failed entry is cancelled
         projects->mnuOpenFromList_Click();
         QCOMPARE(ask.messages(),
@@ -268,6 +273,7 @@ private slots:
         QVERIFY(main->loadedDocuments().isEmpty());
         ask.clear();
         ask.answerMessage(Dialogs::No); // the changed project is not saved
+        ask.expectOk();
         projects->openProject(project);
         ask.asks.removeFirst();
         QCOMPARE(ask.messages(),

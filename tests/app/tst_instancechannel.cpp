@@ -2,6 +2,7 @@
 // idle connection, many connections) is bounded, the socket stays usable, and only absolute
 // paths are opened.
 
+#include "Waits.h"
 #include "app/InstanceChannel.h"
 
 #include <QDataStream>
@@ -24,13 +25,13 @@ class TestInstanceChannel : public QObject {
     std::unique_ptr<QLocalSocket> connectClient() {
         auto socket = std::make_unique<QLocalSocket>();
         socket->connectToServer(instance::socketPath());
-        if (!socket->waitForConnected(3000)) return nullptr;
+        if (!socket->waitForConnected(waits::Events)) return nullptr;
         return socket;
     }
     // A second start as another thread: its waits must not stop this thread's event loop.
     static std::future<bool> handOverElsewhere(const commandline::Request& request) {
         return std::async(std::launch::async,
-                          [request] { return instance::handOver(request, {}, 3000); });
+                          [request] { return instance::handOver(request, {}, waits::Events); });
     }
     static bool connected(const QLocalSocket& socket) {
         return socket.state() == QLocalSocket::ConnectedState;
@@ -50,14 +51,15 @@ private slots:
 
     // A length beyond the cap ends the connection at once; nothing of it is kept.
     void oversizedMessageIsRefused() {
+        listener->setIdleTimeout(3600 * 1000); // no idle drop: only the refusal closes it
         auto client = connectClient();
         QVERIFY(client);
         QDataStream out(client.get());
         out << quint32(0x7ffffff0);
         client->write(QByteArray(1 << 20, 'x'));
-        QTRY_VERIFY_WITH_TIMEOUT(!connected(*client), Listener::IdleMs / 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!connected(*client), waits::Events);
         QVERIFY(opened.isEmpty());
-        QTRY_COMPARE(listener->connectionCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(listener->connectionCount(), 0, waits::Events);
     }
 
     void idleConnectionIsDropped() {
@@ -65,29 +67,34 @@ private slots:
         auto client = connectClient();
         QVERIFY(client);
         client->write("\0\0", 2); // half a length, then nothing
-        QTRY_VERIFY_WITH_TIMEOUT(!connected(*client), 5000);
-        QTRY_COMPARE(listener->connectionCount(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!connected(*client), waits::Events);
+        QTRY_COMPARE_WITH_TIMEOUT(listener->connectionCount(), 0, waits::Events);
     }
 
     // Beyond the cap, connections are closed at once; the socket stays and, once the idle ones
     // are gone, a start hands its files over again.
     void connectionsAreCapped() {
-        listener->setIdleTimeout(1000);
+        listener->setIdleTimeout(3600 * 1000); // none goes idle while the cap is looked at
         std::vector<std::unique_ptr<QLocalSocket>> clients;
         for (int i = 0; i < Listener::MaxConnections + 4; ++i) {
             clients.push_back(connectClient());
             QVERIFY(clients.back());
         }
-        QTRY_COMPARE(listener->connectionCount(), Listener::MaxConnections);
-        QTRY_COMPARE(int(std::count_if(clients.begin(), clients.end(),
-                                       [](const auto& c) { return connected(*c); })),
-                     Listener::MaxConnections);
+        QTRY_COMPARE_WITH_TIMEOUT(listener->connectionCount(), Listener::MaxConnections,
+                                  waits::Events);
+        QTRY_COMPARE_WITH_TIMEOUT(int(std::count_if(clients.begin(), clients.end(),
+                                                    [](const auto& c) { return connected(*c); })),
+                                  Listener::MaxConnections, waits::Events);
         QVERIFY(QFileInfo::exists(instance::socketPath()));
-        QTRY_COMPARE_WITH_TIMEOUT(listener->connectionCount(), 0, 5000);
+        // A byte starts a connection's idle time again, now a short one: then they go idle.
+        listener->setIdleTimeout(200);
+        for (const auto& c : clients)
+            if (connected(*c)) c->write("\0", 1);
+        QTRY_COMPARE_WITH_TIMEOUT(listener->connectionCount(), 0, waits::Events);
         commandline::Request request;
         request.files << commandline::FileRequest{"/w/a.txt", 3};
         auto handed = handOverElsewhere(request);
-        QTRY_COMPARE(opened.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, waits::Events);
         QVERIFY(handed.get());
         QCOMPARE(opened[0].files, request.files);
     }
@@ -99,13 +106,14 @@ private slots:
         for (const char* name : {"--new-window", "-h", "relative/page.htm", "/w/./b.txt"})
             request.files << commandline::FileRequest{name, 0};
         auto handed = handOverElsewhere(request);
-        QTRY_COMPARE(opened.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, waits::Events);
         QVERIFY(handed.get());
         QCOMPARE(opened[0].files, (QList<commandline::FileRequest>{{"/w/b.txt", 0}}));
 
         request.files = {{"--new-window", 0}, {"-h", 0}};
         auto refused = handOverElsewhere(request);
-        QTRY_VERIFY(refused.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            refused.wait_for(std::chrono::seconds(0)) == std::future_status::ready, waits::Events);
         QVERIFY(!refused.get());
         QCOMPARE(opened.size(), 1);
     }

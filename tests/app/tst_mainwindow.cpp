@@ -1,6 +1,7 @@
 // The main window end to end: start-up, document windows, saving, closing and shut-down,
 // driven through the real windows with scripted answers.
 
+#include "Waits.h"
 #include "WindowTestCase.h"
 #include "app/CommandState.h"
 #include "app/MainLayout.h"
@@ -26,11 +27,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -80,7 +83,7 @@ private slots:
         QVERIFY(registry.isFree(2));
         QVERIFY(!registry.inSlot(2));
         // The closed window goes with its text; its slot is taken by the next new document.
-        QTRY_VERIFY(!second);
+        QTRY_VERIFY_WITH_TIMEOUT(!second, waits::Events);
         main->mnuNew_Click();
         QCOMPARE(main->documents().documentInSlot(2)->caption(), QString("Untitled:2"));
         QCOMPARE(registry.lastSlot(), 3);
@@ -133,8 +136,10 @@ private slots:
         const QString folder = env.work() + "/notes.txt";
         QDir().mkpath(folder);
         QString p = folder;
+        ask.expectOk();
         main->OpenPath(p);
         QVERIFY(main->loadedDocuments().isEmpty());
+        QCOMPARE(ask.messages().size(), 1);
         QVERIFY(ask.messages().value(0).startsWith("Error: " + folder + "\r\n"));
         QVERIFY(main->documents().registry().isFree(1));
     }
@@ -194,7 +199,7 @@ private slots:
         frmText* doc = TestEnv::open(*main, path);
         type(doc, "x");
         const QTextBlock last = doc->RichTextBox1->richDocument()->lastBlock();
-        QTRY_VERIFY_WITH_TIMEOUT(last.layout() && last.layout()->lineCount() > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(last.layout() && last.layout()->lineCount() > 0, waits::Events);
     }
 
     // Showing a loaded document changes nothing in it: a centred first paragraph stays centred
@@ -352,10 +357,12 @@ private slots:
         main->mnuNew_Click();
         QMdiSubWindow* sub = main->activeDocument()->subWindow();
         sub->move(main->mdiArea()->viewport()->width() + 300, 50);
-        QTRY_VERIFY(main->mdiArea()->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(main->mdiArea()->horizontalScrollBar()->isVisible(),
+                                 waits::Events);
         ask.answerMessage(Dialogs::No);
         main->activeDocument()->mnuClose_Click();
-        QTRY_VERIFY(!main->mdiArea()->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!main->mdiArea()->horizontalScrollBar()->isVisible(),
+                                 waits::Events);
     }
 
     void readOnlyAndFolderTargets() {
@@ -386,6 +393,7 @@ private slots:
         QDir().mkpath(folder);
         doc->setCaption(folder);
         doc->setModified(true);
+        ask.expectOk();
         doc->mnuSaveFile_Click();
         QVERIFY(ask.messages().last().startsWith("File: " + folder + "\r\n"));
         QVERIFY(ask.messages().last().endsWith("\r\nitem is a directory"));
@@ -513,8 +521,10 @@ private slots:
         auto main = env.start();
         const QString noDoc = "Error: No document has been selected.  Please select a document, "
                               "and then try again.";
+        ask.expectOk();
         main->commandState().toolbarButtonClicked("Cut");
         QCOMPARE(ask.messages().value(0), noDoc);
+        ask.expectOk();
         main->commandState().toolbarItemClicked("Save", "Document");
         QCOMPARE(ask.messages().size(), 2);
         main->commandState().toolbarButtonClicked("New"); // the face does nothing
@@ -559,7 +569,8 @@ private slots:
         }
         QCOMPARE(setting("ToolBarStyle"), QString("0"));
         auto again = env.start();
-        QTRY_COMPARE(again->Toolbar1()->shownKeys(), QStringList({"Save", "New", "Bold"}));
+        QTRY_COMPARE_WITH_TIMEOUT(again->Toolbar1()->shownKeys(),
+                                  QStringList({"Save", "New", "Bold"}), waits::Events);
         QVERIFY(!again->Toolbar1()->isFlatLook());
         emit again->Toolbar1()->rightClicked();
         QVERIFY(again->Toolbar1()->isFlatLook());
@@ -591,7 +602,8 @@ private slots:
         own->installEventFilter(&focusMove);
         main->mnuNew_Click();
         own->removeEventFilter(&focusMove);
-        QTRY_VERIFY(main->activeDocument() && !doc->isHidden() && own->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(main->activeDocument() && !doc->isHidden() && own->isHidden(),
+                                 waits::Events);
     }
 
     // Closing the active document makes the next one active, so its keys work at once.
@@ -609,8 +621,8 @@ private slots:
         frmText* second = TestEnv::open(*main, two);
         QCOMPARE(main->activeDocument(), second);
         QTest::keyClick(second->RichTextBox1->editorWidget(), Qt::Key_W, Qt::ControlModifier);
-        QTRY_COMPARE(main->activeDocument(), first);
-        QTRY_VERIFY(first->RichTextBox1->editorWidget()->hasFocus());
+        QTRY_COMPARE_WITH_TIMEOUT(main->activeDocument(), first, waits::Events);
+        QTRY_VERIFY_WITH_TIMEOUT(first->RichTextBox1->editorWidget()->hasFocus(), waits::Events);
         type(first, "x");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(TestEnv::readFile(one), QByteArray("x1"));
@@ -630,7 +642,7 @@ private slots:
         QTreeWidget* view = main->Picture1()->treeView1();
         QVERIFY(QTest::qWaitForWindowActive(main.get()));
         view->setFocus();
-        QTRY_VERIFY(view->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), waits::Events);
         TestEnv::writeFile(env.work() + "/new.txt", "n");
         QTest::keyClick(view, Qt::Key_F5);
         const auto item = [view](const QString& name) {
@@ -638,19 +650,21 @@ private slots:
                 view->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
             return found.isEmpty() ? nullptr : found.first();
         };
-        QTRY_VERIFY(item("new.txt"));
+        QTRY_VERIFY_WITH_TIMEOUT(item("new.txt"), waits::Events);
         view->setCurrentItem(item("new.txt"));
         QTest::keyClick(view, Qt::Key_F2);
-        QTRY_VERIFY(view->findChild<QLineEdit*>() && view->findChild<QLineEdit*>()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(view->findChild<QLineEdit*>() &&
+                                     view->findChild<QLineEdit*>()->isVisible(),
+                                 waits::Events);
         QTest::keyClick(view->findChild<QLineEdit*>(), Qt::Key_Escape);
 
         doc->RichTextBox1->editorWidget()->setFocus();
-        QTRY_VERIFY(doc->RichTextBox1->editorWidget()->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(doc->RichTextBox1->editorWidget()->hasFocus(), waits::Events);
         QTest::keyClick(doc->RichTextBox1->editorWidget(), Qt::Key_F4, Qt::ControlModifier);
-        QTRY_VERIFY(main->loadedDocuments().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(main->loadedDocuments().isEmpty(), waits::Events);
         TestEnv::open(*main, page);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
-        QTRY_VERIFY(main->loadedDocuments().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(main->loadedDocuments().isEmpty(), waits::Events);
     }
 
     void menusShowTheirCommands() {
@@ -746,7 +760,7 @@ private slots:
             QVERIFY(editor);
             editor->setText(name);
             QTest::keyClick(editor, Qt::Key_Return);
-            QTRY_VERIFY(!QFileInfo::exists(path));
+            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(path), waits::Events);
         };
         tree->findNode(folder + "/pages")->setExpanded(true);
         rename(folder + "/pages/a.htm", "b.htm");
@@ -820,6 +834,159 @@ private slots:
         QVERIFY(tree->mnuRCTree->isEnabled());
         QVERIFY(!tree->yielding());
         QDir::setCurrent(before);
+    }
+
+    // The documents open at exit come back at the next start, each at its caret's line, the
+    // active one in front; untitled documents are not kept and a file gone since is left out
+    // without a word.
+    void theDocumentsOpenAtExitComeBack() {
+        const QString a = env.work() + "/a.txt", b = env.work() + "/b.htm";
+        const QString gone = env.work() + "/gone.txt";
+        TestEnv::writeFile(a, "1\n2\n3\n4\n");
+        TestEnv::writeFile(b, "<p>\n<p>\n<p>\n");
+        TestEnv::writeFile(gone, "x");
+        {
+            auto main = env.start();
+            frmText* first = TestEnv::open(*main, a);
+            first->RichTextBox1->goToLine(2);
+            TestEnv::open(*main, gone);
+            main->mnuNew_Click();
+            TestEnv::open(*main, b)->RichTextBox1->goToLine(1);
+            main->documents().activateDocument(first);
+            ask.answerMessage(Dialogs::No); // the untitled document's changes
+            main->close();
+        }
+        QVERIFY(QFile::remove(gone));
+        auto main = env.start();
+        QStringList captions;
+        for (frmText* doc : main->loadedDocuments())
+            captions << doc->caption();
+        QCOMPARE(captions, QStringList({b, a}));
+        QCOMPARE(main->activeDocument()->caption(), a);
+        QCOMPARE(main->activeDocument()->RichTextBox1->caretLineColumn().line, 2);
+        QCOMPARE(main->loadedDocuments().first()->RichTextBox1->caretLineColumn().line, 1);
+    }
+
+    // A command line names the files to open instead, and the Defaults can turn it off (the
+    // list is then not kept either).
+    void theDocumentsAtExitGiveWay_data() {
+        QTest::addColumn<bool>("commandLine");
+        QTest::newRow("command line") << true;
+        QTest::newRow("turned off") << false;
+    }
+    void theDocumentsAtExitGiveWay() {
+        QFETCH(bool, commandLine);
+        const QString kept = env.work() + "/kept.txt", asked = env.work() + "/asked.txt";
+        TestEnv::writeFile(kept, "k");
+        TestEnv::writeFile(asked, "a");
+        {
+            auto main = env.start();
+            TestEnv::open(*main, kept);
+            main->close();
+        }
+        QCOMPARE(setting("OpenDocuments"), "1," + kept);
+        if (!commandLine) setSetting("ReopenDocuments", "False");
+        auto main = env.start(commandLine ? asked : QString());
+        QStringList captions;
+        for (frmText* doc : main->loadedDocuments())
+            captions << doc->caption();
+        QCOMPARE(captions, commandLine ? QStringList{asked} : QStringList());
+        main->close();
+        QCOMPARE(setting("OpenDocuments"), commandLine ? "1," + asked : QString());
+    }
+
+    // The disk tree is never empty at start: the first run shows the home folder, later starts
+    // the folder selected at the last exit (the home folder again once it is gone). The current
+    // directory stays where it was.
+    void theTreeOpensAtHomeThenWhereItWasLeft() {
+        const QString home = env.work() + "/home";
+        QDir().mkpath(home + "/site/css");
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home));
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", realHome); });
+        const QString before = QDir::currentPath();
+        env.forgetFirstRun();
+        {
+            auto main = env.start();
+            DiskTree* tree = main->diskTree();
+            QCOMPARE(tree->rootKey(), home);
+            QCOMPARE(tree->shownFolder(), home);
+            QVERIFY(tree->node(home + "/site"));
+            tree->selectNode(tree->node(home + "/site"));
+            main->close();
+        }
+        QCOMPARE(setting("TreeFolder"), home + "/site");
+        QCOMPARE(QDir::currentPath(), before);
+        {
+            auto main = env.start();
+            QCOMPARE(main->diskTree()->shownFolder(), home + "/site");
+            QVERIFY(main->diskTree()->node(home + "/site/css"));
+            QCOMPARE(QDir::currentPath(), before);
+            main->close();
+        }
+        QVERIFY(QDir(home + "/site").removeRecursively());
+        auto main = env.start();
+        QCOMPARE(main->diskTree()->shownFolder(), home);
+    }
+
+    // The left pane's edge is a splitter: dragged wider, everything in the pane takes the new
+    // width, and the next start comes back with it.
+    void theLeftPaneIsDraggedWiderAndKeepsItsWidth() {
+        int width = 0;
+        {
+            auto main = env.start();
+            auto* splitter = main->findChild<QSplitter*>("Splitter1");
+            QVERIFY(splitter);
+            LeftPane* pane = main->Picture1();
+            const int before = pane->width();
+            QSplitterHandle* handle = splitter->handle(1);
+            const QPoint grip = handle->rect().center();
+            // Positions are the handle's, which moves with the drag: one move, then the release.
+            QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(handle, grip + QPoint(150, 0));
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, grip);
+            width = pane->width();
+            QCOMPARE(width, before + 150);
+            QCOMPARE(pane->treeView1()->geometry().right(), width - 5);
+            QCOMPARE(pane->list1()->width(), pane->treeView1()->width());
+            main->close();
+        }
+        QVERIFY(setting("PaneWidth") != "<absent>");
+        auto main = env.start();
+        QCOMPARE(main->Picture1()->width(), width);
+    }
+
+    // Tiling gives every open window, the side windows included, its own share of the area:
+    // the notes and quotes windows do not dock back to the edge they keep otherwise.
+    void tilingArrangesEveryOpenWindow_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("vertical") << "mnuWindowTileVertical" << true;
+        QTest::newRow("horizontal") << "mnuWindowTileHoriz" << false;
+    }
+    void tilingArrangesEveryOpenWindow() {
+        QFETCH(QString, command);
+        QFETCH(bool, sideBySide);
+        env.forgetFirstRun(); // the welcome documents and the three side windows open
+        auto main = env.start();
+        QList<QMdiSubWindow*> windows;
+        for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
+            if (w->isVisible()) windows << w;
+        QCOMPARE(windows.size(), 5);
+        TestEnv::action(command)->trigger();
+        std::sort(windows.begin(), windows.end(), [sideBySide](QMdiSubWindow* a, QMdiSubWindow* b) {
+            return sideBySide ? a->x() < b->x() : a->y() < b->y();
+        });
+        const QRect client = main->mdiArea()->viewport()->rect();
+        int edge = sideBySide ? client.left() : client.top();
+        for (QMdiSubWindow* w : windows) {
+            const QRect r = w->geometry();
+            QCOMPARE(sideBySide ? r.left() : r.top(), edge);
+            QCOMPARE(sideBySide ? r.height() : r.width(),
+                     sideBySide ? client.height() : client.width());
+            edge = (sideBySide ? r.right() : r.bottom()) + 1;
+        }
+        QCOMPARE(edge - 1, sideBySide ? client.right() : client.bottom());
     }
 
     void windowMenu() {

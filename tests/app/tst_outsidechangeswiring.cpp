@@ -1,6 +1,7 @@
 // Outside changes through the real windows: another program rewrites or deletes the file of an
 // open document while the main window is in the background.
 
+#include "Waits.h"
 #include "WindowTestCase.h"
 #include "app/MainLayout.h"
 #include "app/StatusBar.h"
@@ -47,7 +48,7 @@ private slots:
         type(first, "unsaved");
         auto* warning = first->findChild<WarningBar*>("recoveryWarning");
         QVERIFY(warning);
-        QTRY_VERIFY_WITH_TIMEOUT(warning->isVisible(), 10000); // after the pause in typing
+        QTRY_VERIFY_WITH_TIMEOUT(warning->isVisible(), waits::Events); // after the pause in typing
         QVERIFY(warning->text().contains("not"));
         QCOMPARE(main->StatusBar1()->panelText("stsDate"), warning->text());
         main->mnuNew_Click();
@@ -75,13 +76,15 @@ private slots:
         view->setCurrentItem(found.first());
         view->setFocus();
         QTest::keyClick(view, Qt::Key_F2);
-        QTRY_VERIFY(view->findChild<QLineEdit*>() && view->findChild<QLineEdit*>()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(view->findChild<QLineEdit*>() &&
+                                     view->findChild<QLineEdit*>()->isVisible(),
+                                 waits::Events);
         QLineEdit* label = view->findChild<QLineEdit*>();
         label->selectAll();
         QTest::keyClicks(label, "new.txt");
         QTest::keyClick(label, Qt::Key_Return);
         const QString moved = env.work() + "/new.txt";
-        QTRY_VERIFY(QFile::exists(moved));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(moved), waits::Events);
         QCOMPARE(doc->caption(), moved);
         activate(*main); // looks at every open file again, at once
         QVERIFY(doc->changedBar()->isHidden());

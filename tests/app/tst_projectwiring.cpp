@@ -2,6 +2,7 @@
 // the save question at shut-down, adding documents, drops on the window and the commands that
 // wait while a long command of the list yields.
 
+#include "Waits.h"
 #include "WindowTestCase.h"
 #include "app/CommandState.h"
 #include "app/MainToolbar.h"
@@ -107,7 +108,7 @@ private slots:
         QCoreApplication::sendEvent(area, &enter);
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(area, &drop);
-        QTRY_VERIFY(main->activeDocument());
+        QTRY_VERIFY_WITH_TIMEOUT(main->activeDocument(), waits::Events);
         QCOMPARE(main->activeDocument()->caption(), file);
     }
 

@@ -122,13 +122,21 @@ private slots:
     }
 
     void compositeValues() {
-        const FontSetting f = parseFont("Arial,10.5");
+        const FontSetting fallback{"Mono", 11};
+        const FontSetting f = parseFont("Arial,10.5", fallback);
         QCOMPARE(f.name, QString("Arial"));
         QCOMPARE(f.size, 10.5);
-        QCOMPARE(parseFont("Arial").name, QString("Courier New"));
-        QCOMPARE(parseFont("Arial,big").size, 10.0);
+        QCOMPARE(parseFont("Arial", fallback).name, QString("Mono"));
+        QCOMPARE(parseFont("Arial,big", fallback).size, 11.0);
         QCOMPARE(formatFont("Arial", 10), QString("Arial,10"));
         QCOMPARE(formatFont("Arial", 10.5), QString("Arial,10.5"));
+        const QList<OpenDocument> open{{"/a,b.txt", 3}, {"/c.htm", 1}};
+        QCOMPARE(formatOpenDocuments(open), QString("3,/a,b.txt\n1,/c.htm"));
+        QCOMPARE(parseOpenDocuments(formatOpenDocuments(open)), open);
+        // Hand-edited lines that are no entries are passed over.
+        QCOMPARE(parseOpenDocuments("x,/d.txt\n,/e.txt\n7\n0,/f.txt"),
+                 (QList<OpenDocument>{{"/f.txt", 1}}));
+        QCOMPARE(formatOpenDocuments({{"/line\nbreak", 1}}), QString());
         const PadSize p = parsePadSize("100,200");
         QCOMPARE(p.height, 100);
         QCOMPARE(p.width, 200);

@@ -129,6 +129,24 @@ private slots:
         }
     }
 
+    // Windows at the right or bottom edge stay there when the area changes size; the others
+    // keep their places.
+    void windowsAtAnEdgeFollowIt() {
+        makeWindows(3);
+        const QSize before = area->viewport()->size();
+        windows[0]->move(before.width() - 200, 0);                     // right edge
+        windows[1]->move(before.width() - 200, before.height() - 150); // bottom right corner
+        windows[2]->move(10, 10);
+        area->resize(area->width() - 100, area->height() - 50);
+        WindowArranger::followAreaResize(area, before);
+        const QSize now = area->viewport()->size();
+        QCOMPARE(windows[0]->geometry().right() + 1, now.width());
+        QCOMPARE(windows[0]->y(), 0);
+        QCOMPARE(windows[1]->geometry().bottomRight() + QPoint(1, 1),
+                 QPoint(now.width(), now.height()));
+        QCOMPARE(windows[2]->pos(), QPoint(10, 10));
+    }
+
     void sendToBack() {
         makeWindows(3);
         area->setActiveSubWindow(windows[2]);

@@ -3,12 +3,14 @@
 // fails), docking and the remembered size, and the text blocks shown whole.
 
 #include "FakeCollectionsHost.h"
+#include "Waits.h"
 #include "collections/NotesFile.h"
 #include "collections/TextCollections.h"
 #include "testing/ScriptedDialogs.h"
 
 #include <QClipboard>
 #include <QDir>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -172,7 +174,7 @@ private slots:
         frmMyPad& pad = f.pads.MyPad();
         pad.MyShow(path);
         writeFile(path, "second\n");
-        QTRY_COMPARE(pad.Text1()->toPlainText(), QString("second\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(pad.Text1()->toPlainText(), QString("second\n"), waits::Events);
         QVERIFY(!pad.isChanged());
         type(pad.Text1(), "mine");
         QVERIFY(pad.SaveText1());
@@ -180,10 +182,15 @@ private slots:
         const QString other = f.write("third\n", "other.txt");
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::rename(other, path));
-        QTRY_COMPARE(pad.Text1()->toPlainText(), QString("third\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(pad.Text1()->toPlainText(), QString("third\n"), waits::Events);
         type(pad.Text1(), "typed");
+        auto* watcher = pad.findChild<QFileSystemWatcher*>();
+        QVERIFY(watcher);
+        QSignalSpy signalled(watcher, &QFileSystemWatcher::fileChanged); // after the pad's own
         writeFile(path, "fourth\n");
-        QTest::qWait(600);
+        QTRY_VERIFY_WITH_TIMEOUT(!signalled.isEmpty(), waits::Events);
+        // The pad looks at the file 200 ms after the signal, once a write in pieces is done.
+        QVERIFY(waits::pastTimers(500));
         QCOMPARE(pad.Text1()->toPlainText(), QString("third\ntyped"));
         QVERIFY(pad.isChanged());
     }

@@ -2,6 +2,7 @@
 // search and its wrap-around, random picks, copying and auto-copy, the popup, docking.
 
 #include "FakeCollectionsHost.h"
+#include "Waits.h"
 #include "collections/TextCollections.h"
 #include "collections/frmQuotes.h"
 #include "testing/ScriptedDialogs.h"
@@ -167,7 +168,7 @@ private slots:
         press(window, 1, Qt::RightButton);
         QCOMPARE(window.selectedIndex(), 1);
         QCOMPARE(clipboard(), QString("before"));
-        QTRY_VERIFY(window.mnuRCQuotes()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(window.mnuRCQuotes()->isVisible(), waits::Events);
         QAction* copy = window.mnuRCQuotes()->findChild<QAction*>("mnuRCCopyQuote");
         QVERIFY(copy);
         window.mnuRCQuotes()->hide();

@@ -1,3 +1,4 @@
+#include "Waits.h"
 #include "disktree/DiskTree.h"
 #include "disktree/TreeHost.h"
 #include "disktree/TreePaths.h"
@@ -239,6 +240,7 @@ private slots:
         QVERIFY(at("Gamma/g.txt"));
         tree->selectNode(nullptr);
         view->clearSelection();
+        dialogs.expectOk();
         tree->TreeView1_KeyPress(Qt::Key_Return);
         QCOMPARE(dialogs.messages().last(), QStringLiteral("no Selection to enumerate"));
     }
@@ -339,6 +341,7 @@ private slots:
         QVERIFY(tree->checkedNodes().isEmpty());
         // With nothing checked the selected node is used and gets the check mark.
         tree->selectNode(at("Alpha"));
+        dialogs.expectOk();
         tree->mnuTreeOpen_Click();
         QCOMPARE(dialogs.messages().last(),
                  QStringLiteral("Please checkmark the items you want to open"));
@@ -394,12 +397,31 @@ private slots:
         QVERIFY(editor);
         editor->setText("Renamed \"it\"");
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_VERIFY(at("Alpha/Renamed \"it\""));
+        QTRY_VERIFY_WITH_TIMEOUT(at("Alpha/Renamed \"it\""), waits::Events);
         QVERIFY(QFileInfo(r + "/Alpha/Renamed \"it\"").isDir());
         QVERIFY(!QFileInfo::exists(r + "/Alpha/New Folder2"));
         QVERIFY(dialogs.messages().isEmpty());
         QCOMPARE(host->moved,
                  QStringList{r + "/Alpha/New Folder2 > " + r + "/Alpha/Renamed \"it\""});
+    }
+
+    // Keys typed into the label editor are the editor's: Delete takes a letter, not the item,
+    // and the Return that ends the edit opens nothing.
+    void labelEditorKeepsItsKeys() {
+        ScriptedDialogs dialogs;
+        tree->selectNode(at("alpha2.prj"));
+        tree->mnuTreeRename_Click();
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText("xalpha3.prj");
+        editor->setCursorPosition(0);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QCOMPARE(editor->text(), QStringLiteral("alpha3.prj"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(at("alpha3.prj"), waits::Events);
+        QVERIFY(QFile::exists(r + "/alpha3.prj"));
+        QVERIFY(host->opened.isEmpty());
+        QVERIFY(dialogs.asks.isEmpty());
     }
 
     void renameRefusals_data() {
@@ -419,6 +441,7 @@ private slots:
         open("Alpha");
         tree->selectNode(at("Alpha/one.txt"));
         tree->mnuTreeRename_Click();
+        dialogs.expectOk();
         QVERIFY(finishEdit(text, Qt::Key_Return));
         QCOMPARE(dialogs.messages(), QStringList{message});
         QVERIFY(tree->Timer1->isActive()); // the editor comes back
@@ -430,9 +453,10 @@ private slots:
         QVERIFY(QFile::exists(r + "/Alpha/one.txt"));
         // The drive cannot be renamed.
         tree->selectNode(tree->rootNode());
+        dialogs.expectOk();
         tree->mnuTreeRename_Click();
-        QCOMPARE(dialogs.messages().last(),
-                 QStringLiteral("Cannot rename the drive from this application."));
+        QCOMPARE(dialogs.messages(),
+                 (QStringList{message, "Cannot rename the drive from this application."}));
     }
 
     void deletes_data() {
@@ -488,6 +512,7 @@ private slots:
         tree->mnuTreeClearSelections_Click();
         tree->rootNode()->setCheckState(0, Qt::Checked);
         tree->selectNode(tree->rootNode());
+        dialogs.expectOk();
         tree->mnuTreeDelete_Click();
         QCOMPARE(dialogs.messages().last(),
                  QStringLiteral("Please checkmark the items you want to delete"));

@@ -234,12 +234,13 @@ private slots:
         const QStringList before = contents(home.path() + "/w");
         ScriptedDialogs dialogs;
         if (source == "src/d/sub") dialogs.answerMessage(Dialogs::Yes); // merge the folders
+        dialogs.expectOk();
         const QString w = home.path() + "/w/";
         const Result r =
             transfer(nullptr, move ? Transfer::Move : Transfer::Copy, {w + source}, w + folder);
         QCOMPARE(r, Result::Failed);
-        QVERIFY2(dialogs.messages().join("|").contains(message),
-                 qPrintable(dialogs.messages().join("|")));
+        QVERIFY2(dialogs.messages().last().contains(message),
+                 qPrintable(dialogs.messages().last()));
         QCOMPARE(contents(home.path() + "/w"), before);
     }
 
@@ -339,6 +340,7 @@ private slots:
         if (mount && !mirror.mounted) qInfo("mount --bind is not allowed here");
         const QStringList before = contents(w + "src");
         ScriptedDialogs dialogs;
+        if (!message.isEmpty()) dialogs.expectOk();
         const Result r = transfer(nullptr, move ? Transfer::Move : Transfer::Copy, {w + source},
                                   folder == "dst/d" ? w + "dst" : w + folder);
         QCOMPARE(r, message.isEmpty() ? Result::Done : Result::Failed);

@@ -277,6 +277,7 @@ private slots:
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(env.work() + "/folder"),
                       QUrl::fromLocalFile(last)});
+        ask.expectOk();
         QCOMPARE(dropOn(doc, &data), Qt::IgnoreAction);
         QCOMPARE(ask.messages(),
                  QStringList{"OLE Error: Is a directory\r\n\r\nIf you are dragging items *from* "

@@ -1,3 +1,4 @@
+#include "Waits.h"
 #include "editor/DocumentGuard.h"
 #include "editor/OutsideChanges.h"
 #include "editor/Recovery.h"
@@ -81,7 +82,8 @@ private slots:
         Window window(*watch, nullptr, path);
         window.box->setSelStart(window.box->text().indexOf("three") + 2); // line 2
         write(path, "zero\none\ntwo\nthree\nfour\n");
-        QTRY_COMPARE(window.box->text(), QString("zero\r\none\r\ntwo\r\nthree\r\nfour\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            window.box->text(), QString("zero\r\none\r\ntwo\r\nthree\r\nfour\r\n"), waits::Events);
         QCOMPARE(window.box->selStart(), window.box->text().indexOf("two"));
         QVERIFY(!window.modified);
         QVERIFY(window.bar->isHidden());
@@ -147,7 +149,7 @@ private slots:
         ScriptedDialogs dialogs;
         Window window(*watch, nullptr, path);
         QVERIFY(QFile::remove(path));
-        QTRY_VERIFY(window.bar->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(window.bar->isVisible(), waits::Events);
         QVERIFY(window.bar->label->text().contains("deleted"));
         QCOMPARE(window.box->text(), QString("one\r\ntwo\r\nthree\r\nfour\r\n"));
         QVERIFY(window.guard->confirmSave(path));

@@ -1,6 +1,8 @@
+#include "Waits.h"
 #include "editor/OutsideChanges.h"
 #include "platform/FileChangedBar.h"
 
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -104,18 +106,21 @@ private slots:
         QSignalSpy spy(&watch, &DiskWatch::changedOnDisk);
         write(path + ".new", "bb");
         QCOMPARE(::rename(QFile::encodeName(path + ".new"), QFile::encodeName(path)), 0);
-        QTRY_COMPARE(spy.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, waits::Events);
         QCOMPARE(spy[0][0].value<QObject*>(), &document);
         QCOMPARE(spy[0][1].value<Change>(), Change::Changed);
         write(path, "ccc");
-        QTRY_COMPARE(spy.size(), 2);
-        // Our own save is recorded: no report follows.
+        QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, waits::Events);
+        // Our own save is recorded: once the watch has looked at the file, no report follows.
+        auto* watcher = watch.findChild<QFileSystemWatcher*>();
+        QVERIFY(watcher);
+        QSignalSpy looked(watcher, &QFileSystemWatcher::fileChanged); // after the watch's own
         write(path, "dddd");
         watch.track(&document, path);
-        QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(!looked.isEmpty(), waits::Events);
         QCOMPARE(spy.size(), 2);
         QVERIFY(QFile::remove(path));
-        QTRY_COMPARE(spy.size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 3, waits::Events);
         QCOMPARE(spy[2][1].value<Change>(), Change::Deleted);
     }
 

@@ -51,11 +51,6 @@ frmText* openDocument(TestEnv& env, frmMyMDI& main, const QString& name, const Q
 class TestPrinting : public WindowTestCase {
     Q_OBJECT
 private slots:
-    void init() {
-        WindowTestCase::init();
-        QFile::remove(pdf());
-    }
-
     void printsSelectionOrAll_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("start");
@@ -99,7 +94,7 @@ private slots:
         printing::currentPrinter().setOutputFileName(pdf());
         ask.answerPrint(true);
         run("mnuPrint");
-        const QString png = QDir::temp().filePath("scrivlet-tst-printing");
+        const QString png = env.root() + "/page";
         QCOMPARE(QProcess::execute("pdftoppm", {"-r", "40", "-png", "-singlefile", pdf(), png}), 0);
         const QImage page(png + ".png");
         QVERIFY(!page.isNull());
@@ -109,7 +104,6 @@ private slots:
                 const QColor c = page.pixelColor(x, y);
                 if (qAbs(c.red() - c.blue()) > 60 || qAbs(c.green() - c.blue()) > 60) ++coloured;
             }
-        QFile::remove(png + ".png");
         QVERIFY(coloured > 5);
     }
 
@@ -232,7 +226,8 @@ private slots:
     }
 
 private:
-    QString pdf() const { return QDir::temp().filePath("scrivlet-tst-printing.pdf"); }
+    // In the test's own home: runs of the suite in other build trees print at the same time.
+    QString pdf() const { return env.root() + "/printed.pdf"; }
 };
 
 QTEST_MAIN(TestPrinting)

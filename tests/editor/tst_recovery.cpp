@@ -1,5 +1,6 @@
 #include "Prerequisite.h"
 #include "TestEnv.h"
+#include "Waits.h"
 #include "editor/Recovery.h"
 #include "testing/ScriptedDialogs.h"
 
@@ -7,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <sys/mount.h>
@@ -129,7 +131,12 @@ private slots:
         QVERIFY(cut.resize(cut.size() - 1));
         const QList<Entry> entries = leftBehind(dir);
         QCOMPARE(entries.size(), 3);
-        const Entry& back = entries[0].ownerPid == dead.ownerPid ? entries[0] : entries[1];
+        // Files written in the same instant come in any order.
+        const auto found = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
+            return e.ownerPid == dead.ownerPid;
+        });
+        QVERIFY(found != entries.end());
+        const Entry& back = *found;
         QCOMPARE(back.caption, dead.caption);
         QCOMPARE(back.kind, dead.kind);
         QCOMPARE(back.encoding, dead.encoding);
@@ -147,7 +154,7 @@ private slots:
         QSignalSpy written(&recorder, &Recorder::written);
         recorder.edited(&document);
         recorder.edited(&unchanged);
-        QTRY_COMPARE(written.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, waits::Events);
         const QString file = recorder.fileOf(&document);
         QCOMPARE(entryOf(file).content, QByteArray("typed"));
         QCOMPARE(entryOf(file).caption, QStringLiteral("/w/a.html"));
@@ -157,13 +164,13 @@ private slots:
         document.text = "typed more";
         recorder.edited(&document);
         recorder.recordChanged();
-        QTRY_COMPARE(written.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 2, waits::Events);
         QCOMPARE(entryOf(file).content, QByteArray("typed more"));
         recorder.discard(&document);
         QVERIFY(!QFile::exists(file));
         // Saved elsewhere (or undone to its saved text): the next round takes the copy away.
         recorder.recordChanged();
-        QTRY_COMPARE(written.size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 3, waits::Events);
         QVERIFY(QFile::exists(file));
         document.modified = false;
         recorder.recordChanged();
@@ -181,7 +188,7 @@ private slots:
         QTimer typing;
         connect(&typing, &QTimer::timeout, &recorder, [&] { recorder.edited(&document); });
         typing.start(50);
-        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, waits::Events);
         QVERIFY(typing.isActive());
         QCOMPARE(entryOf(recorder.fileOf(&document)).content, QByteArray("typed"));
     }
@@ -216,7 +223,7 @@ private slots:
         for (int round = 1; round <= 2; ++round) {
             recorder.edited(&document);
             recorder.recordChanged();
-            QTRY_COMPARE(written.size(), round);
+            QTRY_COMPARE_WITH_TIMEOUT(written.size(), round, waits::Events);
         }
         QCOMPARE(lost.size(), 1);
         QVERIFY(recorder.isFailing());
@@ -229,7 +236,7 @@ private slots:
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(left, how == "full" ? QStringList{"filler"} : QStringList());
         recorder.recordChanged(); // the failed copy is still wanted
-        QTRY_COMPARE(restored.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(restored.size(), 1, waits::Events);
         QVERIFY(!recorder.isFailing());
         QCOMPARE(entryOf(recorder.fileOf(&document)).content, document.text);
     }
@@ -243,7 +250,7 @@ private slots:
         QSignalSpy written(&recorder, &Recorder::written);
         recorder.recordChanged();
         recorder.discard(&document);
-        QTRY_COMPARE(written.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, waits::Events);
         QVERIFY(!QFile::exists(recorder.fileOf(&document)));
     }
 
@@ -303,7 +310,7 @@ private slots:
         TerminationSignals signals_;
         QSignalSpy spy(&signals_, &TerminationSignals::received);
         ::raise(number);
-        QTRY_COMPARE(spy.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, waits::Events);
         QCOMPARE(spy[0][0].toInt(), number);
     }
 };

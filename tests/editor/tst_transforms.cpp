@@ -269,6 +269,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         if (!fromFile) ask.answerFile(chosen);
+        if (!inserted) ask.expectOk();
         TestEnv::action("mnuObjInsert")->trigger();
         const bool hasObject = doc->RichTextBox1->richDocument()->toPlainText().contains(
             QChar::ObjectReplacementCharacter);

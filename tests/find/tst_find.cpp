@@ -302,6 +302,7 @@ private slots:
         s.document("a.txt", "one two three");
         frmFind* f = s.dialog();
         for (const char* word : {"one", "two", "one"}) {
+            if (f->Combo1[0]->count() == 2) s.ask.expectOk(); // no "one" after "two"
             f->Combo1[0]->setEditText(word);
             f->cmdFind->click();
         }

@@ -1,3 +1,4 @@
+#include "Waits.h"
 #include "WindowTestCase.h"
 #include "app/frmMyMDI.h"
 #include "collections/TextCollections.h"
@@ -112,7 +113,7 @@ private slots:
         QMenu* m = bar->findChild<QMenu*>(menu);
         QVERIFY(m);
         m->popup(main->mapToGlobal(QPoint(20, 20)));
-        QTRY_VERIFY(m->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m->isVisible(), waits::Events);
         if (!item.isEmpty()) m->setActiveAction(TestEnv::action(item));
         QTest::keyClick(m, Qt::Key_F1);
         QVERIFY(!m->isVisible());
@@ -151,7 +152,7 @@ private slots:
         Help::closeViewerWindows();
         QMenu* quotesPopup = main->textCollections().Quotes().mnuRCQuotes();
         quotesPopup->popup(main->mapToGlobal(QPoint(40, 40)));
-        QTRY_VERIFY(quotesPopup->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(quotesPopup->isVisible(), waits::Events);
         QTest::keyClick(quotesPopup, Qt::Key_F1);
         QVERIFY(Help::viewer());
         QCOMPARE(Help::viewer()->currentPage(), HelpFiles::topicUrl(4000));
@@ -163,7 +164,7 @@ private slots:
         main->mnuNew_Click();
         main->mnuFind_Click();
         frmFind* find = main->findSession().dialog();
-        QTRY_VERIFY(find->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(find->isVisible(), waits::Events);
         QTest::keyClick(find->Combo1[0]->lineEdit(), Qt::Key_F1);
         QVERIFY(Help::viewer());
         QCOMPARE(Help::viewer()->currentPage(), HelpFiles::topicUrl(HelpFiles::FindReplaceTopic));
@@ -231,7 +232,7 @@ private slots:
         QVERIFY(foundElementPage);
 
         QHelpIndexWidget* index = w->helpEngine()->indexWidget();
-        QTRY_VERIFY(index->model()->rowCount() > 100);
+        QTRY_VERIFY_WITH_TIMEOUT(index->model()->rowCount() > 100, waits::Events);
         index->filterIndices(QStringLiteral("Defaults dialog"));
         index->activateCurrentItem();
         QCOMPARE(w->currentPage().fileName(), QStringLiteral("options.html"));
@@ -276,12 +277,12 @@ private slots:
                  main->mapToGlobal(QPoint(qRound(1500 * dpiX / 1440), qRound(3000 * dpiY / 1440))));
         QVERIFY(popup->findChild<QLabel*>()->text().contains(QLatin1String("project list")));
         QTest::keyClick(popup, Qt::Key_Space);
-        QTRY_VERIFY(!Help::currentPopup());
+        QTRY_VERIFY_WITH_TIMEOUT(!Help::currentPopup(), waits::Events);
         // A click closes it as well.
         Help::ShowHelpPopup(main.get(), 0, 0, HelpFiles::DragDropPopup);
         QVERIFY(Help::currentPopup());
         QTest::mouseClick(Help::currentPopup(), Qt::LeftButton);
-        QTRY_VERIFY(!Help::currentPopup());
+        QTRY_VERIFY_WITH_TIMEOUT(!Help::currentPopup(), waits::Events);
         // Without help files nothing is shown and nobody is asked.
         Help::setProgramFolder(env.root() + QStringLiteral("/empty"));
         ScriptedDialogs& dialogs = ask;
@@ -412,12 +413,12 @@ private slots:
         QVERIFY(launcher.calls.isEmpty());
         QAction* browser = viewer->findChild<QAction*>("OpenInBrowser");
         QVERIFY(browser);
-        QTRY_VERIFY(browser->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(browser->isEnabled(), waits::Events);
         browser->trigger();
         QCOMPARE(launcher.targets(), QStringList{HelpFiles::tagReferencePath(folder)});
 
         QHelpContentWidget* contents = viewer->helpEngine()->contentWidget();
-        QTRY_VERIFY(contents->model()->rowCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(contents->model()->rowCount() > 0, waits::Events);
         const QModelIndex book = contents->model()->index(0, 0);
         const QModelIndex entry = contents->model()->index(0, 0, book);
         QVERIFY(entry.isValid());

@@ -1,3 +1,4 @@
+#include "Waits.h"
 #include "launch/DocumentLaunch.h"
 #include "launch/Launcher.h"
 #include "launch/frmNoExtApp.h"
@@ -105,6 +106,7 @@ private slots:
         for (bool a : answers)
             launcher.answer(a);
         ScriptedDialogs dialogs;
+        if (message) dialogs.expectOk();
         QCOMPARE(Launcher::LaunchCommand(nullptr, command), !message);
         QStringList calls;
         for (const auto& c : launcher.calls) {
@@ -171,6 +173,7 @@ private slots:
         RecordingLauncher launcher;
         launcher.answer(started);
         ScriptedDialogs dialogs;
+        if (!started) dialogs.expectOk();
         const bool result = Launcher::startSiblingTool(nullptr, programFolder, SiblingTool(tool));
         QDir::setCurrent(before);
 
@@ -207,7 +210,7 @@ private slots:
             Launcher::startSiblingTool(nullptr, temp.path(), SiblingTool::DiskSearchReplace);
         QDir::setCurrent(before);
         QVERIFY(started);
-        QTRY_VERIFY(QFile::exists(record));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), waits::Program);
         QFile r(record);
         QVERIFY(r.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromLocal8Bit(r.readAll()), "," + cwd + "|");
@@ -329,6 +332,7 @@ private slots:
         RecordingLauncher launcher;
         launcher.defaultAnswer = true;
         ScriptedDialogs dialogs;
+        dialogs.expectOk();
         if (how == "shortcut")
             DocumentLaunch::openReadOnlyShortcut(nullptr, path);
         else

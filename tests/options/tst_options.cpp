@@ -11,6 +11,7 @@
 #include "testing/ScriptedDialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,8 +38,12 @@ public:
         calls << "font " + memory.fontName + " " + QString::number(memory.fontSize);
     }
     void extensionsChanged() override { calls << "extensions " + memory.extensions; }
+    QString defaultExtensions() override { return ".txt,.rtf"; }
     void showHelpTopic(int topic) override { calls << "help " + QString::number(topic); }
     QString shownNotesFile() override { return notesShown; }
+    QList<QPair<QString, QString>> spellingLanguages() override {
+        return {{"de_DE", "German (Germany)"}, {"en_US", "English (United States)"}};
+    }
 
     QWidget main;
     Preferences memory;
@@ -90,11 +95,14 @@ const QStringList AllKeys = {"SaveWindowState",
                              "NewsApp",
                              "SNewsApp",
                              "FTPApp",
-                             "ShowHiddenText"};
+                             "ShowHiddenText",
+                             "SpellingLanguage",
+                             "ReopenDocuments"};
 
 Preferences remembered() {
     Preferences p;
     p.autoLoadProject = true;
+    p.reopenDocuments = false;
     p.extensions = ".txt,.htm*";
     p.tabs = "720";
     p.fontName = "Arial";
@@ -106,6 +114,7 @@ Preferences remembered() {
     p.textBlocksFile = "/t/Blocks.txt";
     p.autoTagFile = "/a/AutoComplete.txt";
     p.emailApp = "mutt";
+    p.spellingLanguage = "fr_FR"; // chosen before, no longer installed
     return p;
 }
 
@@ -126,6 +135,7 @@ private slots:
                     QCOMPARE(d->windowTitle(), QString("Defaults"));
                     QVERIFY(child<QCheckBox>(d, "Check2")->isChecked());
                     QVERIFY(!child<QCheckBox>(d, "Check3")->isChecked());
+                    QVERIFY(!child<QCheckBox>(d, "Check7")->isChecked());
                     QCOMPARE(child<QLineEdit>(d, "Text1")->text(), QString(".txt,.htm*"));
                     QCOMPARE(child<QLineEdit>(d, "Text3")->text(), QString("720"));
                     QCOMPARE(child<QLabel>(d, "Label1")->text(), QString("Arial"));
@@ -137,6 +147,9 @@ private slots:
                     QCOMPARE(child<QLineEdit>(d, "Text7_0")->text(), QString("mutt"));
                     QCOMPARE(child<QLineEdit>(d, "Text7_3")->text(), QString("FTP://"));
                     QCOMPARE(qobject_cast<frmOptions*>(d)->backColor(), 255);
+                    auto* spelling = child<QComboBox>(d, "cboSpellingLanguage");
+                    QCOMPARE(spelling->count(), 4); // the system's, two installed, the one kept
+                    QCOMPARE(spelling->currentText(), QString("fr_FR (not installed)"));
                     // Edits before a Cancel are discarded.
                     child<QLineEdit>(d, "Text1")->setText(".xml");
                     child<QCheckBox>(d, "Check2")->setChecked(false);
@@ -163,11 +176,14 @@ private slots:
                 child<QLineEdit>(d, "Text1")->setText("  .txt,.css  ");
                 child<QLineEdit>(d, "Text3")->setText(" 1440 ");
                 child<QCheckBox>(d, "Check3")->setChecked(true);
+                child<QCheckBox>(d, "Check7")->setChecked(true);
                 child<QCheckBox>(d, "Check1")->setChecked(true);
                 QVERIFY(!child<QCheckBox>(d, "Check6")->isChecked()); // hidden text: off at first
                 child<QCheckBox>(d, "Check6")->setChecked(true);
                 child<QRadioButton>(d, "optDelete_0")->setChecked(true);
                 child<QLineEdit>(d, "Text2")->setText(" /q/Other.txt ");
+                auto* spelling = child<QComboBox>(d, "cboSpellingLanguage");
+                spelling->setCurrentIndex(spelling->findText("German (Germany) (de_DE)"));
                 button(d, 4)->click();
             },
             0, [&] { ask.answerColor(0x00FF00); });
@@ -183,8 +199,12 @@ private slots:
         QCOMPARE(host.values["QuoteFile"], QString(" /q/Other.txt ")); // paths as typed
         QCOMPARE(host.values["AutoCompleteAtStartup"], QString("True"));
         QCOMPARE(host.values["ShowHiddenText"], QString("True"));
+        QCOMPARE(host.values["SpellingLanguage"], QString("de_DE"));
+        QCOMPARE(host.memory.spellingLanguage, QString("de_DE"));
         QVERIFY(rtf::showHiddenByDefault()); // RTF documents opened from now on show it
         rtf::setShowHiddenByDefault(false);
+        QCOMPARE(host.values["ReopenDocuments"], QString("True"));
+        QVERIFY(host.memory.reopenDocuments);
         // Open documents get the tab stops and background first, then the font, then the
         // document types follow the extensions.
         QCOMPARE(host.calls, QStringList({"tabs 1440 " + QString::number(0x00FF00),
@@ -220,6 +240,24 @@ private slots:
                               host.values["SNewsApp"], host.values["FTPApp"]}),
                  stored);
         QCOMPARE(host.memory.ftpApp, stored.last());
+    }
+
+    // An empty value stands for the default list: the field shows it, and an emptied field
+    // stores it rather than an empty text.
+    void anEmptiedExtensionsFieldStoresTheDefaultList() {
+        FakeOptionsHost host;
+        ScriptedDialogs ask;
+        DefaultsCommand command(host);
+        runDialog(
+            command, ask,
+            [&](QDialog* d) {
+                auto* extensions = child<QLineEdit>(d, "Text1");
+                QCOMPARE(extensions->text(), QString(".txt,.rtf"));
+                extensions->setText("  ");
+            },
+            0);
+        QCOMPARE(host.values["Extensions"], QString(".txt,.rtf"));
+        QVERIFY(host.calls.contains("extensions .txt,.rtf"));
     }
 
     void tabStopsTakeOnlyDigitsBlanksAndCommas_data() {

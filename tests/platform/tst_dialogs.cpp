@@ -23,16 +23,15 @@ private slots:
         QCOMPARE(script.asks[0].title, Dialogs::applicationTitle());
     }
 
-    // An OK box takes nothing meant for the next question unless the test expects it.
+    // An expected OK box takes nothing meant for the next question.
     void okBoxesLeaveTheNextAnswerAlone() {
         ScriptedDialogs script;
+        script.expectOk();
         script.answerMessage(Dialogs::Ok);
         QCOMPARE(Dialogs::message(nullptr, "Done."), int(Dialogs::Ok));
         QCOMPARE(Dialogs::message(nullptr, "Go on?", Dialogs::Buttons::OkCancel), int(Dialogs::Ok));
-        script.expectOk();
-        QCOMPARE(Dialogs::message(nullptr, "Saved."), int(Dialogs::Ok));
         QCOMPARE(script.pending(), 0);
-        QCOMPARE(script.messages(), (QStringList{"Done.", "Go on?", "Saved."}));
+        QCOMPARE(script.messages(), (QStringList{"Done.", "Go on?"}));
     }
 
     void unscriptedQuestionsAndUnusedAnswersAreFaults() {
@@ -42,16 +41,21 @@ private slots:
             ScriptedDialogs script;
             QCOMPARE(Dialogs::message(nullptr, "Q2", Dialogs::Buttons::YesNoCancel),
                      int(Dialogs::Cancel));
+            script.answerMessage(Dialogs::Yes);
+            // An OK box nobody expected is a fault and leaves the answer for the question.
+            QCOMPARE(Dialogs::message(nullptr, "Done."), int(Dialogs::Ok));
+            QCOMPARE(Dialogs::message(nullptr, "Q3", Dialogs::Buttons::YesNo), int(Dialogs::Yes));
             script.expectOk(); // an expected OK box answers no other question
             QCOMPARE(Dialogs::input(nullptr, "Name?"), QString());
             script.answerFile("/tmp/left.txt");
         }
         ScriptedDialogs::setFaultReporter(previous);
-        QCOMPARE(faults.size(), 3);
+        QCOMPARE(faults.size(), 4);
         QVERIFY2(faults[0].contains("message box \"Q2\""), qPrintable(faults[0]));
-        QVERIFY2(faults[1].contains("input box \"Name?\""), qPrintable(faults[1]));
-        QVERIFY2(faults[2].contains("2 scripted answer(s) never asked for: an OK box, open dialog"),
-                 qPrintable(faults[2]));
+        QVERIFY2(faults[1].contains("nobody expected the OK box \"Done.\""), qPrintable(faults[1]));
+        QVERIFY2(faults[2].contains("input box \"Name?\""), qPrintable(faults[2]));
+        QVERIFY2(faults[3].contains("2 scripted answer(s) never asked for: an OK box, open dialog"),
+                 qPrintable(faults[3]));
     }
 
     void filtersAndColours() {

@@ -1,5 +1,6 @@
 #include "Prerequisite.h"
 #include "TestEnv.h"
+#include "Waits.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextCodec.h"
 #include "platform/rtf/Rtf.h"
@@ -307,11 +308,11 @@ private slots:
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         box.editorWidget()->setFocus();
-        QTRY_VERIFY(focus.count() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(focus.count() > 0, waits::Events);
         selection.clear();
         box.setSelStart(4);
         box.setSelLength(3);
-        QTRY_VERIFY(selection.count() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(selection.count() > 0, waits::Events);
         QWidget* area = static_cast<QAbstractScrollArea*>(box.editorWidget())->viewport();
         QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(clicked.count(), 1);
@@ -839,7 +840,7 @@ private slots:
         QVERIFY(box.richDocument()->pageSize().width() > 100);
         const QTextBlock last = box.richDocument()->lastBlock();
         QCOMPARE(last.text(), QString("The last paragraph."));
-        QTRY_VERIFY(last.layout() && last.layout()->lineCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(last.layout() && last.layout()->lineCount() > 0, waits::Events);
     }
 
     // A long document is laid out only as far as it has been shown or reached. The scroll
@@ -851,7 +852,9 @@ private slots:
         QTextDocument* doc = box.richDocument();
         auto* edit = qobject_cast<QTextEdit*>(box.editorWidget());
         QScrollBar* bar = edit->verticalScrollBar();
-        QTest::qWait(400);
+        // The shown part is laid out; the rest stays so while Qt's own layout would go on.
+        QTRY_VERIFY_WITH_TIMEOUT(firstBlockWithoutLines(doc) > 0, waits::Events);
+        QVERIFY(waits::pastTimers(400));
         const int laid = firstBlockWithoutLines(doc);
         QVERIFY2(laid > 0 && laid < doc->blockCount() / 10, qPrintable(QString::number(laid)));
         const int estimate = bar->maximum();
@@ -907,7 +910,7 @@ private slots:
         cut.setPosition(doc->characterCount() * 9 / 10, QTextCursor::KeepAnchor);
         cut.removeSelectedText();
         QVERIFY(doc->characterCount() < 1000000);
-        QTRY_COMPARE(firstBlockWithoutLines(doc), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(firstBlockWithoutLines(doc), -1, waits::Events);
         QVERIFY(doc->toPlainText().endsWith("The last paragraph."));
     }
 
@@ -961,7 +964,7 @@ private slots:
             if (step % 50 == 0) QTest::qWait(20);
         }
         QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
-        QTRY_COMPARE(firstBlockWithoutLines(doc), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(firstBlockWithoutLines(doc), -1, waits::Events);
         QVERIFY(edit->viewport()->rect().contains(edit->cursorRect().center()));
         qreal top = -1;
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {

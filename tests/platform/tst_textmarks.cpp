@@ -2,6 +2,7 @@
 // them: the text of a stretch position for position, with the lexer's styles.
 
 #include "TestEnv.h"
+#include "Waits.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextMarks.h"
 
@@ -141,7 +142,7 @@ private slots:
         const int text = box.editorWidget()->width();
         QVERIFY2(span > 20 && span < text / 3, qPrintable(QString::number(span)));
         box.marks()->clear();
-        QTRY_VERIFY(redColumns().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(redColumns().isEmpty(), waits::Events);
     }
 
     // What is shown, with a screen's worth around it, follows the view.
@@ -168,7 +169,7 @@ private slots:
         QVERIFY(around.first().to > 100 && around.first().to < 10000);
         QSignalSpy moved(box.marks(), &richtext::TextMarks::shownMoved);
         box.goToLine(4999);
-        QTRY_VERIFY(moved.count() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(moved.count() > 0, waits::Events);
         around = box.marks()->aroundShown();
         QCOMPARE(around.size(), 1);
         QVERIFY(around.first().from > n - 10000);

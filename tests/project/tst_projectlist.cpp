@@ -164,6 +164,7 @@ private slots:
         QCOMPARE(projects->model().entry(0), QString("Select this line to open a new document"));
         // Unreadable: the failure message, then an empty project with that name.
         projects->model().ProjectPath = dir->path();
+        script.expectOk();
         projects->LoadProject();
         QCOMPARE(script.messages().size(), 1);
         QVERIFY(script.messages().at(0).startsWith("Error: " + dir->path() + CrLf));
@@ -183,13 +184,16 @@ private slots:
         f.write(bytes);
         f.close();
         projects->model().ProjectPath = path("big.prj");
+        script.expectOk();
         projects->LoadProject();
         QCOMPARE(list->count(), ProjectFile::MaxEntries + 1);
         QCOMPARE(script.messages().size(), 1);
         QVERIFY(script.messages().at(0).contains("4 line(s) were left out"));
+        script.expectOk();
         projects->AddNewDocOrLink("/one/more.txt"); // a full project takes no more
         QCOMPARE(projects->model().count(), ProjectFile::MaxEntries);
         QCOMPARE(script.messages().size(), 2);
+        QVERIFY(script.messages().at(1).startsWith("/one/more.txt" + CrLf + "was not added"));
         QVERIFY(projects->model().ProjectSaved);
         QCOMPARE(list->item(1)->text(), QString("bad\u00ff") + QChar(0) + "name");
     }
@@ -289,6 +293,7 @@ private slots:
             else
                 script.answerMessage(a);
         }
+        if (fails) script.expectOk();
         QCOMPARE(projects->fncconfirm(what), result);
         QCOMPARE(script.unanswered, 0);
         QCOMPARE(script.pending(), 0);
@@ -323,6 +328,7 @@ private slots:
         projects->AddNewDocOrLink("/b.txt");
         const int captions = host->captions.size();
         projects->model().ProjectPath = path("p.prj/inside.prj");
+        script.expectOk();
         projects->mnuSaveProject_click();
         QCOMPARE(script.messages().size(), 1);
         QVERIFY(script.messages().at(0).startsWith("Error: " + path("p.prj/inside.prj") + CrLf));
@@ -370,6 +376,7 @@ private slots:
         const QString a = touch("a.txt"), c = touch("c.txt"), missing = path("missing.htm");
         load({a, missing, c});
         selectLines({1, 2, 3}, 1);
+        script.expectOk();
         script.answerFile(path("repl.htm"));
         projects->mnuOpenFromList_Click();
         QCOMPARE(host->opened, QStringList({a, path("repl.htm")}));
@@ -555,6 +562,7 @@ private slots:
         QVERIFY(script.asks.isEmpty());
 
         // A path that has gone stops the drop; those before it stay added.
+        script.expectOk();
         QCOMPARE(sendDrop(target, files({path("m.txt"), path("gone.txt"), touch("n.txt")})),
                  Qt::IgnoreAction);
         QCOMPARE(projects->model().entries().mid(4), QStringList{path("m.txt")});
@@ -569,12 +577,17 @@ private slots:
         area->resize(100, 100);
         area->show();
         new MainWindowDropTarget(*host, area);
+        const QString folderMessage =
+            "Item: " + path("sub") + CrLf + CrLf + "Cannot open a directory as a document.";
+        script.expectOk();
         QCOMPARE(sendDrop(area, files({a, path("sub"), b})), Qt::CopyAction);
         QCOMPARE(host->opened, QStringList({a, b}));
-        QCOMPARE(script.messages(), QStringList{"Item: " + path("sub") + CrLf + CrLf +
-                                                "Cannot open a directory as a document."});
+        QCOMPARE(script.messages(), QStringList{folderMessage});
         QCOMPARE(projects->model().count(), 0); // not added to the project
+        // A folder alone opens nothing: the message again, and no effect.
+        script.expectOk();
         QCOMPARE(sendDrop(area, files({path("sub")})), Qt::IgnoreAction);
+        QCOMPARE(script.messages(), (QStringList{folderMessage, folderMessage}));
         auto* text = new QMimeData;
         text->setText("x");
         QCOMPARE(sendDrop(area, text), Qt::IgnoreAction);
@@ -740,6 +753,7 @@ private slots:
         host->ProjectHost::changeToFolder(path("f"));
         QCOMPARE(QDir::currentPath(), QDir(path("f")).canonicalPath());
         QDir::setCurrent(before);
+        script.expectOk();
         host->ProjectHost::changeToFolder(path("gone"));
         QCOMPARE(script.messages(),
                  QStringList{"Folder: " + path("gone") + CrLf + "No such file or directory" + CrLf +

@@ -2,6 +2,7 @@
 // window free while it runs, a double-click that hands the file and line to the editor, and
 // a replace preview with unchecked matches and files, a file changed meanwhile, and undo.
 
+#include "Waits.h"
 #include "WindowTestCase.h"
 #include "rummager/CommandLine.h"
 #include "rummager/ResultsModel.h"
@@ -60,7 +61,7 @@ void search(RummagerWindow& w, const QString& find, const QString& replace, QPus
     QTest::mouseClick(button, Qt::LeftButton);
     // The search runs on threads of its own: the window is back at once.
     QVERIFY(w.runner()->running());
-    QTRY_VERIFY(!w.runner()->running());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.runner()->running(), waits::Events);
 }
 
 } // namespace
@@ -111,6 +112,7 @@ private slots:
 
         // Without an editor the user is told.
         EnvGuard noPath("PATH", QFile::encodeName(env.work()));
+        ask.expectOk();
         QTest::mouseDClick(w.results->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(launcher.calls.size(), 1);
         QCOMPARE(ask.messages(), QStringList{"Error: There was a problem starting the editor "
@@ -159,8 +161,9 @@ private slots:
         const QByteArray changed = four + "// edited meanwhile\n";
         TestEnv::writeFile(site + "/four.js", changed);
         ask.answerMessage(Dialogs::Yes);
+        ask.expectOk(); // what was replaced and what was left
         QTest::mouseClick(w.replaceButton, Qt::LeftButton);
-        QTRY_VERIFY(!w.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.busy(), waits::Events);
         QCOMPARE(ask.asks.at(0).text, QStringLiteral("Replace 3 matches in 3 files?  The files' "
                                                      "originals are kept until the next replace, "
                                                      "for \"Undo last replace\"."));
@@ -176,9 +179,10 @@ private slots:
         QVERIFY(!w.replaceButton->isEnabled()); // the preview is spent
 
         ask.answerMessage(Dialogs::Yes);
+        ask.expectOk(); // what was put back
         QVERIFY(w.undoButton->isEnabled());
         QTest::mouseClick(w.undoButton, Qt::LeftButton);
-        QTRY_VERIFY(!w.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.busy(), waits::Events);
         QCOMPARE(ask.asks.at(2).text,
                  QStringLiteral("Put the 2 files of the last replace back as they were?  A file "
                                 "changed since is left alone."));

@@ -2,6 +2,7 @@
 // that the marks never reach the file saved.
 
 #include "TestEnv.h"
+#include "Waits.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextMarks.h"
 #include "spelling/AsYouType.h"
@@ -68,19 +69,19 @@ private slots:
         box.editorWidget()->setFocus();
         QTest::keyClicks(box.editorWidget(), "Good wrods");
         checks.clear();
-        QTRY_VERIFY(checks.count() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(checks.count() > 0, waits::Events);
         QCOMPARE(markedWords(box), QStringList{}); // the caret is still in it
         QTest::keyClicks(box.editorWidget(), " fine");
-        QTRY_COMPARE(markedWords(box), QStringList{"wrods"});
+        QTRY_COMPARE_WITH_TIMEOUT(markedWords(box), QStringList{"wrods"}, waits::Events);
         // Back into the word and out again: it stays marked.
         for (int i = 0; i < 5; ++i)
             QTest::keyClick(box.editorWidget(), Qt::Key_Left);
         QTest::keyClicks(box.editorWidget(), "o");
         checks.clear();
-        QTRY_VERIFY(checks.count() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(checks.count() > 0, waits::Events);
         QCOMPARE(markedWords(box).join(QLatin1Char('|')), QString()); // being typed again: "wrodso"
         QTest::keyClick(box.editorWidget(), Qt::Key_End);
-        QTRY_COMPARE(markedWords(box), QStringList{"wrodso"});
+        QTRY_COMPARE_WITH_TIMEOUT(markedWords(box), QStringList{"wrodso"}, waits::Events);
     }
 
     // Only what is shown is checked, and again wherever the view goes.
@@ -96,12 +97,13 @@ private slots:
         box.setText(lines.join("\r\n"));
         box.setSelStart(0);
         AsYouType checker(&box, session.get());
-        QTRY_VERIFY(!markedWords(box).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!markedWords(box).isEmpty(), waits::Events);
         const QList<Span> top = box.marks()->marks({0, INT_MAX});
         QVERIFY(top.size() < 200);
         QVERIFY(top.last().to < box.textLength() / 50);
         box.goToLine(19999);
-        QTRY_VERIFY(box.marks()->marks({0, INT_MAX}).last().to > box.textLength() - 100);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            box.marks()->marks({0, INT_MAX}).last().to > box.textLength() - 100, waits::Events);
         QVERIFY(box.marks()->marks({0, INT_MAX}).size() < 200); // those above are gone
     }
 
@@ -131,7 +133,7 @@ private slots:
         QVERIFY(box.loadFile(in, kind).ok);
         QVERIFY(show(box));
         AsYouType checker(&box, session.get());
-        QTRY_VERIFY(markedWords(box).size() >= 3);
+        QTRY_VERIFY_WITH_TIMEOUT(markedWords(box).size() >= 3, waits::Events);
         QVERIFY(markedWords(box).contains("leter"));
         QVERIFY(!box.isModified());
         QVERIFY(!box.isUndoAvailable());
@@ -151,7 +153,7 @@ private slots:
         QVERIFY(show(box));
         QVERIFY(box.loadFile(env.work() + "/big.html", Kind::Plain).ok);
         AsYouType checker(&box, session.get());
-        QTRY_VERIFY(!markedWords(box).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!markedWords(box).isEmpty(), waits::Events);
         const QStringList marked = markedWords(box);
         QCOMPARE(QSet<QString>(marked.cbegin(), marked.cend()), QSet<QString>{"mispeled"});
     }
@@ -162,7 +164,7 @@ private slots:
         QVERIFY(show(box));
         box.setText("Frobnik");
         AsYouType checker(&box, session.get());
-        QTRY_COMPARE(markedWords(box), QStringList{"Frobnik"});
+        QTRY_COMPARE_WITH_TIMEOUT(markedWords(box), QStringList{"Frobnik"}, waits::Events);
         checker.setEnabled(false);
         QCOMPARE(markedWords(box), QStringList{});
         box.setText("Quuxly");

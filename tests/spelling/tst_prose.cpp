@@ -3,6 +3,7 @@
 // control with its lexer.
 
 #include "TestEnv.h"
+#include "Waits.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextMarks.h"
 #include "spelling/AsYouType.h"
@@ -113,9 +114,9 @@ private slots:
         box.setText("Frobnik and Quuxly");
         QCOMPARE(markedWords(box), (QStringList{"Frobnik", "Quuxly"}));
         session->addToDictionary("Frobnik");
-        QTRY_COMPARE(currentMarks(box), QStringList{"Quuxly"});
+        QTRY_COMPARE_WITH_TIMEOUT(currentMarks(box), QStringList{"Quuxly"}, waits::Events);
         session->ignoreAll("Quuxly");
-        QTRY_COMPARE(currentMarks(box), QStringList{});
+        QTRY_COMPARE_WITH_TIMEOUT(currentMarks(box), QStringList{}, waits::Events);
     }
 
     void init() {

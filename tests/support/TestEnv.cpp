@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
 
 TestEnv::TestEnv() {
     renew();
@@ -49,7 +48,6 @@ std::unique_ptr<frmMyMDI> TestEnv::start(const QString& commandLine) {
     auto window = std::make_unique<frmMyMDI>(options);
     window->show();
     window->Form_Activate();
-    QTest::qWait(10);
     return window;
 }
 

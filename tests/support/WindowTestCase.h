@@ -1,7 +1,8 @@
 #pragma once
 // The fixture of every suite that drives the real windows. Before each test function: a fresh
 // private home whose first run is done and an empty dialog script; after it, a scripted
-// answer nobody asked for fails the test (as a question nobody scripted already did).
+// answer nobody asked for fails the test (as a question nobody scripted and an OK box nobody
+// expected already did).
 // A suite derives from it and starts the main window with env.start() where it needs it.
 
 #include "TestEnv.h"

@@ -88,6 +88,7 @@ public:
     virtual int rowOfLine(int line) const { return line; }
     // Puts the caret at the start of a line (0-based, clamped to the document) and shows it.
     virtual void goToLine(int line) = 0;
+    virtual LineColumn caretLineColumn() const = 0;
     // The position under a point of the viewport.
     virtual int positionAt(const QPoint& viewportPos) const = 0;
     // Puts a picture at the caret (rich text only).
@@ -120,6 +121,10 @@ public:
     // See RichTextBox::tagCanStartAt; may colour the text up to position first.
     virtual bool tagCanStartAt(int) { return true; }
     virtual QTextDocument* richDocument() const { return nullptr; }
+    // The editing widget's popup menu is about to show.
+    void prepareMenu(QMenu* menu, const QContextMenuEvent& event) const {
+        box->prepareContextMenu(menu, event);
+    }
 
 protected:
     RichTextBox* box; // the control whose signals this editor raises

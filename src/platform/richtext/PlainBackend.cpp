@@ -6,10 +6,12 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
 #include <QTextDocument>
@@ -151,6 +153,15 @@ bool PlainEditor::viewportEvent(QEvent* e) {
     const bool handled = QsciScintilla::viewportEvent(e);
     backend->flushChanges();
     return handled;
+}
+
+void PlainEditor::contextMenuEvent(QContextMenuEvent* e) {
+    if (!contextMenuNeeded(e->pos().x(), e->pos().y())) return; // a margin's own menu
+    QMenu* menu = createStandardContextMenu();
+    if (!menu) return;
+    backend->prepareMenu(menu, *e);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
 }
 
 PlainBackend::PlainBackend(RichTextBox* box)
@@ -514,6 +525,21 @@ void PlainBackend::goToLine(int line) {
     const int row = qBound(0, rowOfLine(line), qMax(0, editor->lines() - 1));
     editor->setCursorPosition(row, 0);
     editor->ensureLineVisible(row);
+}
+
+LineColumn PlainBackend::caretLineColumn() const {
+    const long caret = grouping ? groupCaret : send(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long row = send(QsciScintillaBase::SCI_LINEFROMPOSITION, caret);
+    const long rowStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, row);
+    if (rows.isEmpty())
+        return {int(row), int(lines.units(rowStart, caret))}; // within the line only
+    // A line shown as rows: its number counts the rows ended by a break of the text, and its
+    // columns run from its first row, through the position index (a row is at most 1 KB).
+    const long line = row - lines.softRowEnds(0, rowStart);
+    const long first = rows.rowOfLine(int(line));
+    if (first == row) return {int(line), int(lines.units(rowStart, caret))};
+    return {int(line),
+            toPosition(caret) - toPosition(send(QsciScintillaBase::SCI_POSITIONFROMLINE, first))};
 }
 
 int PlainBackend::positionAt(const QPoint& viewportPos) const {

@@ -29,6 +29,7 @@ protected:
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     PlainBackend* backend;
@@ -83,6 +84,7 @@ public:
     int linesShownAsRows() const override { return rows.linesShownAsRows(); }
     int rowOfLine(int line) const override;
     void goToLine(int line) override;
+    LineColumn caretLineColumn() const override;
     int positionAt(const QPoint& viewportPos) const override;
     bool readOnly() const override;
     void setReadOnly(bool on) override;
@@ -108,6 +110,7 @@ public:
     bool tagCanStartAt(int position) override { return colouring->tagCanStartAt(toByte(position)); }
 
     textcodec::Format fileFormat() const { return codec.format(); }
+    bool mixedLineBreaks() const { return codec.mixedBreaks(); }
     void flushChanges(); // raises changed() for the edits made since the last call
     void styleBeforePaint();
     void styleAround(long bytePos); // before the caret jumps there

@@ -276,6 +276,7 @@ void RichEdit::contextMenuEvent(QContextMenuEvent* e) {
                         name == QLatin1String("edit-paste")))
             a->setEnabled(false);
     }
+    if (beforeMenu) beforeMenu(menu.get(), *e);
     menu->exec(e->globalPos());
 }
 
@@ -341,6 +342,7 @@ RichBackend::RichBackend(RichTextBox* box)
     // Long documents are laid out only as far as needed, and the rest of any document that an
     // edit stopped Qt laying out is laid out after it; the edit owns it.
     new PartialLayout(edit);
+    edit->beforeMenu = [this](QMenu* menu, const QContextMenuEvent& e) { prepareMenu(menu, e); };
     QObject::connect(document, &QTextDocument::contentsChanged, edit, [this] {
         if (!loading) emit this->box->changed();
     });
@@ -394,6 +396,11 @@ void RichBackend::goToLine(int line) {
     if (!block.isValid()) return;
     edit->setTextCursor(QTextCursor(block));
     edit->ensureCursorVisible();
+}
+
+LineColumn RichBackend::caretLineColumn() const {
+    const QTextCursor c = grouping ? groupCursor : edit->textCursor();
+    return {c.blockNumber(), c.positionInBlock()};
 }
 
 void RichBackend::emitSelectionIfMoved() {

@@ -29,6 +29,8 @@ public:
     bool editRefused(const QTextCursor& cursor, int direction) const;
     // Drawn over the text after it is painted (the marks of RichMarks), given what is painted.
     std::function<void(const QRect&)> paintOver;
+    // Adds to the popup menu before it shows.
+    std::function<void(QMenu*, const QContextMenuEvent&)> beforeMenu;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -125,6 +127,7 @@ public:
     bool selectionEditable() const override;
     QRect caretRect() const override;
     void goToLine(int line) override;
+    LineColumn caretLineColumn() const override;
     int positionAt(const QPoint& viewportPos) const override;
     bool insertPicture(const QImage& picture) override;
     QTextDocument* richDocument() const override;

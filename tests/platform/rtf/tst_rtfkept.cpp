@@ -3,6 +3,7 @@
 // shown where we can (footnote marks, page numbers, field results, symbol fonts).
 #include "LibreOffice.h"
 #include "Prerequisite.h"
+#include "Waits.h"
 #include "platform/RichTextBox.h"
 #include "platform/rtf/Rtf.h"
 
@@ -278,13 +279,14 @@ void TestRtfKept::stripsFollowEditsAndUndo() {
     box.setSelStart(at);
     box.setSelLength(length);
     box.del();
-    QTRY_VERIFY(!shown().contains(line));
+    QTRY_VERIFY_WITH_TIMEOUT(!shown().contains(line), waits::Events);
     box.undo();
-    QTRY_VERIFY(shown().contains(line));
-    // Typing elsewhere leaves the strip as it is.
+    QTRY_VERIFY_WITH_TIMEOUT(shown().contains(line), waits::Events);
+    // Typing elsewhere leaves the strip as it is, also once a refresh it might have started
+    // (150 ms after an edit) would have run.
     box.setSelStart(0);
     box.setSelText(QStringLiteral("New "));
-    QTest::qWait(300);
+    QVERIFY(waits::pastTimers(500));
     QVERIFY(shown().contains(line));
 }
 

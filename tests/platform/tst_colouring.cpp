@@ -42,6 +42,31 @@ QColor tintAt(QsciScintilla* sci, long pos) {
     return {};
 }
 
+// The colour the text at pos is drawn in: an indicator's over it, else its style's.
+QColor colourAt(QsciScintilla* sci, long pos) {
+    const QColor tint = tintAt(sci, pos);
+    if (tint.isValid()) return tint;
+    return fromBgr(
+        sci->SendScintilla(Sci::SCI_STYLEGETFORE, sci->SendScintilla(Sci::SCI_GETSTYLEAT, pos)));
+}
+
+// Paragraphs up to `before` bytes, a comment of 3,000 lines with a tag in each, paragraphs up
+// to `size`; commentLine is the comment's first line.
+QByteArray pageWithLongComment(qsizetype before, qsizetype size, long* commentLine) {
+    QByteArray bytes;
+    bytes.reserve(size + 200000);
+    while (bytes.size() < before)
+        bytes += "<p class=\"x\">some text in a paragraph of a big page</p>\n";
+    *commentLine = bytes.count('\n');
+    bytes += "<!--\n";
+    for (int i = 0; i < 3000; ++i)
+        bytes += "a commented-out line with <b>a tag</b> in it\n";
+    bytes += "-->\n";
+    while (bytes.size() < size)
+        bytes += "<p>after</p>\n";
+    return bytes;
+}
+
 } // namespace
 
 class TestColouring : public QObject {
@@ -107,6 +132,27 @@ private slots:
                 sci->SendScintilla(Sci::SCI_STYLEGETBACK, style));
     }
 
+    // The elements of today's pages are known tags, as the old ones are; a made-up one is not.
+    void currentElementsAreKnown() {
+        const QList<QByteArray> names = {"header", "nav",    "main",     "section", "article",
+                                         "video",  "canvas", "template", "footer",  "p"};
+        QByteArray text;
+        for (const QByteArray& name : names)
+            text += "<" + name + ">x</" + name + ">\n";
+        text += "<madeup>x</madeup>\n";
+        TestEnv::writeFile(path("current.html"), text);
+        RichTextBox box;
+        QVERIFY(box.loadFile(path("current.html"), Kind::Plain).ok);
+        QsciScintilla* sci = scintilla(box);
+        sci->SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+        for (const QByteArray& name : names) {
+            const long at = long(text.indexOf("<" + name + ">")) + 1;
+            QCOMPARE(sci->SendScintilla(Sci::SCI_GETSTYLEAT, at), long(QsciLexerHTML::Tag));
+        }
+        QCOMPARE(sci->SendScintilla(Sci::SCI_GETSTYLEAT, long(text.indexOf("madeup"))),
+                 long(QsciLexerHTML::UnknownTag));
+    }
+
     // Colours laid over what the HTML lexer leaves plain, where a page is shown.
     void webPageTints_data() {
         QTest::addColumn<QByteArray>("text");
@@ -167,41 +213,55 @@ private slots:
         QCOMPARE(tintAt(sci, 13), QsciLexerCSS().defaultColor(QsciLexerCSS::CSS1Property));
     }
 
-    // Past the size where each byte keeps a style, colours start from the lexer's state at a
-    // checkpoint: 1,500 lines into a comment of 3,000 a tag inside it is comment; closing the
-    // comment above makes it a tag, and undoing that a comment again.
-    void bigFileColoursFromCheckpoints() {
-        QByteArray bytes;
-        bytes.reserve(18 << 20);
-        while (bytes.size() < (16 << 20) + 300000)
-            bytes += "<p class=\"x\">some text in a paragraph of a big page</p>\n";
-        const long commentLine = bytes.count('\n');
-        bytes += "<!--\n";
-        for (int i = 0; i < 3000; ++i)
-            bytes += "a commented-out line with <b>a tag</b> in it\n";
-        bytes += "-->\n";
-        while (bytes.size() < (17 << 20))
-            bytes += "<p>after</p>\n";
-        TestEnv::writeFile(path("big.html"), bytes);
+    // 1,500 lines into a comment of 3,000 a tag inside it is comment, whether each byte keeps
+    // a style or (past 16 MB) only what is shown is coloured, from the lexer's state at a
+    // checkpoint; closing the comment above makes the tag a tag, undoing that a comment again,
+    // and a comment opened far above colours what follows it as comment.
+    void tagDeepInAComment_data() {
+        QTest::addColumn<qsizetype>("before");
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("styled");
+        QTest::newRow("2 MB") << qsizetype(1700000) << qsizetype(2 << 20) << true;
+        QTest::newRow("17 MB") << qsizetype((16 << 20) + 300000) << qsizetype(17 << 20) << false;
+    }
+    void tagDeepInAComment() {
+        QFETCH(qsizetype, before);
+        QFETCH(qsizetype, size);
+        QFETCH(bool, styled);
+        long commentLine = 0;
+        TestEnv::writeFile(path("big.html"), pageWithLongComment(before, size, &commentLine));
         RichTextBox box;
         box.resize(500, 300);
         QVERIFY(box.loadFile(path("big.html"), Kind::Plain).ok);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QsciScintilla* sci = scintilla(box);
-        QVERIFY(!sci->lexer());
-        const long line = commentLine + 1500;
-        const long tagAt = sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line) + 26;
+        QCOMPARE(sci->lexer() != nullptr, styled);
         const QColor comment = QsciLexerHTML().defaultColor(QsciLexerHTML::HTMLComment);
         const QColor tag = QsciLexerHTML().defaultColor(QsciLexerHTML::Tag);
-        sci->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, line - 2);
-        QTRY_COMPARE_WITH_TIMEOUT(tintAt(sci, tagAt), comment, 60000);
+        const long line = commentLine + 1500;
+        auto tagAt = [&] { return sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line) + 26; };
+        auto colourShown = [&] {
+            sci->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, line - 2);
+            sci->viewport()->repaint();
+            return colourAt(sci, tagAt());
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(colourShown(), comment, 60000);
         const long above = sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, commentLine + 100);
         sci->SendScintilla(Sci::SCI_INSERTTEXT, above, "-->");
-        QTRY_COMPARE_WITH_TIMEOUT(tintAt(sci, tagAt + 3), tag, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(colourShown(), tag, 60000);
         sci->SendScintilla(Sci::SCI_UNDO);
-        sci->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, line - 2);
-        QTRY_COMPARE_WITH_TIMEOUT(tintAt(sci, tagAt), comment, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(colourShown(), comment, 60000);
+        // A comment opened 2,000 lines above the long one: the paragraphs between are comment.
+        const long opened = sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, commentLine - 2000);
+        sci->SendScintilla(Sci::SCI_INSERTTEXT, opened, "<!--");
+        const long paragraph = sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, commentLine - 500);
+        auto paragraphShown = [&] {
+            sci->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, commentLine - 502);
+            sci->viewport()->repaint();
+            return colourAt(sci, paragraph + 1);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(paragraphShown(), comment, 60000);
     }
 };
 

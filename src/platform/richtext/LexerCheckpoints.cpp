@@ -93,6 +93,10 @@ bool LexerCheckpoints::done() const {
     return frontier >= send(Sci::SCI_GETLENGTH);
 }
 
+bool LexerCheckpoints::reached(long bytePos) const {
+    return frontier >= bytePos || done();
+}
+
 void LexerCheckpoints::restart() {
     points.assign(1, Point{});
     frontier = scannedTo = 0;

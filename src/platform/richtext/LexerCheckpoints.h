@@ -1,6 +1,7 @@
 #pragma once
 // The lexer's state at line starts every few tens of kilobytes through a document too big to
-// keep its styles, found by lexing all of it a slice at a time while the program is idle.
+// keep its styles, found by lexing it a slice at a time while the program is idle, down to
+// where it is shown.
 // Colouring what is shown starts from the nearest checkpoint above it, so that a comment or a
 // script that began far above is known to go on. After an edit the checkpoints below it are
 // lexed again, from the one above the edit down to the first that comes out as it was.
@@ -38,6 +39,7 @@ public:
     const Point& before(long bytePos, bool* checked) const;
     long checkedTo() const { return frontier; } // every checkpoint up to here holds
     bool done() const;
+    bool reached(long bytePos) const; // the checkpoint before bytePos holds
     void edited(long bytePos, long inserted, long deleted);
     void restart();   // all of the text is new
     void scanSlice(); // lexes the next slice of the document

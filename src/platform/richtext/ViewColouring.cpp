@@ -44,7 +44,6 @@ ViewColouring::ViewColouring(QsciScintilla* shown, QsciLexer* lexer, QsciLexer* 
     chooseIndicators();
     idle.setSingleShot(true);
     QObject::connect(&idle, &QTimer::timeout, lexing.get(), [this] { scanSlice(); });
-    scanWhenIdle(IdleDelay);
 }
 
 ViewColouring::~ViewColouring() {
@@ -78,21 +77,21 @@ void ViewColouring::setPaper(const QColor& p) {
 void ViewColouring::edited(long bytePos, long inserted, long deleted) {
     checkpoints.edited(bytePos, inserted, deleted);
     valid = false;
-    scanWhenIdle(IdleDelay);
+    // An edit below the window changes nothing the window starts from.
+    if (bytePos < scanTarget) scanWhenIdle(IdleDelay);
 }
 
 void ViewColouring::textLoaded() {
     checkpoints.restart();
     valid = false;
-    scanWhenIdle(IdleDelay);
 }
 
 void ViewColouring::scanWhenIdle(int delay) {
-    idle.start(delay);
+    if (!checkpoints.reached(scanTarget)) idle.start(delay);
 }
 
 void ViewColouring::scanSlice() {
-    checkpoints.scanSlice();
+    if (!checkpoints.reached(scanTarget)) checkpoints.scanSlice();
     if (!valid || unsure) {
         // Coloured from a guess, or the text changed (maybe out of sight, above): coloured
         // again once a checked checkpoint is near enough above.
@@ -103,7 +102,7 @@ void ViewColouring::scanSlice() {
             shown->viewport()->update();
         }
     }
-    if (!checkpoints.done()) idle.start(0);
+    scanWhenIdle(0);
 }
 
 void ViewColouring::colourShown() {
@@ -117,6 +116,8 @@ void ViewColouring::colourShown() {
     valid = true;
     const long from = send(Sci::SCI_POSITIONFROMLINE, windowFirst);
     windowFrom = from;
+    scanTarget = from;
+    scanWhenIdle(IdleDelay);
     const long to =
         windowLast >= rows ? send(Sci::SCI_GETLENGTH) : send(Sci::SCI_POSITIONFROMLINE, windowLast);
     bool checked = false;

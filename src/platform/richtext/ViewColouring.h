@@ -3,9 +3,10 @@
 // is shown are coloured by the file type's lexer in a small editor of its own, and laid over
 // the document as runs of text-colour indicators. One such window is coloured at a time, so
 // the colours take the memory of a few screens, whatever the file's size. Lexing starts from
-// the lexer's state at a checkpoint above the window (LexerCheckpoints, found while the
-// program is idle); where none is known yet, a stretch above the window, and the window is
-// coloured again once the checkpoints get there.
+// the lexer's state at a checkpoint above the window (LexerCheckpoints, sought while the
+// program is idle, only down to the window: a file read at its top costs none); where none is
+// known yet, a stretch above the window, and the window is coloured again once the checkpoints
+// get there.
 
 #include "platform/richtext/LexerCheckpoints.h"
 #include "platform/richtext/WebPageTints.h"
@@ -69,6 +70,7 @@ private:
     long windowFrom = 0;                  // their first byte
     long lexedFrom = 0, lexedTo = 0;      // the bytes of the document in `lexing`
     long lexedAt = 0;                     // where lexedFrom is in `lexing`
+    long scanTarget = 0; // checkpoints are sought down to here: the window's first byte
 };
 
 } // namespace richtext

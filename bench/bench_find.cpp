@@ -78,6 +78,7 @@ void replaceAll(frmMyMDI& main, const QString& folder, const char* kind, const Q
     FindEngine& engine = main.findSession().engine();
     engine.FindText = QStringLiteral("foo");
     engine.FindRestart = true;
+    ask.expectOk(); // the end of the search
     int updates = 0;
     FreezeMeter freeze;
     freeze.start();
@@ -103,7 +104,7 @@ void findNothing(frmMyMDI& main, const QString& folder, qint64 bytes, bool match
     engine.FindText = QStringLiteral("needle");
     engine.FindMatchCase = matchCase ? 1 : 0;
     engine.FindRestart = true;
-    ask.answerMessage(Dialogs::Ok);
+    ask.expectOk();
     FreezeMeter freeze;
     freeze.start();
     QElapsedTimer t;

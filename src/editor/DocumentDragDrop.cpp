@@ -184,6 +184,8 @@ bool DocumentDragDrop::dropPicture(const QMimeData* data) {
 // Each file in order; a failure ends the drop and what came before it stays.
 Qt::DropAction DocumentDragDrop::dropFiles(const QStringList& paths) {
     const bool rich = isRich();
+    if (rich && !box->selectionEditable())
+        return Qt::IgnoreAction; // nothing goes into protected text
     for (const QString& path : paths) {
         if (!box) return Qt::IgnoreAction;
         const QFileInfo info(path);

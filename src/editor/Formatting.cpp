@@ -76,22 +76,26 @@ void removeEmphasis(RichTextBox& box) {
 }
 
 void chooseFont(QWidget* owner, RichTextBox& box) {
-    Dialogs::FontChoice choice;
-    choice.name = box.selFontName().value_or(QString());
-    choice.size = box.selFontSize().value_or(0);
-    choice.bold = box.selBold() == Tri::True;
-    choice.italic = box.selItalic() == Tri::True;
-    choice.strikeOut = box.selStrikeThru() == Tri::True;
-    choice.underline = box.selUnderline() == Tri::True;
-    choice.color = box.selColor().value_or(0);
+    Dialogs::FontChoice shown;
+    shown.name = box.selFontName().value_or(QString());
+    shown.size = box.selFontSize().value_or(0);
+    shown.bold = box.selBold() == Tri::True;
+    shown.italic = box.selItalic() == Tri::True;
+    shown.strikeOut = box.selStrikeThru() == Tri::True;
+    shown.underline = box.selUnderline() == Tri::True;
+    shown.color = box.selColor();
+    shown.withColor = true;
+    Dialogs::FontChoice choice = shown;
     if (!Dialogs::font(owner, choice)) return;
-    if (!choice.name.isEmpty()) box.setSelFontName(choice.name);
-    if (choice.size > 0) box.setSelFontSize(choice.size);
-    box.setSelBold(choice.bold);
-    box.setSelItalic(choice.italic);
-    box.setSelStrikeThru(choice.strikeOut);
-    box.setSelUnderline(choice.underline);
-    box.setSelColor(choice.color);
+    // What the user left as it was shown stays as each character has it: a selection of
+    // several fonts, sizes, colours or emphases keeps them.
+    if (!choice.name.isEmpty() && choice.name != shown.name) box.setSelFontName(choice.name);
+    if (choice.size > 0 && choice.size != shown.size) box.setSelFontSize(choice.size);
+    if (choice.bold != shown.bold) box.setSelBold(choice.bold);
+    if (choice.italic != shown.italic) box.setSelItalic(choice.italic);
+    if (choice.strikeOut != shown.strikeOut) box.setSelStrikeThru(choice.strikeOut);
+    if (choice.underline != shown.underline) box.setSelUnderline(choice.underline);
+    if (choice.color && choice.color != shown.color) box.setSelColor(*choice.color);
 }
 
 int centimetresToTwips(double cm) {

@@ -137,7 +137,9 @@ void FindEngine::replaceOne(const QString& replacement) {
         BusyScope scope(busy);
         Document* document = docs.document(docs.activeSlot());
         if (selectionMatches(document)) {
-            document->text().setSelText(replacement);
+            richtext::RichTextBox& text = document->text();
+            // A protected match is left as it is and the search goes on past it.
+            if (!text.setSelText(replacement)) text.setSelStart(text.selStart() + text.selLength());
             startAtCaret = true;
         }
     }
@@ -159,13 +161,16 @@ int FindEngine::replaceAll(const QString& replacement, const std::function<void(
     }
 
     QList<QPointer<Document>> grouped;
+    // False for a protected match, which stays as it is and is not counted.
     auto replaceSelection = [&](Document* document) {
+        if (!document->text().selectionEditable()) return false;
         if (!grouped.contains(document)) {
             document->text().beginUndoGroup();
             grouped.append(document);
         }
         document->text().setSelText(replacement);
         ++count;
+        return true;
     };
     // The count line and the documents are brought up to date each time the window gets to
     // repaint.
@@ -187,10 +192,14 @@ int FindEngine::replaceAll(const QString& replacement, const std::function<void(
             const int found = searchFrom(document, from, end);
             if (found == Aborted) return false;
             if (found < 0) return true;
-            replaceSelection(document);
-            from = document->text().selStart();
-            // The end stays where it was in the text before the replacements.
-            if (end >= 0) end += document->text().selStart() - found - controlLength(FindText);
+            richtext::RichTextBox& text = document->text();
+            if (replaceSelection(document)) {
+                from = text.selStart();
+                // The end stays where it was in the text before the replacements.
+                if (end >= 0) end += text.selStart() - found - controlLength(FindText);
+            } else {
+                from = text.selStart() + text.selLength();
+            }
             yielder()();
             if (!guard || guard->isClosed() || stopRequested) return false;
         }
@@ -200,8 +209,7 @@ int FindEngine::replaceAll(const QString& replacement, const std::function<void(
     int runStart = box.selStart();
     int from = runStart;
     if (selectionMatches(start)) {
-        replaceSelection(start);
-        from = box.selStart();
+        from = replaceSelection(start) ? box.selStart() : box.selStart() + box.selLength();
     } else if (from == LastFindPos && !FindRestart) {
         from += 1;
     }

@@ -1,11 +1,13 @@
 #include "platform/Dialogs.h"
 
+#include "platform/FontDialog.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -124,21 +126,9 @@ public:
         return chosen.isValid() ? fromQColor(chosen) : -1;
     }
     bool font(QWidget* owner, FontChoice& choice) override {
-        QFont initial(choice.name);
-        initial.setPointSizeF(choice.size > 0 ? choice.size : 10);
-        initial.setBold(choice.bold);
-        initial.setItalic(choice.italic);
-        initial.setStrikeOut(choice.strikeOut);
-        initial.setUnderline(choice.underline);
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, initial, owner);
-        if (!ok) return false;
-        choice.name = f.family();
-        choice.size = f.pointSizeF();
-        choice.bold = f.bold();
-        choice.italic = f.italic();
-        choice.strikeOut = f.strikeOut();
-        choice.underline = f.underline();
+        FontDialog dialog(owner, choice);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        choice = dialog.choice();
         return true;
     }
     bool print(QWidget* owner, QPrinter* printer, bool hasSelection,
@@ -197,11 +187,32 @@ QString input(QWidget* owner, const QString& prompt, const QString& title,
     return provider().input(owner, prompt, titleOr(title), defaultText);
 }
 
+namespace {
+
+// A dialog asked to offer to create a missing file asks before it gives one back; No shows
+// the dialog again with the name given, to correct it or cancel.
+QString askForFile(QWidget* owner, FileRequest request, bool save) {
+    for (;;) {
+        const QString path =
+            save ? provider().saveFile(owner, request) : provider().openFile(owner, request);
+        if (path.isEmpty() || !(request.flags & CreatePrompt) || QFileInfo::exists(path))
+            return path;
+        const QString question =
+            QDir::toNativeSeparators(path) + QStringLiteral("\r\nThis file does not exist.\r\n"
+                                                            "Do you want to create it?");
+        if (message(owner, question, Buttons::YesNo, Icon::Question, request.title) == Yes)
+            return path;
+        request.fileName = path;
+    }
+}
+
+} // namespace
+
 QString openFile(QWidget* owner, const FileRequest& request) {
-    return provider().openFile(owner, request);
+    return askForFile(owner, request, false);
 }
 QString saveFile(QWidget* owner, const FileRequest& request) {
-    return provider().saveFile(owner, request);
+    return askForFile(owner, request, true);
 }
 int color(QWidget* owner, int initial) {
     return provider().color(owner, initial);

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QDialog;
 class QPrinter;
@@ -41,6 +42,7 @@ struct FileRequest {
     int flags = 0;
 };
 
+// A name left empty and a size of 0 stand for a selection of several.
 struct FontChoice {
     QString name;
     double size = 10;
@@ -48,7 +50,10 @@ struct FontChoice {
     bool italic = false;
     bool strikeOut = false;
     bool underline = false;
-    int color = 0; // red + 256*green + 65536*blue
+    // red + 256*green + 65536*blue; none for a selection of several colours, and back from
+    // the dialog unless the user chose one
+    std::optional<int> color = 0;
+    bool withColor = false; // the dialog offers the colour
 };
 
 // What was asked, kept by the scripted provider for tests to read.

@@ -1,6 +1,9 @@
 #include "platform/PagePrinting.h"
 
 #include "platform/RichTextBox.h"
+#include "platform/richtext/ListMarkers.h"
+#include "platform/richtext/ScreenUnits.h"
+#include "platform/rtf/Rtf.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -184,24 +187,38 @@ Result printRich(QTextEdit& edit, QPagedPaintDevice& device, const Progress& pro
         return result;
     }
     const PageGeometry g = geometry(device);
+    // Laid out in the screen's pixels, as the window shows it, and drawn scaled to the
+    // device: laid out for the device itself, Qt would take the paragraphs' indents (pixels
+    // of the screen) for the device's far smaller pixels. Advances without the screen's
+    // hinting keep the words as far apart on paper as the layout has them.
+    const double sx = device.logicalDpiX() / richtext::screenDpi();
+    const double sy = device.logicalDpiY() / richtext::screenDpi();
+    doc->setUseDesignMetrics(true);
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
-    layout->setPaintDevice(&device);
+    // Objects the window draws itself (kept text boxes) are drawn by the same hand on paper.
+    if (auto* kept =
+            dynamic_cast<QObject*>(source->documentLayout()->handlerForObject(rtf::KeptObjectType)))
+        layout->registerHandler(rtf::KeptObjectType, kept);
     QTextFrameFormat frame = doc->rootFrame()->frameFormat();
     frame.setMargin(0);
     doc->rootFrame()->setFrameFormat(frame);
-    doc->setPageSize(g.body.size());
+    const QSizeF body(g.body.width() / sx, g.body.height() / sy);
+    doc->setPageSize(body);
+    const bool drawnLists = richtext::hasDrawnLists(*source);
     const int pages = qMax(1, doc->pageCount());
-    const double height = g.body.height();
     for (int page = 0; page < pages; ++page) {
         if (page > 0) device.newPage();
         painter.save();
-        painter.translate(g.body.left(), g.body.top() - page * height);
-        const QRectF view(0, page * height, g.body.width(), height);
+        painter.translate(g.body.topLeft());
+        painter.scale(sx, sy);
+        painter.translate(0, -page * body.height());
+        const QRectF view(0, page * body.height(), body.width(), body.height());
         painter.setClipRect(view);
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = view;
         context.palette.setColor(QPalette::Text, Qt::black);
         layout->draw(&painter, context);
+        if (drawnLists) richtext::drawListMarkers(painter, *doc, view, Qt::black);
         painter.restore();
         drawPageNumber(painter, g, ++result.pages);
         if (progress && page + 1 < pages && !progress(double(page + 1) / pages)) {

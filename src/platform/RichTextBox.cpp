@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/LongLinesNotice.h"
 #include "platform/NoticeBar.h"
+#include "platform/PagePrinting.h"
 #include "platform/SafeSave.h"
 #include "platform/TextCodec.h"
 #include "platform/TextMarks.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QScreen>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -181,7 +183,7 @@ void RichTextBox::rebuild(Kind kind) {
     backend->viewport()->installEventFilter(this);
     if (fontChosen) backend->setDocumentFont(*fontChosen);
     backend->setBackColor(Dialogs::toQColor(backColorValue));
-    backend->setBulletIndent(bulletIndentTwips);
+    backend->formats().setBulletIndent(bulletIndentTwips);
     if (!tabStops.isEmpty()) backend->setTabs(tabStops);
     w->show();
     if (kind == Kind::Plain)
@@ -283,107 +285,111 @@ QString RichTextBox::selText() const {
 QString RichTextBox::selSearchText() const {
     return backend->searchText(backend->selStart(), backend->selEnd());
 }
-void RichTextBox::setSelText(const QString& text) {
+bool RichTextBox::setSelText(const QString& text) {
+    if (!backend->selectionEditable()) return false;
     backend->replaceSelection(text);
+    return true;
 }
 QByteArray RichTextBox::selRTF() const {
     return backend->selRTF();
 }
-void RichTextBox::setSelRTF(const QByteArray& rtfOrText) {
+bool RichTextBox::setSelRTF(const QByteArray& rtfOrText) {
+    if (!backend->selectionEditable()) return false;
     backend->setSelRTF(rtfOrText);
+    return true;
 }
 
 Tri RichTextBox::selBold() const {
-    return backend->charFlag(CharFlag::Bold);
+    return backend->formats().charFlag(CharFlag::Bold);
 }
 void RichTextBox::setSelBold(bool on) {
-    backend->setCharFlag(CharFlag::Bold, on);
+    backend->formats().setCharFlag(CharFlag::Bold, on);
 }
 Tri RichTextBox::selItalic() const {
-    return backend->charFlag(CharFlag::Italic);
+    return backend->formats().charFlag(CharFlag::Italic);
 }
 void RichTextBox::setSelItalic(bool on) {
-    backend->setCharFlag(CharFlag::Italic, on);
+    backend->formats().setCharFlag(CharFlag::Italic, on);
 }
 Tri RichTextBox::selUnderline() const {
-    return backend->charFlag(CharFlag::Underline);
+    return backend->formats().charFlag(CharFlag::Underline);
 }
 void RichTextBox::setSelUnderline(bool on) {
-    backend->setCharFlag(CharFlag::Underline, on);
+    backend->formats().setCharFlag(CharFlag::Underline, on);
 }
 Tri RichTextBox::selStrikeThru() const {
-    return backend->charFlag(CharFlag::StrikeThru);
+    return backend->formats().charFlag(CharFlag::StrikeThru);
 }
 void RichTextBox::setSelStrikeThru(bool on) {
-    backend->setCharFlag(CharFlag::StrikeThru, on);
+    backend->formats().setCharFlag(CharFlag::StrikeThru, on);
 }
 Tri RichTextBox::selProtected() const {
-    return backend->charFlag(CharFlag::Protected);
+    return backend->formats().charFlag(CharFlag::Protected);
 }
 void RichTextBox::setSelProtected(bool on) {
-    backend->setCharFlag(CharFlag::Protected, on);
+    backend->formats().setCharFlag(CharFlag::Protected, on);
 }
 std::optional<QString> RichTextBox::selFontName() const {
-    return backend->fontName();
+    return backend->formats().fontName();
 }
 void RichTextBox::setSelFontName(const QString& name) {
-    backend->setFontName(name);
+    backend->formats().setFontName(name);
 }
 std::optional<double> RichTextBox::selFontSize() const {
-    return backend->fontSize();
+    return backend->formats().fontSize();
 }
 void RichTextBox::setSelFontSize(double points) {
-    backend->setFontSize(points);
+    backend->formats().setFontSize(points);
 }
 std::optional<int> RichTextBox::selColor() const {
-    return backend->color();
+    return backend->formats().color();
 }
 void RichTextBox::setSelColor(int color) {
-    backend->setColor(color);
+    backend->formats().setColor(color);
 }
 std::optional<int> RichTextBox::selCharOffset() const {
-    return backend->charOffset();
+    return backend->formats().charOffset();
 }
 void RichTextBox::setSelCharOffset(int twips) {
-    backend->setCharOffset(twips);
+    backend->formats().setCharOffset(twips);
 }
 
 std::optional<int> RichTextBox::selAlignment() const {
-    return backend->alignment();
+    return backend->formats().alignment();
 }
 void RichTextBox::setSelAlignment(int alignment) {
-    backend->setAlignment(alignment);
+    backend->formats().setAlignment(alignment);
 }
 Tri RichTextBox::selBullet() const {
-    return backend->bullet();
+    return backend->formats().bullet();
 }
 void RichTextBox::setSelBullet(bool on) {
-    backend->setBullet(on);
+    backend->formats().setBullet(on);
 }
 std::optional<int> RichTextBox::selIndent() const {
-    return backend->indent();
+    return backend->formats().indent();
 }
 void RichTextBox::setSelIndent(int twips) {
-    backend->setIndent(twips);
+    backend->formats().setIndent(twips);
 }
 std::optional<int> RichTextBox::selHangingIndent() const {
-    return backend->hangingIndent();
+    return backend->formats().hangingIndent();
 }
 void RichTextBox::setSelHangingIndent(int twips) {
-    backend->setHangingIndent(twips);
+    backend->formats().setHangingIndent(twips);
 }
 std::optional<int> RichTextBox::selRightIndent() const {
-    return backend->rightIndent();
+    return backend->formats().rightIndent();
 }
 void RichTextBox::setSelRightIndent(int twips) {
-    backend->setRightIndent(twips);
+    backend->formats().setRightIndent(twips);
 }
 int RichTextBox::bulletIndent() const {
     return bulletIndentTwips;
 }
 void RichTextBox::setBulletIndent(int twips) {
     bulletIndentTwips = twips;
-    backend->setBulletIndent(twips);
+    backend->formats().setBulletIndent(twips);
 }
 
 int RichTextBox::selTabCount() const {
@@ -620,7 +626,7 @@ int RichTextBox::rowOfLine(int line) const {
 }
 
 void RichTextBox::selPrint(QPrinter* printer) {
-    backend->print(printer);
+    printing::print(*this, *printer);
 }
 
 // --- Searching -----------------------------------------------------------------------------

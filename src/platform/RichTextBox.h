@@ -116,10 +116,11 @@ public:
     int selLength() const;
     void setSelLength(int length);
     QString selText() const;
-    QString selSearchText() const;        // the selection as find sees it
-    void setSelText(const QString& text); // caret after the new text
+    QString selSearchText() const; // the selection as find sees it
+    // Replacing protected text (or typing inside it) is refused: false, and nothing changes.
+    bool setSelText(const QString& text); // caret after the new text
     QByteArray selRTF() const;
-    void setSelRTF(const QByteArray& rtfOrText); // plain text when it is not RTF
+    bool setSelRTF(const QByteArray& rtfOrText); // plain text when it is not RTF
 
     // Character format of the selection; writing applies to the selection or to what is
     // typed next. Plain documents ignore writes and report False, the document font, black,
@@ -216,8 +217,7 @@ public:
     bool isUndoAvailable() const;
     bool overwriteMode() const;
 
-    // False when replacing the selection would change protected text; the program's own
-    // replacements (setSelText, setSelRTF) do not check it themselves.
+    // False when replacing the selection (or typing at the caret) would change protected text.
     bool selectionEditable() const;
 
     // Embeds the file at the caret (a picture as an image, anything else as an icon).

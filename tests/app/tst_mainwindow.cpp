@@ -130,6 +130,40 @@ private slots:
         QVERIFY(!doc->isModified());
     }
 
+    // The open dialog asks before it creates a file that does not exist: No goes back to the
+    // dialog with the name, where Cancel opens nothing; Yes opens it empty, to be created.
+    void openDialogAsksBeforeCreating() {
+        auto main = env.start();
+        const int before = int(main->loadedDocuments().size());
+        const QString missing = env.work() + "/nofile.txt";
+        ask.answerFile(missing);
+        ask.answerMessage(Dialogs::No);
+        ask.answerFile("");
+        TestEnv::action("mnuOpenFile")->trigger();
+        QCOMPARE(main->loadedDocuments().size(), before);
+        QCOMPARE(ask.asks.size(), 3);
+        QCOMPARE(ask.asks[1].text,
+                 missing + "\r\nThis file does not exist.\r\nDo you want to create it?");
+        QCOMPARE(ask.asks[1].buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(ask.asks[1].title, QString("Select a document to open"));
+        QCOMPARE(ask.asks[2].kind, Dialogs::Ask::OpenFile);
+        QCOMPARE(ask.asks[2].file.fileName, missing);
+
+        ask.answerFile(missing);
+        ask.answerMessage(Dialogs::Yes);
+        TestEnv::action("mnuOpenFile")->trigger();
+        QCOMPARE(main->activeDocument()->caption(), missing);
+        QVERIFY(main->activeDocument()->isModified());
+        QVERIFY(!QFile::exists(missing)); // created by its first save
+
+        const QString existing = env.work() + "/there.txt";
+        TestEnv::writeFile(existing, "there");
+        ask.answerFile(existing); // no question
+        TestEnv::action("mnuOpenFile")->trigger();
+        QCOMPARE(main->activeDocument()->caption(), existing);
+        QCOMPARE(ask.asks.size(), 6);
+    }
+
     void unreadableFileIsReportedNotEmptied() {
         auto main = env.start();
         // A folder stands for a file that exists but cannot be read (tests run as root).

@@ -70,6 +70,7 @@ private slots:
             TestEnv::action("mnuAddFile")->trigger(); // "&Add current document"
             QCOMPARE(lines(main->projectList()->List1()).value(1), QString("page.htm"));
             ask.answerFile(project);
+            ask.answerMessage(Dialogs::Yes); // create it
             TestEnv::action("mnuSaveProjectAs")->trigger();
             QCOMPARE(TestEnv::readFile(project), (doc + "\r\n").toUtf8());
             QVERIFY(TestEnv::action("mnuRecentFile1")->isVisible());

@@ -246,6 +246,27 @@ private slots:
         QCOMPARE(plain->RichTextBox1->text(), QString("ab"));
     }
 
+    // Text, RTF, a picture or a file dropped onto protected text is refused, without a word.
+    void dropsOntoProtectedTextAreRefused() {
+        auto main = env.start();
+        const QString file = env.work() + "/picture.png";
+        TestEnv::writeFile(file, png(Qt::blue));
+        frmText* doc = openDocument(env, *main, "doc.rtf", "[selected]");
+        select(doc, 1, 8);
+        doc->RichTextBox1->setSelProtected(true);
+        for (const QString type : {"text/plain", "text/rtf", "image/png", "text/uri-list"}) {
+            QMimeData data;
+            if (type == "text/plain") data.setText("typed");
+            if (type == "text/rtf") data.setData(type, "{\\rtf1\\ansi {\\b from rtf}}");
+            if (type == "image/png") data.setData(type, png(Qt::red));
+            if (type == "text/uri-list") data.setUrls({QUrl::fromLocalFile(file)});
+            QCOMPARE(dropOn(doc, &data), Qt::IgnoreAction);
+            QCOMPARE(doc->RichTextBox1->text(), QString("[selected]"));
+        }
+        QCOMPARE(pictureCount(doc), 0);
+        QCOMPARE(ask.asks.size(), 0);
+    }
+
     void dropsFilesInOrder() {
         auto main = env.start();
         const QString picture = env.work() + "/picture.png";

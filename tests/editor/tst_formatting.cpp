@@ -11,6 +11,8 @@
 #include "testing/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QScrollBar>
@@ -102,6 +104,91 @@ private slots:
         select(box, 11, 0); // outside it editing goes on
         QTest::keyClicks(box->editorWidget(), "x");
         QCOMPARE(box->text(), QString("plain bold xtail\r\nsecond line"));
+    }
+
+    // Both "bold"s are protected. Keys and clipboard edits inside it or across its edges are
+    // refused; text typed at its edges is the user's own: not protected, and it can be taken back.
+    void protectedTextStaysAsItIs_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("keys"); // typed text, or one of the named keys
+        QTest::addColumn<QString>("result");
+        const QString same = "plain bold tail\r\nbold start";
+        QTest::newRow("typing inside") << 8 << 0 << "xy" << same;
+        QTest::newRow("typing after it, Backspace") << 10 << 0 << "xy<bs>"
+                                                    << "plain boldx tail\r\nbold start";
+        QTest::newRow("typing before it, Backspace") << 6 << 0 << "xy<bs>"
+                                                     << "plain xbold tail\r\nbold start";
+        QTest::newRow("typing at its paragraph's start, Backspace")
+            << 17 << 0 << "xy<bs>"
+            << "plain bold tail\r\nxbold start";
+        QTest::newRow("pasting after it, Backspace") << 10 << 0 << "<paste><bs>"
+                                                     << "plain boldz tail\r\nbold start";
+        // Asked for at the caret, protection holds for what is typed there.
+        QTest::newRow("protecting at the caret, typing, Backspace")
+            << 13 << 0 << "<mnuProtect>xy<bs>"
+            << "plain bold taxyil\r\nbold start";
+        QTest::newRow("protecting after it, typing, Backspace")
+            << 10 << 0 << "<mnuProtect>xy<bs>"
+            << "plain boldxy tail\r\nbold start";
+        QTest::newRow("protecting after it, going away and back, typing, Backspace")
+            << 10 << 0 << "<mnuProtect><left><right>xy<bs>"
+            << "plain boldx tail\r\nbold start";
+        QTest::newRow("Backspace at its end") << 10 << 0 << "<bs>" << same;
+        QTest::newRow("Delete at its start") << 6 << 0 << "<del>" << same;
+        QTest::newRow("Ctrl+Backspace after it") << 11 << 0 << "<ctrl-bs>" << same;
+        QTest::newRow("Enter inside") << 8 << 0 << "<enter>" << same;
+        QTest::newRow("overwriting its first letter") << 6 << 0 << "<ins>x" << same;
+        QTest::newRow("overwriting before it") << 4 << 0 << "<ins>xy"
+                                               << "plaixybold tail\r\nbold start";
+        QTest::newRow("typing over a selection into it") << 4 << 4 << "x" << same;
+        QTest::newRow("pasting over it") << 4 << 4 << "<paste>" << same;
+        QTest::newRow("cutting it") << 8 << 4 << "<cut>" << same;
+        QTest::newRow("Shift+Delete") << 8 << 4 << "<shift-del>" << same;
+        QTest::newRow("Edit > Delete") << 9 << 0 << "<mnuDelete>" << same;
+        QTest::newRow("Edit > Paste") << 7 << 0 << "<mnuPaste>" << same;
+    }
+    void protectedTextStaysAsItIs() {
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, keys);
+        QFETCH(QString, result);
+        auto main = env.start();
+        frmText* doc = openRich(env, *main);
+        RichTextBox* box = doc->RichTextBox1;
+        box->setText("plain bold tail\r\nbold start");
+        for (int bold : {6, 17}) {
+            select(box, bold, 4);
+            TestEnv::action("mnuProtect")->trigger();
+        }
+        QApplication::clipboard()->setText("zz");
+        select(box, start, length);
+        QWidget* editor = box->editorWidget();
+        editor->setFocus();
+        static const QMap<QString, QKeyCombination> named = {
+            {"<bs>", QKeyCombination(Qt::Key_Backspace)},
+            {"<del>", QKeyCombination(Qt::Key_Delete)},
+            {"<ctrl-bs>", Qt::CTRL | Qt::Key_Backspace},
+            {"<enter>", QKeyCombination(Qt::Key_Return)},
+            {"<left>", QKeyCombination(Qt::Key_Left)},
+            {"<right>", QKeyCombination(Qt::Key_Right)},
+            {"<ins>", QKeyCombination(Qt::Key_Insert)},
+            {"<paste>", Qt::CTRL | Qt::Key_V},
+            {"<cut>", Qt::CTRL | Qt::Key_X},
+            {"<shift-del>", Qt::SHIFT | Qt::Key_Delete}};
+        const QRegularExpression parts("<[^>]+>|[^<]+");
+        for (const QRegularExpressionMatch& m : parts.globalMatch(keys)) {
+            const QString part = m.captured();
+            if (part.startsWith("<mnu"))
+                TestEnv::action(part.mid(1, part.size() - 2).toLatin1())->trigger();
+            else if (named.contains(part))
+                QTest::keyClick(editor, named[part].key(), named[part].keyboardModifiers());
+            else
+                QTest::keyClicks(editor, part);
+        }
+        QCOMPARE(box->text(), result);
+        select(box, int(result.indexOf("bold")), 4);
+        QCOMPARE(box->selProtected(), Tri::True);
     }
 
     void removeEmphasisClearsTheFour() {
@@ -212,6 +299,41 @@ private slots:
         select(box, 6, 4);
         TestEnv::action("mnuFont")->trigger();
         QCOMPARE(box->selBold(), Tri::False);
+    }
+
+    // Each character keeps its colour, font and emphasis unless the user chose another in the
+    // dialog: a selection of several colours does not turn black on OK.
+    void fontDialogKeepsWhatTheUserLeft() {
+        auto main = env.start();
+        frmText* doc = openRich(env, *main);
+        RichTextBox* box = doc->RichTextBox1;
+        select(box, 0, 5);
+        box->setSelColor(255);
+        select(box, 6, 4);
+        box->setSelBold(true);
+        box->setSelFontSize(16);
+        select(box, 0, 10);
+        QVERIFY(!box->selColor());
+        Dialogs::FontChoice left; // the dialog's answer when nothing was changed
+        left.name.clear();
+        left.size = 0;
+        left.color.reset();
+        ask.answerFont(left);
+        TestEnv::action("mnuFont")->trigger();
+        select(box, 0, 5);
+        QCOMPARE(box->selColor(), std::optional<int>(255));
+        QCOMPARE(box->selBold(), Tri::False);
+        select(box, 6, 4);
+        QCOMPARE(box->selColor(), std::optional<int>(0));
+        QCOMPARE(box->selBold(), Tri::True);
+        QCOMPARE(box->selFontSize(), std::optional<double>(16));
+        select(box, 0, 10);
+        Dialogs::FontChoice chosen = left;
+        chosen.color = 0x00ff00;
+        ask.answerFont(chosen);
+        TestEnv::action("mnuFont")->trigger();
+        QCOMPARE(box->selColor(), std::optional<int>(0x00ff00));
+        QCOMPARE(box->selBold(), Tri::Mixed);
     }
 
     void superSubscriptTool_data() {

@@ -122,6 +122,75 @@ private slots:
         QVERIFY(qAbs(m.captured(2).toDouble() - 56.7) < 6);
     }
 
+    // Paragraph indents print at their length and text at its point size, as the window shows
+    // them; pdftotext gives the words' boxes in points from the paper's corner.
+    void indentsAndSizesPrintAsShown_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QList<double>>("offsets"); // of each word's left from "Plain", points
+        QTest::addColumn<QString>("command");       // printed or exported as PDF
+        const QByteArray rtf =
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}"
+            "{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat5{\\leveltext\\'02\\'00.;}"
+            "{\\levelnumbers\\'01;}}\\listid8}}"
+            "{\\*\\listoverridetable{\\listoverride\\listid8\\ls1}}"
+            "\\f0\\fs40 Plain\\par\\li1134 Indented\\par\\li0\\fi1440 First\\par"
+            "\\pard\\li1440\\fi-720 Hanging\\par\\pard\\ls1\\li720\\fi-360 Fifth\\par}";
+        // "5." is the number of a list Qt cannot number itself, drawn by the program: "5. " in
+        // DejaVu Sans at 20 points (25.4 points) ends where the item's text starts.
+        const QStringList words{"Indented", "First", "Hanging", "Fifth", "5."};
+        const QList<double> offsets{56.7, 72, 36, 36, 10.6};
+        QTest::newRow("rich: 2 cm, 1 inch, 0.5 inch, a list from 5")
+            << "indents.rtf" << rtf << words << offsets << "mnuPrint";
+        QTest::newRow("rich, exported as PDF")
+            << "indents.rtf" << rtf << words << offsets << "mnuExportPdf";
+        // Two spaces of DejaVu Sans Mono at 20 points: 0.602 em each.
+        QTest::newRow("plain: two spaces at 20 points")
+            << "plain.txt" << QByteArray("Plain\n  Indented\n") << QStringList{"Indented"}
+            << QList<double>{24.08} << "mnuPrint";
+    }
+    void indentsAndSizesPrintAsShown() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, words);
+        QFETCH(QList<double>, offsets);
+        QFETCH(QString, command);
+        auto main = env.start();
+        const QString path = env.work() + "/" + name;
+        TestEnv::writeFile(path, content);
+        frmText* doc = TestEnv::open(*main, path);
+        if (name.endsWith(".txt")) doc->RichTextBox1->setDocumentFont("DejaVu Sans Mono", 20);
+        printing::currentPrinter().setOutputFileName(pdf());
+        if (command == "mnuPrint")
+            ask.answerPrint(true);
+        else
+            ask.answerFile(pdf());
+        run(command.toLatin1());
+        const QString boxes = pdfText(pdf(), {"-bbox"});
+        auto box = [&boxes](const QString& word) -> QRectF {
+            const QRegularExpression re("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                        "yMax=\"([0-9.]+)\">" +
+                                        QRegularExpression::escape(word) + "<");
+            const QRegularExpressionMatch m = re.match(boxes);
+            if (!m.hasMatch()) return {};
+            return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                          QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+        };
+        const QRectF plain = box("Plain");
+        QVERIFY2(plain.isValid(), qPrintable(boxes));
+        QVERIFY(qAbs(plain.left() - 56.7) < 1.5);
+        // A font's box is its ascent and descent: a little over its size, 20 points.
+        QVERIFY2(plain.height() > 20 && plain.height() < 27,
+                 qPrintable(QString::number(plain.height())));
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const QRectF word = box(words.at(i));
+            QVERIFY2(word.isValid(), qPrintable(words.at(i)));
+            QVERIFY2(qAbs(word.left() - plain.left() - offsets.at(i)) < 1.5,
+                     qPrintable(words.at(i) + ": " + QString::number(word.left() - plain.left())));
+        }
+    }
+
     void longDocumentPrintsSeveralPages() {
         auto main = env.start();
         QString text;

@@ -253,6 +253,29 @@ private slots:
         QCOMPARE(f->Label3->text(), QString("1 replacement was made."));
     }
 
+    // Protected text (Edit > Style > Protect text) is found but not replaced: Replace moves on
+    // to the next match, and Replace All replaces and counts the others.
+    void replacingLeavesProtectedTextAlone() {
+        Session s;
+        frmText* doc = s.document("a.rtf", "one two one\r\none");
+        doc->RichTextBox1->setSelStart(8);
+        doc->RichTextBox1->setSelLength(3);
+        TestEnv::action("mnuProtect")->trigger();
+        frmFind* f = s.dialog(true);
+        f->Combo1[0]->setEditText("one");
+        f->Combo1[1]->setEditText("1");
+        doc->RichTextBox1->setSelStart(8);
+        doc->RichTextBox1->setSelLength(3);
+        f->cmdReplace->click();
+        QCOMPARE(doc->RichTextBox1->text(), QString("one two one\r\none"));
+        QCOMPARE(caret(doc), 13);
+        doc->RichTextBox1->setSelStart(0);
+        s.ask.expectOk();
+        f->cmdReplaceAll->click();
+        QCOMPARE(doc->RichTextBox1->text(), QString("1 two one\r\n1"));
+        QCOMPARE(f->Label3->text(), QString("2 replacements were made."));
+    }
+
     void closedStartingDocumentEndsThePassSilently() {
         Session s;
         frmText* first = s.document("one.txt", "nothing");

@@ -53,6 +53,29 @@ private slots:
         QVERIFY(engine.findNext() >= 0);
         QVERIFY(engine.selectionMatches(docs.document(1)));
     }
+
+    // A protected match is neither replaced nor counted; the run goes on past it, and Replace
+    // on it moves on to the next match.
+    void replacementsLeaveProtectedTextAlone() {
+        ScriptedDialogs ask;
+        richtext::RichTextBox box;
+        box.setText(QStringLiteral("one two one\r\none"));
+        box.setSelStart(8);
+        box.setSelLength(3);
+        box.setSelProtected(true);
+        OneDocument docs(box);
+        FindEngine engine(docs);
+        engine.FindText = QStringLiteral("one");
+        box.setSelStart(8);
+        box.setSelLength(3);
+        engine.replaceOne(QStringLiteral("1"));
+        QCOMPARE(box.text(), QStringLiteral("one two one\r\none"));
+        QCOMPARE(box.selStart(), 13);
+        box.setSelStart(0);
+        ask.expectOk();
+        QCOMPARE(engine.replaceAll(QStringLiteral("1"), {}), 2);
+        QCOMPARE(box.text(), QStringLiteral("1 two one\r\n1"));
+    }
 };
 
 QTEST_MAIN(TestFindRich)

@@ -1,6 +1,8 @@
 #include "platform/Dialogs.h"
+#include "platform/FontDialog.h"
 #include "testing/ScriptedDialogs.h"
 
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -58,6 +60,23 @@ private slots:
                  qPrintable(faults[3]));
     }
 
+    // Only a dialog given the flag asks before it names a missing file; a save dialog too.
+    void createPromptOnlyWhenAsked() {
+        ScriptedDialogs script;
+        const QString missing = QDir::temp().filePath("scrivlet-tst-dialogs-missing.txt");
+        QFile::remove(missing);
+        Dialogs::FileRequest request;
+        script.answerFile(missing);
+        QCOMPARE(Dialogs::openFile(nullptr, request), missing);
+        QCOMPARE(script.asks.size(), 1);
+        request.flags = Dialogs::CreatePrompt;
+        script.answerFile(missing);
+        script.answerMessage(Dialogs::Yes);
+        QCOMPARE(Dialogs::saveFile(nullptr, request), missing);
+        QCOMPARE(script.asks.size(), 3);
+        QCOMPARE(script.asks[2].icon, Dialogs::Icon::Question);
+    }
+
     void filtersAndColours() {
         QCOMPARE(Dialogs::qtFilters(".txt|*.txt|All Files|*.*"),
                  QStringList({".txt (*.txt)", "All Files (*)"}));
@@ -66,6 +85,45 @@ private slots:
         QCOMPARE(Dialogs::fromQColor(QColor(1, 2, 3)), 1 + 2 * 256 + 3 * 65536);
         QCOMPARE(Dialogs::toQColor(1 + 2 * 256 + 3 * 65536), QColor(1, 2, 3));
         QCOMPARE(Dialogs::SystemWindowColor, -2147483643);
+    }
+
+    // The font dialog offers the colour through the colour dialog. For a selection of several
+    // fonts, sizes and colours, what the user leaves as first shown comes back as several.
+    void fontDialogOffersTheColour() {
+        ScriptedDialogs script;
+        Dialogs::FontChoice several;
+        several.name.clear();
+        several.size = 0;
+        several.color.reset();
+        several.withColor = true;
+        FontDialog dialog(nullptr, several);
+        QPushButton* colour = dialog.colorButton();
+        QVERIFY(colour);
+        QVERIFY(colour->icon().isNull());
+        Dialogs::FontChoice back = dialog.choice();
+        QVERIFY(back.name.isEmpty());
+        QCOMPARE(back.size, 0.0);
+        QVERIFY(!back.color);
+        script.answerColor(-1); // cancelled: still several
+        colour->click();
+        QVERIFY(!dialog.choice().color);
+        script.answerColor(255);
+        colour->click();
+        QCOMPARE(script.asks.last().kind, Dialogs::Ask::Color);
+        QCOMPARE(dialog.choice().color, std::optional<int>(255));
+        QVERIFY(!colour->icon().isNull());
+
+        Dialogs::FontChoice one;
+        one.name = "DejaVu Sans";
+        one.size = 14;
+        one.bold = true;
+        FontDialog plain(nullptr, one); // no colour asked for: none offered
+        QVERIFY(!plain.colorButton());
+        back = plain.choice();
+        QCOMPARE(back.name, QString("DejaVu Sans"));
+        QCOMPARE(back.size, 14.0);
+        QVERIFY(back.bold);
+        QCOMPARE(back.color, std::optional<int>(0));
     }
 };
 

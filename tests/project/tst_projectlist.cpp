@@ -223,10 +223,11 @@ private slots:
         projects->LoadProject();
         script.answerMessage(answer);
         if (!saveAs.isEmpty()) script.answerFile(saveAs == "-" ? "" : path(saveAs));
+        if (saveAs == "other.prj") script.answerMessage(Dialogs::Yes); // create it
         projects->mnuSaveProject_click();
         QCOMPARE(script.unanswered, 0);
         QCOMPARE(script.pending(), 0);
-        QCOMPARE(script.messages().size(), 2);
+        QCOMPARE(script.messages().size(), saveAs == "other.prj" ? 3 : 2);
         QVERIFY2(script.messages()[1].contains("lose those 7 entries"),
                  qPrintable(script.messages()[1]));
         const int kept =
@@ -237,8 +238,9 @@ private slots:
             QCOMPARE(ProjectFile::read(path("other.prj")).entries.size(), ProjectFile::MaxEntries);
         // Once the user let them go, or saved elsewhere, no more questions.
         if (saveAs != "-") {
+            const qsizetype asked = script.messages().size();
             projects->mnuSaveProject_click();
-            QCOMPARE(script.messages().size(), 2);
+            QCOMPARE(script.messages().size(), asked);
         }
     }
 
@@ -342,7 +344,8 @@ private slots:
         ScriptedDialogs script;
         projects->AddNewDocOrLink("/a.txt");
         script.answerFile(path("named.prj"));
-        projects->mnuSaveProject_click(); // untitled: save as
+        script.answerMessage(Dialogs::Yes); // create it
+        projects->mnuSaveProject_click();   // untitled: save as
         QCOMPARE(script.asks.at(0).kind, Ask::SaveFile);
         QCOMPARE(script.asks.at(0).file.filter,
                  QString("Project files (*.prj)|*.prj|All Files|*.*"));
@@ -353,7 +356,7 @@ private slots:
         ProjectFile::write(path("other.prj"), {"/o.txt"});
         script.answerFile(path("other.prj"));
         projects->mnuopen_Click();
-        const Ask& open = script.asks.at(1);
+        const Ask& open = script.asks.at(2); // after the save dialog and its question
         QCOMPARE(open.text, QString("Select a project file"));
         QCOMPARE(open.file.fileName, path("named.prj"));
         QCOMPARE(open.file.flags, 4 + 8192);
@@ -377,7 +380,7 @@ private slots:
         load({a, missing, c});
         selectLines({1, 2, 3}, 1);
         script.expectOk();
-        script.answerFile(path("repl.htm"));
+        script.answerFile(touch("repl.htm"));
         projects->mnuOpenFromList_Click();
         QCOMPARE(host->opened, QStringList({a, path("repl.htm")}));
         QCOMPARE(script.asks.size(), 2);
@@ -420,7 +423,7 @@ private slots:
 
         // Line 0: a document outside the project, which stays unchanged.
         selectLines({0}, 0);
-        script.answerFile(path("outside.txt"));
+        script.answerFile(touch("outside.txt"));
         projects->mnuOpenFromList_Click();
         QCOMPARE(script.asks.last().file.fileName, QString());
         QCOMPARE(host->opened, QStringList{path("outside.txt")});

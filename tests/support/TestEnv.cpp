@@ -15,11 +15,17 @@ TestEnv::TestEnv() {
 }
 
 void TestEnv::renew() {
+    // The program moves the current directory about (the tree follows it); leave the old
+    // folder before it goes, so no test starts in a folder that no longer exists.
+    QDir::setCurrent(QDir::tempPath());
     dir = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir->path() + "/runtime"));
     qputenv("XDG_STATE_HOME", QFile::encodeName(dir->path() + "/state")); // recovery copies
+    // The user's home too: the disk tree opens there on a first run.
+    qputenv("HOME", QFile::encodeName(dir->path() + "/home"));
+    QDir().mkpath(dir->path() + "/home");
     QDir().mkpath(configHome());
     QDir().mkpath(dataHome());
     QDir().mkpath(work());

@@ -1,7 +1,7 @@
 #pragma once
 // What the document control needs of an editor. Positions here are already the control's
 // (UTF-16 units, a line break counting two); each editor maps them onto its own.
-// The formatting members default to "plain text": nothing set, nothing reported.
+// The formats of the text are asked of formats(), plain text's by default.
 
 #include "platform/RichTextBox.h"
 
@@ -14,6 +14,36 @@ class QIODevice;
 namespace richtext {
 
 enum class CharFlag { Bold, Italic, Underline, StrikeThru, Protected };
+
+// The character and paragraph formats of the selection: a reader reports the value the whole
+// selection shares, or none when it is mixed; a writer changes the selection, or without one
+// what is typed next. The defaults are plain text's: nothing changes, nothing is set.
+class TextFormats {
+public:
+    virtual ~TextFormats() = default;
+
+    virtual Tri charFlag(CharFlag) const { return Tri::False; }
+    virtual void setCharFlag(CharFlag, bool) {}
+    virtual std::optional<QString> fontName() const = 0;
+    virtual void setFontName(const QString&) {}
+    virtual std::optional<double> fontSize() const = 0;
+    virtual void setFontSize(double) {}
+    virtual std::optional<int> color() const { return 0; }
+    virtual void setColor(int) {}
+    virtual std::optional<int> charOffset() const { return 0; }
+    virtual void setCharOffset(int) {}
+    virtual std::optional<int> alignment() const { return AlignLeft; }
+    virtual void setAlignment(int) {}
+    virtual Tri bullet() const { return Tri::False; }
+    virtual void setBullet(bool) {}
+    virtual std::optional<int> indent() const { return 0; }
+    virtual void setIndent(int) {}
+    virtual std::optional<int> hangingIndent() const { return 0; }
+    virtual void setHangingIndent(int) {}
+    virtual std::optional<int> rightIndent() const { return 0; }
+    virtual void setRightIndent(int) {}
+    virtual void setBulletIndent(int) {}
+};
 
 class Backend {
 public:
@@ -45,28 +75,8 @@ public:
     virtual QByteArray selRTF() const = 0;
     virtual void setSelRTF(const QByteArray& rtfOrText) = 0;
 
-    virtual Tri charFlag(CharFlag) const { return Tri::False; }
-    virtual void setCharFlag(CharFlag, bool) {}
-    virtual std::optional<QString> fontName() const { return documentFont().family(); }
-    virtual void setFontName(const QString&) {}
-    virtual std::optional<double> fontSize() const { return documentFont().pointSizeF(); }
-    virtual void setFontSize(double) {}
-    virtual std::optional<int> color() const { return 0; }
-    virtual void setColor(int) {}
-    virtual std::optional<int> charOffset() const { return 0; }
-    virtual void setCharOffset(int) {}
-    virtual std::optional<int> alignment() const { return AlignLeft; }
-    virtual void setAlignment(int) {}
-    virtual Tri bullet() const { return Tri::False; }
-    virtual void setBullet(bool) {}
-    virtual std::optional<int> indent() const { return 0; }
-    virtual void setIndent(int) {}
-    virtual std::optional<int> hangingIndent() const { return 0; }
-    virtual void setHangingIndent(int) {}
-    virtual std::optional<int> rightIndent() const { return 0; }
-    virtual void setRightIndent(int) {}
-    virtual int bulletIndent() const { return 0; }
-    virtual void setBulletIndent(int) {}
+    // The character and paragraph formats of the selection.
+    virtual TextFormats& formats() { return plainFormats; }
     virtual QList<int> tabs() const = 0; // twips
     virtual void setTabs(const QList<int>& twips) = 0;
 
@@ -96,7 +106,6 @@ public:
     virtual bool readOnly() const { return false; }
     virtual void setReadOnly(bool) {}
 
-    virtual void print(QPrinter* printer) = 0;
     virtual int find(const QString& text, int start, int end, int options) = 0;
     // The text of [from, to) as find sees it (a rich document leaves out its kept anchors).
     virtual QString searchText(int from, int to) const { return textRange(from, to); }
@@ -128,6 +137,20 @@ public:
 
 protected:
     RichTextBox* box; // the control whose signals this editor raises
+
+private:
+    // Plain text has one font, black, and paragraphs without indents.
+    class DocumentFontFormats : public TextFormats {
+    public:
+        explicit DocumentFontFormats(const Backend& backend) : backend(backend) {}
+        std::optional<QString> fontName() const override { return backend.documentFont().family(); }
+        std::optional<double> fontSize() const override {
+            return backend.documentFont().pointSizeF();
+        }
+
+    private:
+        const Backend& backend;
+    } plainFormats{*this};
 };
 
 // Twips and the pixels of the screen's logical resolution.

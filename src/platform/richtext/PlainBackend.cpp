@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QPrinter>
 #include <QTextDocument>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -656,15 +655,6 @@ void PlainBackend::setReadOnly(bool on) {
 void PlainBackend::markSaved() {
     codec.markSaved();
     send(QsciScintillaBase::SCI_SETSAVEPOINT);
-}
-
-void PlainBackend::print(QPrinter* printer) {
-    QTextDocument doc;
-    doc.setDefaultFont(font);
-    const bool selection = selEnd() > selStart();
-    const QString t = selection ? textRange(selStart(), selEnd()) : text();
-    doc.setPlainText(textcodec::convertLineBreaks(t, LineEnding::LF));
-    doc.print(printer);
 }
 
 int PlainBackend::find(const QString& text, int start, int end, int options) {

@@ -89,7 +89,6 @@ public:
     bool readOnly() const override;
     void setReadOnly(bool on) override;
 
-    void print(QPrinter* printer) override;
     int find(const QString& text, int start, int end, int options) override;
     void beginUndoGroup() override;
     void endUndoGroup() override;

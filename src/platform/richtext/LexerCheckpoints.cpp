@@ -3,6 +3,8 @@
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 namespace richtext {
 
@@ -17,6 +19,27 @@ auto atOrBefore(const std::vector<LexerCheckpoints::Point>& points, long pos) {
                points.begin(), points.end(), pos,
                [](long p, const LexerCheckpoints::Point& point) { return p < point.pos; }) -
            1;
+}
+
+// Whether text[0, n) of a web page holds a "<" that can open what goes on past a line end
+// other than a tag: a comment, a declaration or CDATA ("<!"), a processing instruction or
+// server code ("<?", "<%"), a script or a style sheet.
+bool opensMoreThanATag(const char* text, long n) {
+    for (const char* p = text;
+         (p = static_cast<const char*>(std::memchr(p, '<', size_t(text + n - p)))) != nullptr;
+         ++p) {
+        const long left = text + n - p - 1;
+        if (left < 1) return true; // the slice ends with it: not known
+        const char c = p[1];
+        if (c == '!' || c == '?' || c == '%') return true;
+        if (c != 's' && c != 'S') continue;
+        for (const char* name : {"script", "style"}) {
+            const long k = long(std::strlen(name));
+            if (left <= k) return true;
+            if (qstrnicmp(p + 1, name, uint(k)) == 0 && !std::isalnum(uchar(p[1 + k]))) return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -173,6 +196,41 @@ void LexerCheckpoints::addSpaced(long from, long to, long lexedFrom, long offset
         points.insert(atOrBefore(points, p.pos) + 1, p);
 }
 
+// A slice of a web page that starts in text and holds only tags and text leaves the lexer in
+// text at each line start not inside a tag: checkpoints there take the state at the slice's
+// start, with no lexing (a page of tables is read that way many times faster than lexed).
+bool LexerCheckpoints::skipPlainSlice(const Point& start, long end, long length) {
+    if (!hypertext || start.state.style != QsciLexerHTML::Default) return false;
+    if (!dirty.empty() && dirty.front() <= end) return false;
+    const auto* text =
+        reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, start.pos, end - start.pos));
+    if (!text || opensMoreThanATag(text, end - start.pos)) return false;
+    // A line start is in text when the line before has a ">" after its last "<".
+    auto inText = [&](long pos) {
+        const long n = pos - start.pos;
+        const void* lt = memrchr(text, '<', size_t(n));
+        const void* gt = memrchr(text, '>', size_t(n));
+        return gt && (!lt || gt > lt);
+    };
+    std::vector<Point> added;
+    for (long c = start.pos + Spacing; c < end; c += Spacing) {
+        long at = lineStartAtOrAfter(c, length);
+        for (int tries = 0; tries < CleanLineTries && at < end && !inText(at); ++tries)
+            at = lineStartAtOrAfter(at + 1, length);
+        if (at >= end || !inText(at)) continue;
+        if (added.empty() || at > added.back().pos) added.push_back({at, start.state});
+    }
+    if (end < length && added.empty()) return false;
+    points.erase(std::remove_if(points.begin() + 1, points.end(),
+                                [&](const Point& p) { return p.pos > start.pos && p.pos <= end; }),
+                 points.end());
+    for (const Point& p : added)
+        points.insert(atOrBefore(points, p.pos) + 1, p);
+    frontier = end >= length ? length : added.back().pos;
+    scannedTo = qMax(scannedTo, frontier);
+    return true;
+}
+
 void LexerCheckpoints::scanSlice() {
     const long length = send(Sci::SCI_GETLENGTH);
     if (frontier >= length) return;
@@ -180,6 +238,7 @@ void LexerCheckpoints::scanSlice() {
     const Point start = *startAt;
     const size_t first = size_t(startAt - points.begin()) + 1;
     const long end = lineStartAtOrAfter(start.pos + SliceBytes, length);
+    if (skipPlainSlice(start, end, length)) return;
     const auto* text =
         reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, start.pos, end - start.pos));
     const long offset =

@@ -58,6 +58,7 @@ private:
     bool restartsCleanly(const State& state) const;
     long lineStartAtOrAfter(long pos, long length) const;
     void addSpaced(long from, long to, long lexedFrom, long offset);
+    bool skipPlainSlice(const Point& start, long end, long length);
 
     QsciScintilla* document;
     std::unique_ptr<QsciScintilla> lexing;

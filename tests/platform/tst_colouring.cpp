@@ -50,18 +50,25 @@ QColor colourAt(QsciScintilla* sci, long pos) {
         sci->SendScintilla(Sci::SCI_STYLEGETFORE, sci->SendScintilla(Sci::SCI_GETSTYLEAT, pos)));
 }
 
-// Paragraphs up to `before` bytes, a comment of 3,000 lines with a tag in each, paragraphs up
-// to `size`; commentLine is the comment's first line.
-QByteArray pageWithLongComment(qsizetype before, qsizetype size, long* commentLine) {
+// A line of some 200 bytes: 1,500 of them reach further above the view than colouring looks
+// for a checkpoint.
+QByteArray longLine(const QByteArray& start) {
+    return start + " //" + QByteArray(180, 'x') + '\n';
+}
+
+// Paragraphs up to `before` bytes, `open`, 3,000 times `line`, `close`, paragraphs up to
+// `size`; blockLine is the line of `open`.
+QByteArray pageWithLongBlock(qsizetype before, qsizetype size, const char* open,
+                             const QByteArray& line, const char* close, long* blockLine) {
     QByteArray bytes;
     bytes.reserve(size + 200000);
     while (bytes.size() < before)
         bytes += "<p class=\"x\">some text in a paragraph of a big page</p>\n";
-    *commentLine = bytes.count('\n');
-    bytes += "<!--\n";
+    *blockLine = bytes.count('\n');
+    bytes += open;
     for (int i = 0; i < 3000; ++i)
-        bytes += "a commented-out line with <b>a tag</b> in it\n";
-    bytes += "-->\n";
+        bytes += line;
+    bytes += close;
     while (bytes.size() < size)
         bytes += "<p>after</p>\n";
     return bytes;
@@ -221,15 +228,22 @@ private slots:
         QTest::addColumn<qsizetype>("before");
         QTest::addColumn<qsizetype>("size");
         QTest::addColumn<bool>("styled");
-        QTest::newRow("2 MB") << qsizetype(1700000) << qsizetype(2 << 20) << true;
-        QTest::newRow("17 MB") << qsizetype((16 << 20) + 300000) << qsizetype(17 << 20) << false;
+        QTest::addColumn<QByteArray>("line");
+        const QByteArray line = "a commented-out line with <b>a tag</b> in it";
+        QTest::newRow("2 MB") << qsizetype(1700000) << qsizetype(2 << 20) << true << line + '\n';
+        QTest::newRow("17 MB") << qsizetype((16 << 20) + 300000) << qsizetype(17 << 20) << false
+                               << line + '\n';
+        QTest::newRow("17 MB, long lines")
+            << qsizetype((16 << 20) + 300000) << qsizetype(17 << 20) << false << longLine(line);
     }
     void tagDeepInAComment() {
         QFETCH(qsizetype, before);
         QFETCH(qsizetype, size);
         QFETCH(bool, styled);
+        QFETCH(QByteArray, line);
         long commentLine = 0;
-        TestEnv::writeFile(path("big.html"), pageWithLongComment(before, size, &commentLine));
+        TestEnv::writeFile(path("big.html"),
+                           pageWithLongBlock(before, size, "<!--\n", line, "-->\n", &commentLine));
         RichTextBox box;
         box.resize(500, 300);
         QVERIFY(box.loadFile(path("big.html"), Kind::Plain).ok);
@@ -239,10 +253,10 @@ private slots:
         QCOMPARE(sci->lexer() != nullptr, styled);
         const QColor comment = QsciLexerHTML().defaultColor(QsciLexerHTML::HTMLComment);
         const QColor tag = QsciLexerHTML().defaultColor(QsciLexerHTML::Tag);
-        const long line = commentLine + 1500;
-        auto tagAt = [&] { return sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, line) + 26; };
+        const long deep = commentLine + 1500;
+        auto tagAt = [&] { return sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, deep) + 26; };
         auto colourShown = [&] {
-            sci->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, line - 2);
+            sci->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, deep - 2);
             sci->viewport()->repaint();
             return colourAt(sci, tagAt());
         };
@@ -262,6 +276,31 @@ private slots:
             return colourAt(sci, paragraph + 1);
         };
         QTRY_COMPARE_WITH_TIMEOUT(paragraphShown(), comment, 60000);
+    }
+
+    // The same past 16 MB for a script begun far above: a tag in a string of it is that string.
+    void tagDeepInAScript() {
+        long scriptLine = 0;
+        TestEnv::writeFile(path("script.html"),
+                           pageWithLongBlock((16 << 20) + 300000, 17 << 20, "<script>\n",
+                                             longLine("var s = \"<b>a tag</b>\";"), "</script>\n",
+                                             &scriptLine));
+        RichTextBox box;
+        box.resize(500, 300);
+        QVERIFY(box.loadFile(path("script.html"), Kind::Plain).ok);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QsciScintilla* sci = scintilla(box);
+        const long quoteAt = sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, scriptLine + 1500) + 8;
+        auto shown = [&](long pos) {
+            sci->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, scriptLine + 1498);
+            sci->viewport()->repaint();
+            return colourAt(sci, pos);
+        };
+        // The string is coloured as one (the text's own colour is no tint), the tag in it too.
+        QTRY_VERIFY_WITH_TIMEOUT(shown(quoteAt) != colourAt(sci, 0), 60000);
+        QCOMPARE(shown(quoteAt + 1), shown(quoteAt));
+        QVERIFY(shown(quoteAt + 1) != QsciLexerHTML().defaultColor(QsciLexerHTML::Tag));
     }
 };
 

@@ -1,8 +1,12 @@
 // Start-up time of the real program to an idle, painted main window (not the first run),
-// and the same with a 10 MB HTML file on the command line. Median of several runs.
+// and the same with a 10 MB HTML file on the command line; then with the preview open at the
+// last exit (its dock is made at start; its web engine waits for an HTML document, and
+// bench_preview times that first showing). Median of several runs.
 // Usage: bench_startup [path-to-scrivlet]   (defaults to ../scrivlet beside this program)
 
 #include "BenchSupport.h"
+#include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,6 +44,11 @@ int main(int argc, char** argv) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", home.path() + "/config");
     env.insert("XDG_DATA_HOME", home.path() + "/data");
+    // A private instance lock: a program someone else runs meanwhile takes no file of ours.
+    QDir().mkpath(home.path() + "/runtime");
+    QFile::setPermissions(home.path() + "/runtime",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert("XDG_RUNTIME_DIR", home.path() + "/runtime");
     env.insert("SCRIVLET_TESTING", "1");
     env.insert("SCRIVLET_EXIT_WHEN_IDLE", "1");
     if (!env.contains("QT_QPA_PLATFORM") && !env.contains("DISPLAY"))
@@ -63,10 +72,19 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i)
         withFile.push_back(runOnce(program, {html}, env));
 
+    // The preview was open when the program last ended.
+    SettingsStore(home.path() + "/config/scrivlet/settings.ini")
+        .SaveSetting(Dialogs::applicationTitle(), "General", "PreviewShown", "True");
+    std::vector<double> previewOpen;
+    for (int i = 0; i < 7; ++i)
+        previewOpen.push_back(runOnce(program, {}, env));
+
     std::printf("start-up to idle painted window: median %.3f s (of %zu runs)\n", median(plain),
                 plain.size());
     std::printf("start-up with a 10 MB HTML file: median %.3f s (of %zu runs)\n", median(withFile),
                 withFile.size());
+    std::printf("start-up with the preview open at the last exit: median %.3f s (of %zu runs)\n",
+                median(previewOpen), previewOpen.size());
     std::printf("platform: %s\n", qPrintable(env.value("QT_QPA_PLATFORM", "xcb")));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "app/GoToLine.h"
 #include "app/MainLayout.h"
 #include "app/MainToolbar.h"
+#include "app/PreviewDock.h"
 #include "app/ProgramCommands.h"
 #include "app/SpellingSwitch.h"
 #include "app/StatusBar.h"
@@ -149,6 +150,9 @@ void CommandState::bindCommands() {
     c.bind(Command::NextPane, windows, &WindowCommands::mnuNextPane_Click);
     c.bind(Command::MinRest, windows, &WindowCommands::mnuMinRest_Click);
     c.bind(Command::WindowSendBack, windows, &WindowCommands::mnuWindowSendBack_Click);
+    PreviewDock* preview = &main.preview();
+    c.bind(Command::Preview, preview, &PreviewDock::mnuPreview_Click);
+    c.bind(Command::ExportPreviewPdf, preview, &PreviewDock::mnuExportPreviewPdf_Click);
 
     ProjectList* list = main.projectList();
     c.bind(Command::NewProject, list, &ProjectList::mnuNewProject_Click);
@@ -320,6 +324,11 @@ void CommandState::refreshCommands() {
          {Command::FindQuote, Command::FindNextQuote, Command::Random, Command::CopyQuote})
         commands.action(quote)->setEnabled(state.quoteCommandsOn);
     commands.action(Command::NotesSave)->setEnabled(state.notesSaveOn);
+    const bool previewShown = main.preview().isShown();
+    commands.action(Command::Preview)->setChecked(previewShown);
+    if (QAction* button = toolbar->buttonAction(QStringLiteral("Preview")))
+        button->setChecked(previewShown);
+    commands.action(Command::ExportPreviewPdf)->setEnabled(PreviewDock::previews(doc));
     commands.action(Command::GoToLine)->setEnabled(doc != nullptr);
     syncToolbarWithCommands();
     showCaretAndFormat(doc);

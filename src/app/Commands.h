@@ -26,6 +26,7 @@ enum class Command {
     Print,
     PrintPreview,
     ExportPdf,
+    ExportPreviewPdf,
     CopyPath,
     ViewFile,
     AddFile,
@@ -135,6 +136,7 @@ enum class Command {
     NextPane,
     MinRest,
     WindowSendBack,
+    Preview,
     // Help
     UserManual,
     HTMLTagRef,

@@ -43,6 +43,7 @@ QList<MainToolbar::ButtonSpec> makeTable() {
          {{"&Project", "Project"}, {"&Document", "Document"}}},
         {bar, "Print", "Print document...", "Print", 11, Style::Plain, {}},
         {none, "View", "View in external application", "View", 6, Style::Plain, {}},
+        {none, "Preview", "Show or hide the live preview", "Preview", 26, Style::Check, {}},
         {bar, "Find", "Find...", "Find", 14, Style::Plain, {}},
         {bar, "Cut", "Cut selected text", "Cut", 12, Style::Plain, {}},
         {none, "Copy", "Copy to clipboard", "Copy", 2, Style::Plain, {}},
@@ -111,6 +112,7 @@ constexpr ImageName imageNames[] = {
     {22, "bullet", "format-list-unordered"},
     {24, "auto-complete", nullptr},
     {25, "protected", nullptr},
+    {26, "preview", nullptr},
 };
 
 const ImageName* imageName(int image) {

@@ -127,6 +127,8 @@ QList<Item> windowMenu() {
         item(Command::NextPane, "&Next window", {}, "Ctrl+F6"),
         item(Command::MinRest, "Minimize or restore &All", "F12"),
         item(Command::WindowSendBack, "&Send to back"),
+        separator(),
+        checkItem(Command::Preview, "&Preview", "Ctrl+Shift+P"),
     };
 }
 
@@ -198,6 +200,7 @@ QList<Item> buildDocument() {
         item(Command::Print, "&Print document...", "Ctrl+P"),
         item(Command::PrintPreview, "Print previe&w..."),
         item(Command::ExportPdf, "&Export as PDF..."),
+        item(Command::ExportPreviewPdf, "Export preview as PD&F..."),
         separator(),
         item(Command::CopyPath, "Copy document &pathname to clipboard"),
         item(Command::ViewFile, "&View document in external app", "Shift+F5"),

@@ -25,6 +25,7 @@ const QList<Route>& routes() {
     static const QList<Route> table{
         onDocument("Print", Command::Print),
         onDocument("View", Command::ViewFile),
+        onMain("Preview", Command::Preview),
         onMain("Find", Command::Find, "", true),
         onDocument("Cut", Command::Cut),
         onDocument("Copy", Command::Copy),

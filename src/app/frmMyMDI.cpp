@@ -7,6 +7,7 @@
 #include "app/MainSideHosts.h"
 #include "app/MainToolbar.h"
 #include "app/MainTreeHost.h"
+#include "app/PreviewDock.h"
 #include "app/ProgramCommands.h"
 #include "app/ProgramSession.h"
 #include "app/SpellingSwitch.h"
@@ -71,6 +72,7 @@ frmMyMDI::frmMyMDI(const Options& options) {
 frmMyMDI::~frmMyMDI() {
     // The notes pad's focus watch reads the collections, which go before our widgets hide.
     run->windowGoing();
+    previewDock->windowGoing();
     finding.reset();
     // Document windows go first: they take their menu bars out of our menu host.
     delete mdi;
@@ -109,6 +111,7 @@ void frmMyMDI::buildWindow() {
     windowMenu = new WindowCommands(*this, *mdi);
     programs = new ProgramCommands(*this);
     autoCompletion = new AutoCompleteSwitch(*this);
+    previewDock = new PreviewDock(*this, *mdi);
     spellingSwitch = new SpellingSwitch(*this);
 
     toolbar = new MainToolbar(this);
@@ -153,6 +156,7 @@ void frmMyMDI::buildWindow() {
             [this] { commandStates->activeChildChanged(); });
 
     commandStates->ToolbarToggle(false);
+    previewDock->restore();
 }
 
 void frmMyMDI::buildMenus() {

@@ -34,6 +34,7 @@ class ProgramSession;
 class WindowCommands;
 class ProgramCommands;
 class AutoCompleteSwitch;
+class PreviewDock;
 class SpellingSwitch;
 class Document;
 class frmText;
@@ -73,6 +74,7 @@ public:
     WindowCommands& windowCommands() const { return *windowMenu; }
     ProgramCommands& programCommands() const { return *programs; }
     AutoCompleteSwitch& autoComplete() const { return *autoCompletion; }
+    PreviewDock& preview() const { return *previewDock; }
     SpellingSwitch& spelling() const { return *spellingSwitch; }
     FindSession& findSession();
     TextCollections& textCollections() const { return *collections; }
@@ -134,6 +136,7 @@ private:
     WindowCommands* windowMenu = nullptr;
     ProgramCommands* programs = nullptr;
     AutoCompleteSwitch* autoCompletion = nullptr;
+    PreviewDock* previewDock = nullptr;
     SpellingSwitch* spellingSwitch = nullptr;
     std::unique_ptr<MainTreeHost> treeHost;
     std::unique_ptr<DiskTree> tree;

@@ -31,6 +31,7 @@ const QHash<int, QString>& topics() {
         {4000, QStringLiteral("options.html")},
         {4100, QStringLiteral("rummager.html")},
         {5000, QStringLiteral("window.html")},
+        {5100, QStringLiteral("preview.html")},
         {7000, QStringLiteral("help.html")},
         {10000, QStringLiteral("external.html#open-with")},
     };
@@ -131,6 +132,7 @@ int menuContext(const QString& menuName) {
         {QStringLiteral("mnuHelp"), 7000},
         // Menu items with a page of their own.
         {QStringLiteral("mnuSAR"), 4100},
+        {QStringLiteral("mnuPreview"), 5100},
     };
     return contexts.value(menuName);
 }

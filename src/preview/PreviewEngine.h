@@ -50,7 +50,10 @@ public:
     virtual ~PreviewEngine() = default; // closes the page and its web process
     virtual QWidget* widget() = 0;
     virtual void load(const PreviewLoad& page) = 0;
-    virtual QPointF scrollPosition() const = 0;
+    // Hands back where the shown page is scrolled to, as the page itself has it (the view's
+    // own figure follows the page's a frame or more later); for a page still on its way, where
+    // it goes back to. done is called once, unless the engine goes first.
+    virtual void readScroll(std::function<void(QPointF)> done) = 0;
     // Shows the element that the line's text belongs to, unless it is already in view.
     virtual void scrollToLine(int line) = 0;
     virtual void printToPdf(const QString& path) = 0;

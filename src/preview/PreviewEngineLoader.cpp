@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPluginLoader>
+#include <unistd.h>
 
 namespace previewengine {
 
@@ -30,12 +31,28 @@ void setPluginFile(const QString& path) {
     overridePath() = path;
 }
 
+bool sandboxStopsEngine(bool root, bool disableSandboxSet, const QString& chromiumFlags,
+                        const QStringList& arguments) {
+    if (!root || disableSandboxSet) return false;
+    const QString off = QStringLiteral("--no-sandbox");
+    return !chromiumFlags.split(u' ', Qt::SkipEmptyParts).contains(off) && !arguments.contains(off);
+}
+
 PreviewEngineFactory* factory(QString* error) {
     // Loaded once and kept: the engine cannot be unloaded from a running program. A failure is
     // not kept, so that a plugin installed meanwhile is found the next time.
     static QPluginLoader* loader = nullptr;
     static PreviewEngineFactory* loaded = nullptr;
     if (loaded) return loaded;
+    if (sandboxStopsEngine(geteuid() == 0, qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"),
+                           qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS"),
+                           QCoreApplication::arguments())) {
+        if (error)
+            *error = QCoreApplication::translate(
+                "PreviewPane", "run by the root user, the web engine needs its sandbox off: "
+                               "start the program with QTWEBENGINE_DISABLE_SANDBOX=1 set.");
+        return nullptr;
+    }
     const QStringList places = candidates();
     for (const QString& path : places) {
         if (!QFileInfo::exists(path)) continue;

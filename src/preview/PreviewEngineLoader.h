@@ -19,4 +19,10 @@ void setPluginFile(const QString& path);
 // The loaded plugin's factory, or nullptr with the reason in error.
 PreviewEngineFactory* factory(QString* error);
 
+// Whether the engine's sandbox would stop it: Chromium ends the whole program that starts it as
+// root with its sandbox on. It is off with QTWEBENGINE_DISABLE_SANDBOX set, or --no-sandbox among
+// QTWEBENGINE_CHROMIUM_FLAGS or the program's arguments.
+bool sandboxStopsEngine(bool root, bool disableSandboxSet, const QString& chromiumFlags,
+                        const QStringList& arguments);
+
 } // namespace previewengine

@@ -271,6 +271,15 @@ LineChange lineChange(const QString& before, const QString& after) {
     return change;
 }
 
+bool isPagePath(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < 0 || path.indexOf(u'/', dot) >= 0) return false;
+    const QStringView suffix = QStringView(path).mid(dot + 1);
+    for (const QStringView page : {u"htm", u"html", u"shtml", u"xhtml"})
+        if (is(suffix, page)) return true;
+    return false;
+}
+
 bool fitsInline(const QString& html) {
     // Escaped, an ASCII letter stays one character, any other ASCII character may take three
     // and a UTF-16 unit of other text up to nine (three bytes of UTF-8, each escaped).

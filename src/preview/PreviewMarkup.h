@@ -19,6 +19,10 @@ inline constexpr char lineAttribute[] = "data-scrivlet-line";
 // page does; unless the page has a base of its own.
 QString renderedCopy(const QString& html, const QUrl& base = QUrl());
 
+// Whether a file of this name is a page the preview shows: .htm, .html, .shtml and .xhtml,
+// in any case. A server's pages (.php, .asp) are not: what they show comes from the server.
+bool isPagePath(const QString& path);
+
 // Whether the page can be handed to the engine inline: inline pages travel as a data: address,
 // which the engine caps at 2 MB once escaped.
 bool fitsInline(const QString& html);

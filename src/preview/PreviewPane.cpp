@@ -107,7 +107,7 @@ void PreviewPane::showDocument(const QString& newKey, const QString& newPath,
                                std::function<QString()> newText) {
     text = std::move(newText);
     if (hasDocument && newKey == key && newPath == filePath) return;
-    if (engine && hasDocument && pageReady) scrollOf.insert(key, engine->scrollPosition());
+    rememberScroll();
     const bool sameDocument = hasDocument && newKey == key;
     hasDocument = true;
     key = newKey;
@@ -117,6 +117,7 @@ void PreviewPane::showDocument(const QString& newKey, const QString& newPath,
         blocked.clear();
         bar->hide();
         caretLine = -1;
+        pageReady = false; // the page on screen is another document's
     }
     if (!engine && isVisible())
         startEngine();
@@ -125,7 +126,7 @@ void PreviewPane::showDocument(const QString& newKey, const QString& newPath,
 }
 
 void PreviewPane::showNoDocument(const QString& shown) {
-    if (engine && hasDocument && pageReady) scrollOf.insert(key, engine->scrollPosition());
+    rememberScroll();
     abandonPdf();
     hasDocument = false;
     text = nullptr;
@@ -136,11 +137,16 @@ void PreviewPane::showNoDocument(const QString& shown) {
     forgetResources();
     // The last page is left for a blank one, so that none of its scripts go on running.
     if (engine) {
-        PreviewLoad blank;
-        blank.html = QStringLiteral("<!DOCTYPE html><title></title>");
         pageReady = false;
         loading = true;
-        engine->load(blank);
+        engineKey.clear();
+        afterScrollReads([this] {
+            if (!engine || hasDocument) return; // a document's page comes instead
+            PreviewLoad blank;
+            blank.html = QStringLiteral("<!DOCTYPE html><title></title>");
+            blank.keepScroll = false;
+            engine->load(blank);
+        });
     }
     showMessage(shown.isEmpty() ? tr("No HTML document") : shown);
 }
@@ -190,6 +196,10 @@ void PreviewPane::runScript(const QString& script, std::function<void(const QVar
         done(QVariant());
         return;
     }
+    if (hasDocument && !pageReady && (loading || pageHeld || preparing.isRunning())) {
+        waitingScripts.append({script, std::move(done)});
+        return;
+    }
     QPointer<PreviewPane> self(this);
     engine->runScript(script, [self, done](const QVariant& result) {
         if (self) done(result);
@@ -224,13 +234,44 @@ void PreviewPane::startEngine() {
 
 void PreviewPane::closeEngine() {
     if (!engine) return;
-    if (hasDocument && pageReady) scrollOf.insert(key, engine->scrollPosition());
+    rememberScroll();
+    afterScrollReads([this] {
+        if (!isVisible()) dropEngine();
+    });
+}
+
+void PreviewPane::dropEngine() {
+    if (!engine) return;
     abandonPdf();
-    delete engine;
+    delete engine; // its questions go unanswered
     engine = nullptr;
+    runWaitingScripts();
+    engineKey.clear();
+    scrollReads = 0;
+    afterReads.clear();
+    pageHeld = false;
     loading = pageReady = false;
     caretPending = caretLine >= 0;
     forgetResources();
+}
+
+void PreviewPane::rememberScroll() {
+    if (!engine || !hasDocument || engineKey != key || !(pageReady || loading)) return;
+    ++scrollReads;
+    engine->readScroll([this, shownKey = key](QPointF scroll) {
+        scrollOf.insert(shownKey, scroll);
+        if (--scrollReads > 0) return;
+        const QList<std::function<void()>> steps = std::exchange(afterReads, {});
+        for (const std::function<void()>& step : steps)
+            step();
+    });
+}
+
+void PreviewPane::afterScrollReads(std::function<void()> next) {
+    if (scrollReads == 0)
+        next();
+    else
+        afterReads.append(std::move(next));
 }
 
 void PreviewPane::showPage(bool keepScroll, bool patchable) {
@@ -261,6 +302,15 @@ void PreviewPane::startPreparing() {
 
 void PreviewPane::pagePrepared() {
     if (!engine || !hasDocument) return;
+    if (scrollReads > 0) {
+        if (!pageHeld)
+            afterScrollReads([this] {
+                pageHeld = false;
+                if (!preparing.isRunning()) pagePrepared(); // else once that one is made
+            });
+        pageHeld = true;
+        return;
+    }
     const PreparedPage prepared = preparing.result();
     if (prepared.number != wantedPage) {
         startPreparing(); // the text changed meanwhile
@@ -279,6 +329,7 @@ void PreviewPane::pagePrepared() {
     requestedThisLoad.clear();
     loading = true;
     pageReady = false;
+    engineKey = key;
     stack->setCurrentWidget(engine->widget());
     engine->load(page);
 }
@@ -286,6 +337,7 @@ void PreviewPane::pagePrepared() {
 void PreviewPane::showMessage(const QString& shown) {
     messageLabel->setText(shown);
     stack->setCurrentWidget(messageLabel);
+    runWaitingScripts();
 }
 
 void PreviewPane::forgetResources() {
@@ -342,6 +394,7 @@ void PreviewPane::pageLoaded(bool ok) {
 // The page is on screen (or failed): once per load, at its first frame or else at its end.
 void PreviewPane::pageReadyNow(bool ok) {
     pageReady = ok;
+    runWaitingScripts();
     if (caretPending && caretLine >= 0 && pageReady) {
         caretPending = false;
         engine->scrollToLine(caretLine);
@@ -355,6 +408,11 @@ void PreviewPane::sourceLineClicked(int line) {
 
 void PreviewPane::linkClicked(const QUrl& url) {
     if (hasDocument) SystemLauncher::launch(url.toString(QUrl::FullyEncoded));
+}
+
+void PreviewPane::runWaitingScripts() {
+    for (auto& [script, done] : std::exchange(waitingScripts, {}))
+        runScript(script, std::move(done));
 }
 
 void PreviewPane::abandonPdf() {

@@ -56,6 +56,8 @@ public:
     QWidget* pageView() const; // the engine's view, while it runs
     qint64 webProcessId() const;
     // Runs a script in the shown page and hands back its result (an invalid one without a page).
+    // While the document's page is on its way, the script waits for it: the page it replaces
+    // does not answer.
     void runScript(const QString& script, std::function<void(const QVariant&)> done);
 
 signals:
@@ -86,13 +88,21 @@ private:
                                     const QUrl& base, const QString& largePath, quint64 number);
 
     void startEngine();
+    // Once the page has told where it is scrolled to, unless the pane is shown again.
     void closeEngine();
+    void dropEngine();
+    // Asks the engine where the shown document's page is scrolled to, for its next showing.
+    void rememberScroll();
+    // Runs next once every such question has been answered: a page loaded before would be the
+    // one answering.
+    void afterScrollReads(std::function<void()> next);
     // keepScroll: the same document; patchable: changed only by an edit of its text
     void showPage(bool keepScroll, bool patchable);
     void startPreparing();
     void pagePrepared();
     void pageReadyNow(bool ok);
     void abandonPdf();
+    void runWaitingScripts();
     void showMessage(const QString& shown);
     void forgetResources();
 
@@ -105,6 +115,11 @@ private:
     QString key, filePath;
     std::function<QString()> text;
     QHash<QString, QPointF> scrollOf;
+    QString engineKey; // the document the engine's page shows or is loading; "" for none
+    int scrollReads = 0;
+    QList<std::function<void()>> afterReads;
+    bool pageHeld = false; // a prepared page waits for the reads
+    QList<std::pair<QString, std::function<void(const QVariant&)>>> waitingScripts;
     QSet<QString> remoteAllowed;
     QStringList blocked;
 

@@ -15,7 +15,7 @@ class TestMainToolbar : public QObject {
 private slots:
     void tableInvariants() {
         const auto& table = MainToolbar::buttonTable();
-        QCOMPARE(table.size(), 23);
+        QCOMPARE(table.size(), 24);
         QSet<QString> keys;
         for (const auto& def : table) {
             QVERIFY2(!keys.contains(def.key.toLower()), qPrintable(def.key));

@@ -96,6 +96,8 @@ private slots:
         // An item with a page of its own shows that page.
         QTest::newRow("Disk Search & Replace") << "mnuOptions" << 4100 << false << "mnuSAR";
         QTest::newRow("document Disk Search & Replace") << "mnuOptions" << 4100 << true << "mnuSAR";
+        QTest::newRow("Preview") << "mnuWindow" << 5100 << false << "mnuPreview";
+        QTest::newRow("document Preview") << "mnuWindow" << 5100 << true << "mnuPreview";
     }
     void f1InMenus() {
         QFETCH(QString, menu);
@@ -184,7 +186,7 @@ private slots:
     void everyTopicHasItsPage() {
         installHelp(folder);
         for (int context : {1000, 2000, HelpFiles::FindReplaceTopic, 2300, 2600, 3000, 4000, 4100,
-                            5000, 7000, 10000}) {
+                            5000, 5100, 7000, 10000}) {
             QVERIFY(Help::ShowHelpTopic(main.get(), context));
             const QUrl url = HelpFiles::topicUrl(context);
             QCOMPARE(Help::viewer()->currentPage(), url);

@@ -178,7 +178,7 @@ private slots:
 
     // Every page the help numbers lead to exists, with its anchor.
     void topicsExist() {
-        for (int context : {0, 1000, 2000, 2300, 2600, 3000, 4000, 4100, 5000, 7000, 10000}) {
+        for (int context : {0, 1000, 2000, 2300, 2600, 3000, 4000, 4100, 5000, 5100, 7000, 10000}) {
             const QUrl url = HelpFiles::topicUrl(context);
             const QString file = helpDir() + "/manual/" + url.path().section('/', 2);
             QVERIFY2(QFileInfo::exists(file), qPrintable(file));

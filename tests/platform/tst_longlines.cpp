@@ -328,6 +328,15 @@ private slots:
         QCOMPARE(marginText(sci, 0), QStringLiteral("1"));
         QCOMPARE(marginText(sci, 1), QStringLiteral("2"));
         QCOMPARE(marginText(sci, 2), QString());
+        // The caret's line is the file's, on any row of a long line.
+        box.goToLine(2);
+        QCOMPARE(box.caretLineColumn().line, 2);
+        sci->setCursorPosition(third - 1, 3);
+        QCOMPARE(box.caretLineColumn().line, 1);
+        sci->setCursorPosition(1, 0);
+        QCOMPARE(box.caretLineColumn().line, 1);
+        sci->setCursorPosition(0, 2);
+        QCOMPARE(box.caretLineColumn().line, 0);
     }
 
     // Home and End go to a row's start and end; pressed again there, to the file line's.

@@ -2,6 +2,7 @@
 // base a copy shown from elsewhere gets, which pages travel inline, and what may load.
 
 #include "preview/LoadPolicy.h"
+#include "preview/PreviewEngineLoader.h"
 #include "preview/PreviewMarkup.h"
 
 #include <QtTest>
@@ -16,14 +17,38 @@ private slots:
     void lineChanges_data();
     void lineChanges();
     void inlineLimit();
+    void pagePaths_data();
+    void pagePaths();
     void loadPolicy_data();
     void loadPolicy();
+    void sandboxAsRoot_data();
+    void sandboxAsRoot();
 };
 
 // "@N" in the expected text stands for the marker of line N.
 static QString expand(QString expected) {
     static const QRegularExpression marker(QStringLiteral("@(\\d+)"));
     return expected.replace(marker, QStringLiteral(" data-scrivlet-line=\"\\1\""));
+}
+
+void PreviewMarkupTest::pagePaths_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("page");
+    QTest::newRow("html") << "/site/index.html" << true;
+    QTest::newRow("HTM, any case") << "/site/INDEX.Htm" << true;
+    QTest::newRow("shtml and xhtml") << "/a/b.shtml" << true;
+    QTest::newRow("xhtml") << "b.xhtml" << true;
+    QTest::newRow("a server's page") << "/site/index.php" << false;
+    QTest::newRow("a style sheet") << "/site/style.css" << false;
+    QTest::newRow("html in the folder's name only") << "/site.html/notes" << false;
+    QTest::newRow("a name that ends in html without a dot") << "/site/xhtml" << false;
+    QTest::newRow("html.txt") << "/site/page.html.txt" << false;
+}
+
+void PreviewMarkupTest::pagePaths() {
+    QFETCH(QString, path);
+    QFETCH(bool, page);
+    QCOMPARE(previewmarkup::isPagePath(path), page);
 }
 
 void PreviewMarkupTest::lineMarkers_data() {
@@ -151,6 +176,33 @@ void PreviewMarkupTest::loadPolicy() {
     QCOMPARE(loadpolicy::isLocal(QUrl(url)), local);
     QCOMPARE(loadpolicy::mayLoad(QUrl(url), false), local);
     QVERIFY(loadpolicy::mayLoad(QUrl(url), true));
+}
+
+void PreviewMarkupTest::sandboxAsRoot_data() {
+    QTest::addColumn<bool>("root");
+    QTest::addColumn<bool>("disableSet");
+    QTest::addColumn<QString>("flags");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("stops");
+    const QStringList plain{"scrivlet"};
+    QTest::newRow("a user") << false << false << "" << plain << false;
+    QTest::newRow("root, sandbox on") << true << false << "" << plain << true;
+    QTest::newRow("root, QTWEBENGINE_DISABLE_SANDBOX") << true << true << "" << plain << false;
+    QTest::newRow("root, --no-sandbox among the flags")
+        << true << false << "--disable-gpu --no-sandbox" << plain << false;
+    QTest::newRow("root, a flag that only starts so")
+        << true << false << "--no-sandboxing" << plain << true;
+    QTest::newRow("root, --no-sandbox argument")
+        << true << false << "" << QStringList{"scrivlet", "--no-sandbox"} << false;
+}
+
+void PreviewMarkupTest::sandboxAsRoot() {
+    QFETCH(bool, root);
+    QFETCH(bool, disableSet);
+    QFETCH(QString, flags);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, stops);
+    QCOMPARE(previewengine::sandboxStopsEngine(root, disableSet, flags, arguments), stops);
 }
 
 QTEST_GUILESS_MAIN(PreviewMarkupTest)

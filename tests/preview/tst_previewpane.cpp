@@ -223,13 +223,15 @@ void PreviewPaneTest::rendersCurrentTextAgainstItsFolder() {
     QCOMPARE(evaluate(colour).toString(), QString("rgb(4, 5, 6)"));
     WAIT_COMPARE(evaluate(scrolled).toInt(), 400);
 
-    // An untitled document has no folder to find the style sheet in; it starts at the top.
+    // Scrolled and left at once, for an untitled document: that has no folder to find the
+    // style sheet in, and starts at the top.
+    evaluate("window.scrollTo(0, 500)");
     QVERIFY(open("untitled", QString(), page));
     QCOMPARE(evaluate(colour).toString(), QString("rgb(0, 0, 0)"));
     QCOMPARE(evaluate(scrolled).toInt(), 0);
-    // Back on the first document, at its place.
+    // Back on the first document, at the place it was left at.
     QVERIFY(open("doc", site.filePath("index.html"), source));
-    WAIT_COMPARE(evaluate(scrolled).toInt(), 400);
+    WAIT_COMPARE(evaluate(scrolled).toInt(), 500);
 }
 
 void PreviewPaneTest::editsChangeThePageInPlace() {
@@ -366,19 +368,22 @@ void PreviewPaneTest::largePageFromFile() {
 }
 
 void PreviewPaneTest::hidingEndsWebProcess() {
-    QVERIFY(open("doc", site.filePath("index.html"), "<p id=t>shown</p>"));
+    QVERIFY(open("doc", site.filePath("index.html"),
+                 "<p id=t>shown</p>" + QString("<p>filler</p>").repeated(300)));
     const qint64 pid = pane->webProcessId();
     QVERIFY(pid > 0);
     const QString process = QStringLiteral("/proc/%1").arg(pid);
     QVERIFY(QFileInfo::exists(process));
+    evaluate("window.scrollTo(0, 300)");
     pane->hide();
     WAIT_UNTIL(!pane->engineRunning());
     WAIT_UNTIL(!QFileInfo::exists(process));
-    // Shown again, the engine starts again.
+    // Shown again, the engine starts again, at the place the page was hidden at.
     const int before = int(pages->count());
     pane->show();
     QVERIFY(waitForPage(before));
     QCOMPARE(evaluate("document.getElementById('t').textContent").toString(), QString("shown"));
+    WAIT_COMPARE(evaluate("window.scrollY").toInt(), 300);
 }
 
 void PreviewPaneTest::exportsPdf() {

@@ -2,6 +2,8 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QSaveFile>
+#include <QTimer>
 #include <QUuid>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineHistory>
@@ -12,8 +14,12 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <memory>
 
 namespace {
+
+// How long a page is given to tell where it is scrolled to.
+constexpr int scrollReadLimitMs = 1000;
 
 // What the page reports goes through its console, from a script world of its own. The page's
 // scripts cannot reach that world, nor the key its messages start with.
@@ -45,9 +51,12 @@ const char* const pageScriptSource = R"JS(
       window.setTimeout(function () { console.log(key + 'drawn:' + load); }, 0);
     });
   }, { once: true });
-  // Pictures may have lengthened the page since; unless the user scrolled meanwhile.
+  // Pictures may have lengthened the page since; unless the user scrolled meanwhile. The end
+  // of the load is told from here too: the view's own report of it may still be on its way
+  // when the next load has started, and would be taken for that one's.
   window.addEventListener('load', function () {
     if (!restored || (window.scrollX === restored.x && window.scrollY === restored.y)) restore();
+    console.log(key + 'loaded:' + load);
   }, { once: true });
   window.addEventListener('click', function (event) {
     if (event.button !== 0) return;
@@ -203,6 +212,7 @@ public:
     QUrl documentBase; // what the shown copy's relative addresses resolve against
     quint64 loadNumber = 0;
     bool drawn = false;
+    std::function<void()> loaded; // the page of the last load has ended loading
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
@@ -242,6 +252,8 @@ protected:
                 drawn = true;
                 client->pageDrawn();
             }
+        } else if (report.startsWith(u"loaded:")) {
+            if (report.mid(7).toULongLong(&ok) == loadNumber && ok && loaded) loaded();
         }
     }
 
@@ -296,8 +308,7 @@ WebPreview::WebPreview(PreviewEngineClient* client, QWidget* parent) : client(cl
     view->setObjectName("PreviewView");
     view->setPage(page);
     connect(page, &QWebEnginePage::loadingChanged, this, &WebPreview::loadingChanged);
-    connect(page, &QWebEnginePage::pdfPrintingFinished, this,
-            [this](const QString& path, bool ok) { this->client->pdfWritten(path, ok); });
+    page->loaded = [this] { loadEnded(true); };
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         shownOk = false;
         if (!loading && !patching) return;
@@ -307,6 +318,7 @@ WebPreview::WebPreview(PreviewEngineClient* client, QWidget* parent) : client(cl
 }
 
 WebPreview::~WebPreview() {
+    closing = true;
     // The view goes first, then its page, then the profile the page belongs to.
     delete view;
     delete page;
@@ -319,7 +331,7 @@ QWidget* WebPreview::widget() {
 }
 
 void WebPreview::load(const PreviewLoad& shown) {
-    if (shown.mayPatch && shownOk && !loading && !patching)
+    if (shown.mayPatch && shownOk && !loading && !patching && !reading)
         patch(shown);
     else
         fullLoad(shown);
@@ -351,10 +363,26 @@ void WebPreview::patch(const PreviewLoad& shown) {
 
 void WebPreview::fullLoad(const PreviewLoad& shown) {
     patching = false;
+    if (!shown.keepScroll || loading) {
+        reading = false; // a read under way is no longer waited for
+        // An update during a load keeps the place the load is going back to.
+        startLoad(shown, shown.keepScroll ? loadingScroll : shown.scroll);
+        return;
+    }
+    // The shown page again: back where the page itself is scrolled to.
+    readingPage = shown;
+    if (reading) return; // the read under way serves this load too
+    reading = true;
+    const quint64 number = ++readNumber;
+    readScroll([this, number](QPointF scroll) {
+        if (!reading || number != readNumber) return;
+        reading = false;
+        startLoad(readingPage, scroll);
+    });
+}
+
+void WebPreview::startLoad(const PreviewLoad& shown, QPointF scroll) {
     shownOk = false;
-    // An update during a load keeps the place the load is going back to.
-    const QPointF scroll =
-        shown.keepScroll ? (loading ? loadingScroll : page->scrollPosition()) : shown.scroll;
     loadingScroll = scroll;
     ++page->loadNumber;
     page->drawn = false;
@@ -384,21 +412,44 @@ void WebPreview::setPageScript(QPointF scroll) {
 }
 
 void WebPreview::loadingChanged(const QWebEngineLoadingInfo& info) {
-    // A load replaced by a newer one, and a navigation refused, only stop.
-    const auto status = info.status();
-    if (status != QWebEngineLoadingInfo::LoadSucceededStatus &&
-        status != QWebEngineLoadingInfo::LoadFailedStatus)
-        return;
-    if (!loading) return;
-    loading = false;
-    shownOk = status == QWebEngineLoadingInfo::LoadSucceededStatus;
-    // Every update would stay in the history, each holding a copy of the page.
-    page->history()->clear();
-    client->pageLoaded(shownOk);
+    // Success is told by the page itself; a load replaced by a newer one, and a navigation
+    // refused, only stop.
+    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || !loading || page->drawn) return;
+    loadEnded(false);
 }
 
-QPointF WebPreview::scrollPosition() const {
-    return page->scrollPosition();
+void WebPreview::loadEnded(bool ok) {
+    if (!loading) return;
+    loading = false;
+    shownOk = ok;
+    // Every update would stay in the history, each holding a copy of the page.
+    page->history()->clear();
+    client->pageLoaded(ok);
+}
+
+void WebPreview::readScroll(std::function<void(QPointF)> done) {
+    if (loading && !page->drawn) {
+        done(loadingScroll);
+        return;
+    }
+    // A page that never answers (a script that does not end, a process gone) gets the view's
+    // figure after a while.
+    struct Read {
+        std::function<void(QPointF)> done;
+        bool answered = false;
+    };
+    const auto read = std::make_shared<Read>(Read{std::move(done)});
+    QPointer<WebPreview> self(this);
+    const auto answer = [self, read](const QVariant& at) {
+        if (!self || self->closing || read->answered) return;
+        read->answered = true;
+        const QVariantList xy = at.toList();
+        read->done(xy.size() == 2 ? QPointF(xy.at(0).toDouble(), xy.at(1).toDouble())
+                                  : self->page->scrollPosition());
+    };
+    page->runJavaScript(QStringLiteral("[window.scrollX, window.scrollY]"),
+                        QWebEngineScript::ApplicationWorld, answer);
+    QTimer::singleShot(scrollReadLimitMs, this, [answer] { answer(QVariant()); });
 }
 
 void WebPreview::scrollToLine(int line) {
@@ -408,7 +459,16 @@ void WebPreview::scrollToLine(int line) {
 }
 
 void WebPreview::printToPdf(const QString& path) {
-    page->printToPdf(path);
+    // Written as the program saves any file: whole or not at all, and readable as the user's
+    // other files are (the engine's own writing makes files that only their owner may read).
+    QPointer<WebPreview> self(this);
+    page->printToPdf([self, path](const QByteArray& pdf) {
+        if (!self || self->closing) return;
+        QSaveFile file(path);
+        const bool ok = !pdf.isEmpty() && file.open(QIODevice::WriteOnly) &&
+                        file.write(pdf) == pdf.size() && file.commit();
+        self->client->pdfWritten(path, ok);
+    });
 }
 
 void WebPreview::runScript(const QString& script, std::function<void(const QVariant&)> done) {

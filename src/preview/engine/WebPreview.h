@@ -23,7 +23,7 @@ public:
 
     QWidget* widget() override;
     void load(const PreviewLoad& page) override;
-    QPointF scrollPosition() const override;
+    void readScroll(std::function<void(QPointF)> done) override;
     void scrollToLine(int line) override;
     void printToPdf(const QString& path) override;
     void runScript(const QString& script, std::function<void(const QVariant&)> done) override;
@@ -32,7 +32,9 @@ public:
 private:
     void patch(const PreviewLoad& shown);
     void fullLoad(const PreviewLoad& shown);
+    void startLoad(const PreviewLoad& shown, QPointF scroll);
     void loadingChanged(const QWebEngineLoadingInfo& info);
+    void loadEnded(bool ok);
     void setPageScript(QPointF scroll);
 
     PreviewEngineClient* client;
@@ -42,9 +44,14 @@ private:
     QPointer<QWebEngineView> view;
     QWebEngineScript pageScript;
     bool loading = false;
+    bool closing = false; // being deleted: nothing more is reported
     QPointF loadingScroll;
     bool shownOk = false; // the page shown came from a load that succeeded
     bool patching = false;
     quint64 patchNumber = 0;
     PreviewLoad patchPage; // loaded instead if the shown page cannot be patched
+    // The same document shown again waits to hear where the page is scrolled to.
+    bool reading = false;
+    quint64 readNumber = 0;
+    PreviewLoad readingPage;
 };

@@ -28,6 +28,20 @@ add_dependencies(scrivlet_helpfiles scrivlet_data)
 add_dependencies(scrivlet scrivlet_helpfiles)
 add_dependencies(scrivlet_help scrivlet_helpfiles)
 
+# The HTML colouring knows the elements and attributes of the same table, from a header written
+# at build time (the platform layer cannot read the help's files).
+set(SCRIVLET_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+set(SCRIVLET_HTML_NAMES ${SCRIVLET_GENERATED_DIR}/tagref/HtmlNames.h)
+file(MAKE_DIRECTORY ${SCRIVLET_GENERATED_DIR}/tagref)
+add_custom_command(
+  OUTPUT ${SCRIVLET_HTML_NAMES}
+  COMMAND scrivlet_tagref --lexer-names ${SCRIVLET_TAGREF_TABLE} ${SCRIVLET_HTML_NAMES}
+  DEPENDS ${SCRIVLET_TAGREF_TABLE} scrivlet_tagref
+  COMMENT "Writing the HTML names the colouring knows"
+  VERBATIM)
+target_sources(scrivlet_platform PRIVATE ${SCRIVLET_HTML_NAMES})
+target_include_directories(scrivlet_platform PRIVATE ${SCRIVLET_GENERATED_DIR})
+
 # Tests run from their own folder and find the generated help here.
 target_compile_definitions(scrivlet_help PUBLIC SCRIVLET_BUILT_HELP_DIR="${SCRIVLET_HELP_DIR}")
 

@@ -28,6 +28,9 @@ constexpr int ScriptComment = 1;
 constexpr int ScriptLineComment = 2;
 constexpr int ScriptDocComment = 3;
 constexpr int ScriptLineDocComment = 15;
+// Scintilla's JSON lexer.
+constexpr int JsonLineComment = 6;
+constexpr int JsonBlockComment = 7;
 
 // Elements whose content is no prose.
 const QSet<QString>& codeElements() {
@@ -179,6 +182,7 @@ Markup markupOf(const QString& colouring) {
     if (colouring == QLatin1String("XML")) return Markup::Xml;
     if (colouring == QLatin1String("CSS")) return Markup::Css;
     if (colouring == QLatin1String("JavaScript")) return Markup::Script;
+    if (colouring == QLatin1String("JSON")) return Markup::Json;
     return Markup::Text;
 }
 
@@ -195,6 +199,8 @@ QByteArray proseRoles(Markup markup, const QString& text, const StyleAt& styleAt
         return commentsOnly(
             text, styleAt,
             {ScriptComment, ScriptLineComment, ScriptDocComment, ScriptLineDocComment});
+    case Markup::Json:
+        return commentsOnly(text, styleAt, {JsonLineComment, JsonBlockComment});
     }
     return QByteArray(text.size(), NotProse);
 }

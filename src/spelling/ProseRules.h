@@ -3,11 +3,11 @@
 // the text between tags, the comments and the values of the attributes alt, title and
 // placeholder; never tag or attribute names, other attribute values, entities, nor what
 // <script>, <style>, <code>, <pre>, <kbd>, <samp>, <var> or <tt> hold. XML is read the same
-// way, without the elements of HTML. In style sheets and scripts only the comments are prose;
-// in any other text, everything.
+// way, without the elements of HTML. In style sheets, scripts and JSON data only the comments
+// are prose; in any other text, everything.
 //
 // The parts are told apart by the styles the editor's lexer gives each character (the style
-// numbers of Scintilla's HTML, CSS and C-family lexers).
+// numbers of Scintilla's HTML, CSS, C-family and JSON lexers).
 
 #include <QByteArray>
 #include <QString>
@@ -15,10 +15,10 @@
 
 namespace spelling {
 
-enum class Markup { Text, Html, Xml, Css, Script };
+enum class Markup { Text, Html, Xml, Css, Script, Json };
 
 // The markup of a document that the named lexer colours ("HTML", "XML", "CSS",
-// "JavaScript"; anything else is text).
+// "JavaScript", "JSON"; anything else is text).
 Markup markupOf(const QString& colouring);
 
 // What each character of a text is to the checker.

@@ -211,7 +211,7 @@ private slots:
         QTest::newRow("css") << "a.css"
                              << "CSS";
         QTest::newRow("json") << "a.json"
-                              << "JavaScript";
+                              << "JSON";
         QTest::newRow("svg") << "a.svg"
                              << "XML";
         QTest::newRow("text") << "a.txt"

@@ -74,6 +74,9 @@ private slots:
             << "app.js"
             << "var mispeled = \"strng\"; // a cmment\n/* blck */" << QStringList{"cmment", "blck"}
             << QStringList{"mispeled", "strng"};
+        QTest::newRow("json: comments") << "data.json"
+                                        << "{\"nmae\": \"a valeu\"} // a cmment"
+                                        << QStringList{"cmment"} << QStringList{"nmae", "valeu"};
         QTest::newRow("text: everything")
             << "notes.txt"
             << "Plain text with eror and <taggg>" << QStringList{"eror", "taggg"} << QStringList{};

@@ -16,6 +16,9 @@
 //   input TYPE: text             a type of <input>
 //
 // Usage: scrivlet_tagref TABLE OUTPUT_FOLDER
+//        scrivlet_tagref --lexer-names TABLE HEADER
+// The second form writes the element and attribute names as a C++ header, for the editor's
+// HTML colouring.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -293,13 +296,48 @@ QString helpProject(const Table& t, const QStringList& files) {
         .arg(keywords, fileList, elementSections(t));
 }
 
+// Space-separated, sorted, lower case: the form of a Scintilla keyword list.
+QString nameList(QStringList names) {
+    for (QString& n : names)
+        n = n.toLower();
+    names.sort();
+    names.removeDuplicates();
+    return names.join(' ');
+}
+
+// The names of every element and attribute; a global attribute written as "data-*" is a prefix.
+QString lexerNames(const Table& t) {
+    QStringList elements, attributes, prefixes;
+    for (const Element& e : t.elements) {
+        elements << e.name;
+        for (const auto& a : e.attributes)
+            attributes << a.first;
+    }
+    attributes << t.attributeTexts.keys();
+    for (const Entry& g : t.globals)
+        (g.name.endsWith('*') ? prefixes : attributes) << QString(g.name).remove('*');
+    return QStringLiteral("// Written by scrivlet_tagref from the tag reference's table; not to be "
+                          "edited.\n#pragma once\n\nnamespace tagref {\n\n"
+                          "constexpr char elementNames[] = \"%1\";\n"
+                          "constexpr char attributeNames[] = \"%2\";\n"
+                          "constexpr char attributePrefixes[] = \"%3\";\n\n"
+                          "} // namespace tagref\n")
+        .arg(nameList(elements), nameList(attributes), nameList(prefixes));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--lexer-names")) {
+        Table table;
+        if (!readTable(args[2], table)) return 1;
+        return write(args[3], lexerNames(table)) ? 0 : 1;
+    }
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: scrivlet_tagref TABLE OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "usage: scrivlet_tagref TABLE OUTPUT_FOLDER\n"
+                             "       scrivlet_tagref --lexer-names TABLE HEADER\n");
         return 2;
     }
     Table table;

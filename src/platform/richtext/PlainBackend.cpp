@@ -197,7 +197,7 @@ PlainBackend::PlainBackend(RichTextBox* box)
                      [this](int position, int type, const char*, int length) {
                          if (loading) return;
                          changePending = true;
-                         colouring->textChanged();
+                         colouring->textChanged(type, position, length);
                          if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT |
                                      QsciScintillaBase::SC_MOD_BEFOREDELETE)) {
                              if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT)
@@ -626,6 +626,7 @@ FileResult PlainBackend::loadPlain(QFile& file, const QString& path) {
     positions.reset(codec.positions()); // nothing counted while the text came in holds
     changePending = false;
     loading = false;
+    colouring->textLoaded();
     return result;
 }
 

@@ -1,11 +1,8 @@
 #include "platform/richtext/PlainColouring.h"
 
+#include "platform/richtext/Lexers.h"
+
 #include <QByteArray>
-#include <QFileInfo>
-#include <Qsci/qscilexercss.h>
-#include <Qsci/qscilexerhtml.h>
-#include <Qsci/qscilexerjavascript.h>
-#include <Qsci/qscilexerxml.h>
 #include <Qsci/qsciscintilla.h>
 #include <cctype>
 #include <cstring>
@@ -19,19 +16,9 @@ namespace {
 constexpr long FarAhead = 256 * 1024; // about 20 ms of lexing
 constexpr long LeadLines = 200;       // lines styled above what is shown
 
-QsciLexer* lexerFor(const QString& path, QObject* parent) {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    static const QStringList html = {"htm", "html", "shtml", "xhtml", "php", "asp"};
-    static const QStringList js = {"js", "mjs", "json"};
-    static const QStringList xml = {"xml", "xsl", "xslt", "svg", "rss"};
-    if (html.contains(ext)) return new QsciLexerHTML(parent);
-    if (ext == QLatin1String("css")) return new QsciLexerCSS(parent);
-    if (js.contains(ext)) return new QsciLexerJavaScript(parent);
-    if (xml.contains(ext)) return new QsciLexerXML(parent);
-    return nullptr;
-}
-
 } // namespace
+
+PlainColouring::PlainColouring(QsciScintilla* editor) : editor(editor), tints(editor) {}
 
 PlainColouring::~PlainColouring() {
     viewColours.reset();
@@ -45,13 +32,18 @@ long PlainColouring::send(unsigned msg, unsigned long w, long l) const {
 
 void PlainColouring::choose(const QString& path, bool styled) {
     viewColours.reset();
-    QsciLexer* chosen = styled ? lexerFor(path, editor) : nullptr;
+    pageTints.reset();
+    tints.forget();
+    tintsValid = false;
+    QsciLexer* chosen = styled ? lexerForFile(path, editor) : nullptr;
     language = chosen ? QString::fromLatin1(chosen->language()) : QString();
     if (!styled)
-        if (QsciLexer* shownOnly = lexerFor(path, nullptr)) {
+        if (QsciLexer* shownOnly = lexerForFile(path, nullptr)) {
             language = QString::fromLatin1(shownOnly->language());
-            viewColours = std::make_unique<ViewColouring>(editor, shownOnly);
+            viewColours = std::make_unique<ViewColouring>(editor, shownOnly,
+                                                          lexerForFile(path, nullptr), tints);
         }
+    if (dynamic_cast<WebPageLexer*>(chosen)) pageTints = std::make_unique<WebPageTints>();
     QsciLexer* old = lexer;
     lexer = chosen;
     if (lexer) applyAppearance();
@@ -62,7 +54,21 @@ void PlainColouring::choose(const QString& path, bool styled) {
 
 void PlainColouring::forget() {
     viewColours.reset();
+    pageTints.reset();
+    tints.forget();
+    tintsValid = false;
     skipped.clear();
+}
+
+void PlainColouring::textChanged(int type, long bytePos, long length) {
+    tintsValid = false;
+    if (!viewColours) return;
+    if (type & QsciScintillaBase::SC_MOD_BEFOREINSERT) viewColours->edited(bytePos, length, 0);
+    if (type & QsciScintillaBase::SC_MOD_BEFOREDELETE) viewColours->edited(bytePos, 0, length);
+}
+
+void PlainColouring::textLoaded() {
+    if (viewColours) viewColours->textLoaded();
 }
 
 void PlainColouring::setAppearance(const QFont& f, const QColor& p) {
@@ -73,14 +79,14 @@ void PlainColouring::setAppearance(const QFont& f, const QColor& p) {
 
 void PlainColouring::applyAppearance() {
     if (lexer) {
-        lexer->setDefaultFont(font);
-        lexer->setFont(font, -1);
-        lexer->setDefaultPaper(paper);
-        lexer->setPaper(paper, -1);
+        applyDocumentLook(lexer, font, paper);
+        if (pageTints) pageTints->setLook(*lexer, paper);
+        tintsValid = false;
     } else {
         editor->setFont(font);
         editor->setPaper(paper);
     }
+    if (viewColours) viewColours->setPaper(paper);
 }
 
 void PlainColouring::dropStaleSkips() {
@@ -127,7 +133,54 @@ void PlainColouring::beforePaint() {
     if (!lexer) return;
     const long first = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
                             send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
-    styleWindow(first, first + send(QsciScintillaBase::SCI_LINESONSCREEN) + 1);
+    const long screen = send(QsciScintillaBase::SCI_LINESONSCREEN) + 1;
+    styleWindow(first, first + screen);
+    if (pageTints) tintShown(first, screen);
+}
+
+// A screen above and below what is shown is tinted, so that scrolling tints once a screen.
+void PlainColouring::tintShown(long first, long screen) {
+    const long rows = send(QsciScintillaBase::SCI_GETLINECOUNT);
+    if (tintsValid && first >= tintedFirst && qMin(rows, first + screen) <= tintedLast) return;
+    tintedFirst = qMax(0L, first - screen);
+    tintedLast = qMin(rows, first + 2 * screen);
+    tintsValid = true;
+    const long length = send(QsciScintillaBase::SCI_GETLENGTH);
+    const long from = send(QsciScintillaBase::SCI_POSITIONFROMLINE, tintedFirst);
+    const long to =
+        tintedLast >= rows ? length : send(QsciScintillaBase::SCI_POSITIONFROMLINE, tintedLast);
+    const long styled = send(QsciScintillaBase::SCI_GETENDSTYLED);
+    if (styled < to && to - styled <= FarAhead) send(QsciScintillaBase::SCI_COLOURISE, styled, to);
+    const long lookFrom = send(
+        QsciScintillaBase::SCI_POSITIONFROMLINE,
+        send(QsciScintillaBase::SCI_LINEFROMPOSITION, qMax(0L, from - WebPageTints::LookBack)));
+    // The text and its styles in one copy: each byte followed by its style.
+    const long n = to - lookFrom;
+    struct {
+        struct {
+            long cpMin, cpMax;
+        } chrg;
+        char* text;
+    } range{{lookFrom, to}, nullptr};
+    QByteArray pairs(2 * n + 2, '\0');
+    range.text = pairs.data();
+    send(QsciScintillaBase::SCI_GETSTYLEDTEXT, 0, reinterpret_cast<long>(&range));
+    QByteArray text(n, '\0'), styles(n, '\0');
+    for (long i = 0; i < n; ++i) {
+        text[qsizetype(i)] = pairs.at(qsizetype(2 * i));
+        styles[qsizetype(i)] = pairs.at(qsizetype(2 * i + 1));
+    }
+    QList<TintLayer::Run> wanted;
+    for (const Tint& t : pageTints->tints(
+             text.constData(), reinterpret_cast<const unsigned char*>(styles.constData()), n,
+             from - lookFrom, to - lookFrom, lookFrom == 0))
+        if (const int indicator = tints.indicatorOf(t.colour); indicator >= 0)
+            wanted.append({lookFrom + t.from, lookFrom + t.to, indicator});
+    // A change of indicators has the whole view painted again: only when the tints differ.
+    if (tints.runs(from, to) == wanted) return;
+    tints.clear(from, to);
+    for (const TintLayer::Run& run : wanted)
+        tints.fill(run.from, run.to, run.indicator);
 }
 
 void PlainColouring::around(long bytePos) {

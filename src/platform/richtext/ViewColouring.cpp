@@ -1,6 +1,10 @@
 #include "platform/richtext/ViewColouring.h"
 
+#include "platform/richtext/Lexers.h"
+#include "platform/richtext/TintLayer.h"
+
 #include <QByteArray>
+#include <QFont>
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -8,46 +12,97 @@ namespace richtext {
 
 using Sci = QsciScintillaBase;
 
-ViewColouring::ViewColouring(QsciScintilla* shown, QsciLexer* lexer)
-    : shown(shown), lexing(std::make_unique<QsciScintilla>()), lexer(lexer) {
+namespace {
+
+// The style bytes of [from, to) of an editor's text.
+QByteArray stylesOf(QsciScintilla* editor, long from, long to) {
+    struct {
+        struct {
+            long cpMin, cpMax;
+        } chrg;
+        char* text;
+    } range{{from, to}, nullptr};
+    QByteArray styled(2 * qMax(0L, to - from) + 2, '\0');
+    range.text = styled.data();
+    editor->SendScintilla(Sci::SCI_GETSTYLEDTEXT, 0UL, static_cast<void*>(&range));
+    QByteArray out(qMax(0L, to - from), '\0');
+    for (qsizetype i = 0; i < out.size(); ++i)
+        out[i] = styled.at(2 * i + 1);
+    return out;
+}
+
+} // namespace
+
+ViewColouring::ViewColouring(QsciScintilla* shown, QsciLexer* lexer, QsciLexer* checkpointLexer,
+                             TintLayer& tints)
+    : shown(shown), lexing(std::make_unique<QsciScintilla>()), lexer(lexer),
+      checkpoints(shown, checkpointLexer), tints(tints) {
     lexing->setUtf8(true);
     lexer->setParent(lexing.get());
     lexing->setLexer(lexer);
-    // One indicator for each colour the lexer gives other than its default.
-    QHash<QRgb, int> indicatorOfColour;
-    const QRgb plain = lexer->defaultColor().rgb();
-    for (int style = 0; style < 256; ++style) {
-        indicatorOfStyle[style] = -1;
-        if (style >= Sci::STYLE_DEFAULT && style <= Sci::STYLE_LASTPREDEFINED) continue;
-        const QRgb colour = lexer->color(style).rgb();
-        if (colour == plain) continue;
-        auto it = indicatorOfColour.find(colour);
-        if (it == indicatorOfColour.end()) {
-            if (FirstIndicator + indicatorsUsed > LastIndicator) continue;
-            const int indicator = FirstIndicator + indicatorsUsed++;
-            send(Sci::SCI_INDICSETSTYLE, indicator, Sci::INDIC_TEXTFORE);
-            send(Sci::SCI_INDICSETFORE, indicator,
-                 long(qRed(colour) | qGreen(colour) << 8 | qBlue(colour) << 16));
-            it = indicatorOfColour.insert(colour, indicator);
-        }
-        indicatorOfStyle[style] = *it;
-    }
+    if (dynamic_cast<WebPageLexer*>(lexer)) pageTints = std::make_unique<WebPageTints>();
+    chooseIndicators();
+    idle.setSingleShot(true);
+    QObject::connect(&idle, &QTimer::timeout, lexing.get(), [this] { scanSlice(); });
 }
 
 ViewColouring::~ViewColouring() {
-    clear();
+    tints.clear();
 }
 
 long ViewColouring::send(unsigned msg, unsigned long w, long l) const {
     return shown->SendScintilla(msg, w, l);
 }
 
-void ViewColouring::clear() {
-    const long length = send(Sci::SCI_GETLENGTH);
-    for (int k = 0; k < indicatorsUsed; ++k) {
-        send(Sci::SCI_SETINDICATORCURRENT, FirstIndicator + k);
-        send(Sci::SCI_INDICATORCLEARRANGE, 0, length);
+// One indicator for each colour the lexer gives other than its default.
+void ViewColouring::chooseIndicators() {
+    tints.forget();
+    applyDocumentLook(lexer, QFont(), paper);
+    if (pageTints) pageTints->setLook(*lexer, paper);
+    const QRgb plain = lexer->defaultColor().rgb();
+    for (int style = 0; style < 256; ++style) {
+        indicatorOfStyle[style] = -1;
+        if (style >= Sci::STYLE_DEFAULT && style <= Sci::STYLE_LASTPREDEFINED) continue;
+        const QRgb colour = lexer->color(style).rgb();
+        if (colour != plain) indicatorOfStyle[style] = tints.indicatorOf(colour);
     }
+}
+
+void ViewColouring::setPaper(const QColor& p) {
+    paper = p;
+    chooseIndicators();
+    valid = false;
+}
+
+void ViewColouring::edited(long bytePos, long inserted, long deleted) {
+    checkpoints.edited(bytePos, inserted, deleted);
+    valid = false;
+    // An edit below the window changes nothing the window starts from.
+    if (bytePos < scanTarget) scanWhenIdle(IdleDelay);
+}
+
+void ViewColouring::textLoaded() {
+    checkpoints.restart();
+    valid = false;
+}
+
+void ViewColouring::scanWhenIdle(int delay) {
+    if (!checkpoints.reached(scanTarget)) idle.start(delay);
+}
+
+void ViewColouring::scanSlice() {
+    if (!checkpoints.reached(scanTarget)) checkpoints.scanSlice();
+    if (!valid || unsure) {
+        // Coloured from a guess, or the text changed (maybe out of sight, above): coloured
+        // again once a checked checkpoint is near enough above.
+        bool checked = false;
+        const long at = checkpoints.before(windowFrom, &checked).pos;
+        if (checked && windowFrom - at <= CheckpointReach) {
+            valid = false;
+            shown->viewport()->update();
+        }
+    }
+    scanWhenIdle(0);
 }
 
 void ViewColouring::colourShown() {
@@ -60,47 +115,70 @@ void ViewColouring::colourShown() {
     windowLast = qMin(rows, first + 2 * screen);
     valid = true;
     const long from = send(Sci::SCI_POSITIONFROMLINE, windowFirst);
-    const long leadLine =
-        qMax(send(Sci::SCI_LINEFROMPOSITION, qMax(0L, from - LeadBytes)), windowFirst - LeadLines);
-    const long lexFrom = send(Sci::SCI_POSITIONFROMLINE, qMax(0L, leadLine));
+    windowFrom = from;
+    scanTarget = from;
+    scanWhenIdle(IdleDelay);
     const long to =
         windowLast >= rows ? send(Sci::SCI_GETLENGTH) : send(Sci::SCI_POSITIONFROMLINE, windowLast);
+    bool checked = false;
+    const LexerCheckpoints::Point& point = checkpoints.before(from, &checked);
+    long lexFrom;
+    const LexerCheckpoints::State* state = nullptr;
+    if (from - point.pos <= CheckpointReach) {
+        lexFrom = point.pos;
+        if (point.pos > 0) state = &point.state;
+        unsure = !checked;
+    } else {
+        const long leadLine = qMax(send(Sci::SCI_LINEFROMPOSITION, qMax(0L, from - LeadBytes)),
+                                   windowFirst - LeadLines);
+        lexFrom = send(Sci::SCI_POSITIONFROMLINE, qMax(0L, leadLine));
+        unsure = true;
+    }
     const auto* text =
         reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, lexFrom, to - lexFrom));
-    lexing->SendScintilla(Sci::SCI_CLEARALL);
-    lexing->SendScintilla(Sci::SCI_APPENDTEXT, uintptr_t(to - lexFrom), text);
-    lexing->SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+    lexedAt = LexerCheckpoints::lex(lexing.get(), state, text, to - lexFrom);
     lexedFrom = lexFrom;
     lexedTo = to;
-    clear();
+    const QByteArray indicators = windowIndicators(from, to);
+    tints.clear();
     // Runs of one indicator, laid over the window.
-    int runIndicator = -1;
-    long runStart = 0;
-    auto endRun = [&](long at) {
-        if (runIndicator >= 0 && at > runStart) {
-            send(Sci::SCI_SETINDICATORCURRENT, runIndicator);
-            send(Sci::SCI_INDICATORFILLRANGE, runStart, at - runStart);
-        }
-    };
-    // The window's styles in one call: each character followed by its style byte.
-    struct {
-        struct {
-            long cpMin, cpMax;
-        } chrg;
-        char* text;
-    } range{{from - lexFrom, to - lexFrom}, nullptr};
-    QByteArray styled(2 * (to - from) + 2, '\0');
-    range.text = styled.data();
-    lexing->SendScintilla(Sci::SCI_GETSTYLEDTEXT, 0UL, static_cast<void*>(&range));
-    for (long at = from; at < to; ++at) {
-        const int style = static_cast<unsigned char>(styled.at(qsizetype(2 * (at - from) + 1)));
-        const int indicator = indicatorOfStyle[style];
-        if (indicator == runIndicator) continue;
-        endRun(at);
-        runIndicator = indicator;
-        runStart = at;
+    for (long at = from; at < to;) {
+        const int indicator = indicators.at(qsizetype(at - from));
+        long end = at + 1;
+        while (end < to && indicators.at(qsizetype(end - from)) == indicator)
+            ++end;
+        tints.fill(at, end, indicator);
+        at = end;
     }
-    endRun(to);
+}
+
+// The indicator of each byte of the window: its style's, or its tint's on a web page.
+QByteArray ViewColouring::windowIndicators(long from, long to) {
+    const long lookFrom =
+        pageTints ? send(Sci::SCI_POSITIONFROMLINE,
+                         send(Sci::SCI_LINEFROMPOSITION, qMax(0L, from - WebPageTints::LookBack)))
+                  : from;
+    const long stylesFrom = qMax(lookFrom, lexedFrom);
+    const QByteArray lexed =
+        stylesOf(lexing.get(), stylesFrom - lexedFrom + lexedAt, to - lexedFrom + lexedAt);
+    QByteArray out(to - from, char(-1));
+    for (long at = from; at < to; ++at)
+        out[qsizetype(at - from)] = char(
+            indicatorOfStyle[static_cast<unsigned char>(lexed.at(qsizetype(at - stylesFrom)))]);
+    if (!pageTints) return out;
+    // Styles before the lexed stretch are not known.
+    QByteArray styles(to - lookFrom, char(255));
+    styles.replace(qsizetype(stylesFrom - lookFrom), lexed.size(), lexed);
+    const auto* text =
+        reinterpret_cast<const char*>(send(Sci::SCI_GETRANGEPOINTER, lookFrom, to - lookFrom));
+    for (const Tint& t :
+         pageTints->tints(text, reinterpret_cast<const unsigned char*>(styles.constData()),
+                          to - lookFrom, from - lookFrom, to - lookFrom, lookFrom == 0)) {
+        const int indicator = tints.indicatorOf(t.colour);
+        for (long k = t.from; k < t.to; ++k)
+            out[qsizetype(k + lookFrom - from)] = char(indicator);
+    }
+    return out;
 }
 
 QByteArray ViewColouring::styles(long from, long to) const {
@@ -108,17 +186,9 @@ QByteArray ViewColouring::styles(long from, long to) const {
     const long a = qMax(from, lexedFrom);
     const long b = qMin(to, lexedTo);
     if (!valid || b <= a) return out;
-    struct {
-        struct {
-            long cpMin, cpMax;
-        } chrg;
-        char* text;
-    } range{{a - lexedFrom, b - lexedFrom}, nullptr};
-    QByteArray styled(2 * (b - a) + 2, '\0');
-    range.text = styled.data();
-    lexing->SendScintilla(Sci::SCI_GETSTYLEDTEXT, 0UL, static_cast<void*>(&range));
-    for (long at = a; at < b; ++at)
-        out[qsizetype(at - from)] = styled.at(qsizetype(2 * (at - a) + 1));
+    const QByteArray lexed =
+        stylesOf(lexing.get(), a - lexedFrom + lexedAt, b - lexedFrom + lexedAt);
+    out.replace(qsizetype(a - from), lexed.size(), lexed);
     return out;
 }
 

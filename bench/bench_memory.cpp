@@ -38,25 +38,12 @@ QString makeHtml(const QString& folder, qint64 megabytes) {
     return path;
 }
 
-// From /proc/self/status, in MB.
-long statusMb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field)) return line.simplified().split(' ').value(1).toLong() / 1024;
-    return -1;
-}
 long residentMb() {
     return statusMb("VmRSS:");
 }
 long peakMb() {
     return statusMb("VmHWM:");
 }
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 void idle(int ms = 0) {
     QElapsedTimer t;
     t.start();
@@ -64,13 +51,6 @@ void idle(int ms = 0) {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
     } while (t.elapsed() < ms);
-}
-
-void key(QWidget* w, int k, Qt::KeyboardModifiers mods, const QString& text = QString()) {
-    QKeyEvent press(QEvent::KeyPress, k, mods, text);
-    QKeyEvent release(QEvent::KeyRelease, k, mods, text);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
 }
 
 } // namespace
@@ -100,20 +80,20 @@ int main(int argc, char** argv) {
         const QString path = makeHtml(home.path(), mb);
         for (int round = 1; round <= 2; ++round) {
             const long before = residentMb();
-            resetPeak();
+            resetPeakMemory();
             QString p = path;
             main.OpenPath(p);
             frmText* doc = main.activeDocument();
             doc->repaint();
             idle();
             QWidget* editor = doc->RichTextBox1->editorWidget();
-            key(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            key(editor, Qt::Key_End, Qt::ControlModifier);
+            sendKey(editor, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            sendKey(editor, Qt::Key_End, Qt::ControlModifier);
             editor->repaint();
             idle();
             const long open = residentMb();
             const long openPeak = peakMb();
-            resetPeak();
+            resetPeakMemory();
             doc->setModified(false);
             if (release) doc->RichTextBox1->release();
             doc->mnuClose_Click();

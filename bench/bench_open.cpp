@@ -51,13 +51,6 @@ void generate(const QString& path, qint64 bytes, qint64 lines, bool accents) {
     f.write("</body></html>\n");
 }
 
-void sendKey(QWidget* to, int key, Qt::KeyboardModifiers mods, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QCoreApplication::sendEvent(to, &press);
-    QCoreApplication::sendEvent(to, &release);
-}
-
 int runOne(const QString& path) {
     QElapsedTimer clock;
     clock.start();

@@ -24,53 +24,12 @@ namespace {
 
 QString makeHtml(const QString& folder, qint64 megabytes) {
     const QString path = QStringLiteral("%1/big-%2.html").arg(folder).arg(megabytes);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    // About 77 bytes a line: 100 MB is 1.3 million lines.
-    const QByteArray lines[] = {
-        "<div class=\"row\"><span id=\"a\">Lorem ipsum dolor sit amet</span> elit</div>\n",
-        "<p>Sed do eiusmod tempor incididunt ut labore et <b>dolore</b> magna.</p>\n",
-        "<li><a href=\"https://example.org/page\">Ut enim ad minim veniam</a></li>\n",
-    };
-    f.write("<!DOCTYPE html>\n<html><head><style>p { color: red; }</style></head><body>\n");
-    qint64 written = 0;
-    for (int i = 0; written < megabytes * 1'000'000; ++i) {
-        const QByteArray& line = lines[i % 3];
-        f.write(line);
-        written += line.size();
-    }
-    f.write("</body></html>\n");
+    writeLoremPage(path, megabytes);
     return path;
-}
-
-void waitIdle() {
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 double seconds(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e9;
-}
-
-// From /proc/self/status, in MB.
-long statusMb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field)) return line.simplified().split(' ').value(1).toLong() / 1024;
-    return -1;
-}
-
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
-void key(QWidget* w, int k, Qt::KeyboardModifiers mods, const QString& text = QString()) {
-    QKeyEvent press(QEvent::KeyPress, k, mods, text);
-    QKeyEvent release(QEvent::KeyRelease, k, mods, text);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
 }
 
 } // namespace
@@ -89,7 +48,7 @@ int main(int argc, char** argv) {
     frmMyMDI main(frmMyMDI::standalone());
     main.show();
     main.Form_Activate();
-    waitIdle();
+    turnEventLoop();
 
     for (qint64 mb : sizes) {
         const QString path = makeHtml(home.path(), mb);
@@ -100,7 +59,7 @@ int main(int argc, char** argv) {
             // The first run's: later ones start with what the last close left.
             if (run == 0) {
                 before = statusMb("VmRSS:");
-                resetPeak();
+                resetPeakMemory();
             }
             QElapsedTimer t;
             t.start();
@@ -108,26 +67,26 @@ int main(int argc, char** argv) {
             main.OpenPath(p);
             frmText* doc = main.activeDocument();
             doc->repaint();
-            waitIdle();
+            turnEventLoop();
             open.push_back(seconds(t));
             if (run == 0) peak = statusMb("VmHWM:") - before;
 
             QWidget* editor = doc->RichTextBox1->editorWidget();
             t.restart();
-            key(editor, Qt::Key_X, Qt::NoModifier, "x");
+            sendKey(editor, Qt::Key_X, Qt::NoModifier, "x");
             editor->repaint();
-            waitIdle();
+            turnEventLoop();
             typing.push_back(seconds(t));
 
             t.restart();
-            key(editor, Qt::Key_End, Qt::ControlModifier);
+            sendKey(editor, Qt::Key_End, Qt::ControlModifier);
             editor->repaint();
-            waitIdle();
+            turnEventLoop();
             toEnd.push_back(seconds(t));
 
             doc->setModified(false);
             doc->mnuClose_Click();
-            waitIdle();
+            turnEventLoop();
         }
         std::printf("%lld MB (%lld bytes): open %.3f s, type %.1f ms, to end %.1f ms; "
                     "an open's peak %ld MB above the %ld MB before it (%.2fx the file)\n",

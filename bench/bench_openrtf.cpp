@@ -31,11 +31,6 @@
 
 namespace {
 
-void waitIdle() {
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 double threadCpu() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -90,7 +85,7 @@ int main(int argc, char** argv) {
     frmMyMDI main(frmMyMDI::standalone());
     main.show();
     main.Form_Activate();
-    waitIdle();
+    turnEventLoop();
 
     std::vector<double> open, painted;
     for (int run = 0; run < 5; ++run) {
@@ -100,7 +95,7 @@ int main(int argc, char** argv) {
         main.OpenPath(p);
         frmText* doc = main.activeDocument();
         doc->repaint();
-        waitIdle();
+        turnEventLoop();
         painted.push_back(t.nsecsElapsed() / 1e9);
         if (qEnvironmentVariableIsSet("BENCH_TYPE"))
             QTest::keyClicks(doc->RichTextBox1->editorWidget(), "x");
@@ -116,7 +111,7 @@ int main(int argc, char** argv) {
         }
         doc->setModified(false);
         doc->mnuClose_Click();
-        waitIdle();
+        turnEventLoop();
         // The closed window's document goes now, not inside the next open's time.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         untilQuiet(t);
@@ -141,7 +136,7 @@ int main(int argc, char** argv) {
             t.start();
             action();
             edit->viewport()->repaint();
-            waitIdle();
+            turnEventLoop();
             return t.nsecsElapsed() / 1e6;
         };
         std::vector<double> keys, pages, middleKeys;

@@ -28,27 +28,6 @@
 
 namespace {
 
-void writePage(const QString& path, qint64 megabytes) {
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    const QByteArray lines[] = {
-        "<div class=\"row\"><span id=\"a\">Lorem ipsum dolor sit amet</span> elit</div>\n",
-        "<p>Sed do eiusmod tempor incididunt ut labore et <b>dolore</b> magna.</p>\n",
-        "<li><a href=\"https://example.org/page\">Ut enim ad minim veniam</a></li>\n",
-    };
-    f.write("<!DOCTYPE html>\n<html><head><style>p { color: red; }</style></head><body>\n");
-    for (qint64 i = 0, written = 0; written < megabytes * 1'000'000; ++i) {
-        f.write(lines[i % 3]);
-        written += lines[i % 3].size();
-    }
-    f.write("</body></html>\n");
-}
-
-void waitIdle() {
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 // The processor time of this thread: other programs on the machine barely change it.
 double threadCpuMs() {
     timespec ts{};
@@ -78,7 +57,7 @@ Figures measure(const QString& path, richtext::Kind kind, spelling::Session* ses
     t.start();
     box->loadFile(path, kind);
     box->editorWidget()->repaint();
-    waitIdle();
+    turnEventLoop();
     f.open = ms(t);
     std::unique_ptr<spelling::AsYouType> checker;
     if (session) {
@@ -103,13 +82,13 @@ Figures measure(const QString& path, richtext::Kind kind, spelling::Session* ses
             // The middle, by the scroll bar as a user would go there, then a click.
             QScrollBar* bar = area->verticalScrollBar();
             bar->setValue(bar->maximum() / 2);
-            waitIdle();
+            turnEventLoop();
             QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(60, 60));
         } else {
             box->goToLine(places[p]);
         }
         box->editorWidget()->repaint();
-        waitIdle();
+        turnEventLoop();
         if (checker) {
             QSignalSpy settled(checker.get(), &spelling::AsYouType::checked);
             settled.wait(300);
@@ -119,7 +98,7 @@ Figures measure(const QString& path, richtext::Kind kind, spelling::Session* ses
             const double before = threadCpuMs();
             QTest::keyClicks(editor, i % 5 == 4 ? " " : "x");
             area->viewport()->repaint();
-            waitIdle();
+            turnEventLoop();
             keys.push_back(threadCpuMs() - before);
         }
         f.keys[p] = median(keys);
@@ -184,7 +163,7 @@ int main(int argc, char** argv) {
     if (session.dictionaryFor().name.isEmpty()) qFatal("no dictionary: install hunspell-en-us");
 
     const QString page = home.path() + QStringLiteral("/page.html");
-    writePage(page, pageMb);
+    writeLoremPage(page, pageMb);
     compare(qPrintable(QStringLiteral("%1 MB web page").arg(pageMb)), page, richtext::Kind::Plain,
             &session);
 

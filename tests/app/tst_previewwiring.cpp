@@ -24,21 +24,6 @@
 
 namespace {
 
-// Runs the event loop until the condition holds. The web engine's work takes many turns of the
-// loop, which QTest::qWaitFor spaces out with sleeps; a running loop takes them at once.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = waits::Events) {
-    if (condition()) return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition()) loop.quit();
-    });
-    poll.start(5);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return condition();
-}
-
 bool webEngineLoaded() {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
@@ -52,7 +37,8 @@ void type(frmText* doc, const QString& text) {
 
 } // namespace
 
-#define WAIT_UNTIL(condition) QVERIFY2(waitUntil([&] { return bool(condition); }), #condition)
+#define WAIT_UNTIL(condition)                                                                      \
+    QVERIFY2(waits::loopUntil([&] { return bool(condition); }), #condition)
 
 class TestPreviewWiring : public WindowTestCase {
     Q_OBJECT
@@ -87,13 +73,13 @@ QVariant TestPreviewWiring::evaluate(const QString& script) {
         result = value;
         done = true;
     });
-    if (!waitUntil([&] { return done; })) qWarning() << "no result for" << script;
+    if (!waits::loopUntil([&] { return done; })) qWarning() << "no result for" << script;
     return result;
 }
 
 bool TestPreviewWiring::pageShows(const QString& script, const QString& expected) {
     QString shown;
-    const bool ok = waitUntil([&] {
+    const bool ok = waits::loopUntil([&] {
         if (!pane() || !pane()->engineRunning() || !pane()->message().isEmpty()) return false;
         shown = evaluate(script).toString();
         return shown == expected;

@@ -1,6 +1,7 @@
 // The preview pane on the real web engine, driven through its own interface; what the page
 // shows is read back from the page itself.
 
+#include "Waits.h"
 #include "preview/PreviewEngineLoader.h"
 #include "preview/PreviewMarkup.h"
 #include "preview/PreviewPane.h"
@@ -62,27 +63,13 @@ QString numberedParagraphs(int count) {
     return html;
 }
 
-// Runs the event loop until the condition holds. The web engine's own work needs many turns of
-// the loop, which QTest::qWaitFor spaces out with sleeps; a running loop takes them at once.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
-    if (condition()) return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition()) loop.quit();
-    });
-    poll.start(5);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return condition();
-}
-
 } // namespace
 
-#define WAIT_UNTIL(condition) QVERIFY2(waitUntil([&] { return bool(condition); }), #condition)
+#define WAIT_UNTIL(condition)                                                                      \
+    QVERIFY2(waits::loopUntil([&] { return bool(condition); }), #condition)
 #define WAIT_COMPARE(actual, expected)                                                             \
     do {                                                                                           \
-        waitUntil([&] { return (actual) == (expected); });                                         \
+        waits::loopUntil([&] { return (actual) == (expected); });                                  \
         QCOMPARE(actual, expected);                                                                \
     } while (false)
 
@@ -136,7 +123,7 @@ bool PreviewPaneTest::open(const QString& key, const QString& path, const QStrin
 }
 
 bool PreviewPaneTest::waitForPage(int before) {
-    return waitUntil([&] { return pages->count() > before; }, 30000) &&
+    return waits::loopUntil([&] { return pages->count() > before; }, 30000) &&
            pages->last().at(0).toBool();
 }
 
@@ -147,7 +134,7 @@ QVariant PreviewPaneTest::evaluate(const QString& script) {
         result = value;
         done = true;
     });
-    if (!waitUntil([&] { return done; })) qWarning() << "no result for" << script;
+    if (!waits::loopUntil([&] { return done; })) qWarning() << "no result for" << script;
     return result;
 }
 

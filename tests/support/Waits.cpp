@@ -1,5 +1,6 @@
 #include "Waits.h"
 
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 
@@ -11,4 +12,17 @@ bool waits::pastTimers(int ms) {
     QObject::connect(&timer, &QTimer::timeout, [&fired] { fired = true; });
     timer.start(ms);
     return QTest::qWaitFor([&fired] { return fired; }, ms + Events);
+}
+
+bool waits::loopUntil(const std::function<bool()>& condition, int timeoutMs) {
+    if (condition()) return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition()) loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return condition();
 }

@@ -102,7 +102,7 @@ QWidget* frmOptions::projectTab() {
     Check2 =
         check("Check2", QStringLiteral("At startup, automatically load most recent project"), page);
     Check3 = check("Check3", QStringLiteral("Remember window states"), page);
-    Check6 = check("Check6", QStringLiteral("Show hidden text in RTF documents"), page);
+    Check6 = check("Check6", QStringLiteral("Show hidden text"), page);
     Check6->setToolTip(QStringLiteral("Text an RTF document marks as hidden is shown with a "
                                       "dotted underline in documents opened afterwards. "
                                       "Hidden or not, it is kept when the document is saved."));
